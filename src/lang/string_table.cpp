@@ -108,8 +108,8 @@ bool String_Table::Load_Lng_File(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.read(Max_Lng_File_Size + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > Max_Lng_File_Size)
+    QByteArray bytes;
+    if (!project::Read_At_Most(file, Max_Lng_File_Size, bytes) || bytes.size() > Max_Lng_File_Size)
         return false;
     Apply_Lng_Lines(Split_Lines(Decode_Lng_Bytes(bytes)));
     return true;

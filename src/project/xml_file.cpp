@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -157,8 +158,7 @@ QString Read_File(const QString& path, qint64 limit, QByteArray& bytes) {
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
     // The size may change while reading: stop one byte past the limit whatever happens.
-    bytes = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError)
+    if (!Read_At_Most(file, limit, bytes))
         return file.errorString();
     if (bytes.size() > limit)
         return QStringLiteral("the file is larger than %1; a project file never is")
@@ -167,6 +167,21 @@ QString Read_File(const QString& path, qint64 limit, QByteArray& bytes) {
 }
 
 } // namespace
+
+bool Read_At_Most(QIODevice& device, qint64 limit, QByteArray& bytes) {
+    bytes.clear();
+    char chunk[64 * 1024];
+    while (bytes.size() <= limit) {
+        const qint64 wanted = std::min<qint64>(qint64(sizeof chunk), limit + 1 - bytes.size());
+        const qint64 got = device.read(chunk, wanted);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        bytes.append(chunk, qsizetype(got));
+    }
+    return true;
+}
 
 Load_Status Parse_Xml(const QByteArray& bytes, const QString& source_name, pugi::xml_document& doc,
                       QString& error, const Xml_Limits& limits) {

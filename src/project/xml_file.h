@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QIODevice;
+
 namespace project {
 
 /// Text of the comment that every save puts after the root element.
@@ -30,6 +32,11 @@ struct Xml_Limits {
 /// the general error box.
 Load_Status Load_Xml_File(const QString& path, pugi::xml_document& doc, QString& error,
                           const Xml_Limits& limits = {});
+
+/// @brief Reads what @p device holds, but never more than @p limit + 1 bytes: one byte past the
+/// limit tells the caller the source is too large. The buffer grows with what is read, so a
+/// small file never costs the limit's worth of memory. Returns false on a read error.
+bool Read_At_Most(QIODevice& device, qint64 limit, QByteArray& bytes);
 
 /// Parses XML from bytes; @p source_name is the file name used in the error text.
 Load_Status Parse_Xml(const QByteArray& bytes, const QString& source_name, pugi::xml_document& doc,

@@ -1,6 +1,7 @@
 #include "project/xml_file.h"
 #include "support/temp_files.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -267,6 +268,32 @@ private Q_SLOTS:
                                     "HART_Variables.xml", doc, error, {1024 * 1024, 64 * 1024}),
                  project::Load_Status::Failed);
         QVERIFY2(error.contains("more than 64 KB of memory"), qPrintable(error));
+    }
+
+    void read_at_most_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("limit");
+        QTest::newRow("empty") << qint64(0) << qint64(100000);
+        QTest::newRow("at the limit") << qint64(100000) << qint64(100000);
+        QTest::newRow("one past the limit") << qint64(100001) << qint64(100000);
+        QTest::newRow("far past the limit") << qint64(300000) << qint64(100000);
+        // A small file must not cost the limit's worth of memory on every read.
+        QTest::newRow("small file, 64 MB limit") << qint64(10) << qint64(64 * 1024 * 1024);
+    }
+
+    void read_at_most() {
+        QFETCH(qint64, size);
+        QFETCH(qint64, limit);
+        QByteArray source(size, Qt::Uninitialized);
+        for (qint64 i = 0; i < size; ++i)
+            source[i] = char(i * 7);
+        QBuffer device(&source);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QByteArray bytes;
+        QVERIFY(project::Read_At_Most(device, limit, bytes));
+        QCOMPARE(bytes, source.left(std::min(size, limit + 1)));
+        QVERIFY2(bytes.capacity() <= std::max<qint64>(size, 0) + 1024 * 1024,
+                 qPrintable(QString::number(bytes.capacity())));
     }
 
     void save_into_missing_folder_reports_error() {
