@@ -60,6 +60,7 @@ inline QByteArray To_Utf16(const QByteArray& utf8, QStringEncoder::Encoding enco
 }
 
 /// True when permissions are enforced for this user (not for root): read-only cases need it.
+/// Use it through SKIP_UNLESS_PERMISSIONS_ENFORCED.
 inline bool Permissions_Enforced(const QString& scratch_folder) {
     const QString probe = QDir(scratch_folder).filePath(QStringLiteral("probe"));
     Write_Test_File(probe, "x");
@@ -70,3 +71,16 @@ inline bool Permissions_Enforced(const QString& scratch_folder) {
     QFile::remove(probe);
     return enforced;
 }
+
+/// Skips a read-only case where permissions are not enforced (root). The run through
+/// as-plain-user.sh sets QUILLON_PERMISSIONS_REQUIRED: there a skip would hide the case, so
+/// it fails instead.
+#define SKIP_UNLESS_PERMISSIONS_ENFORCED(scratch_folder)                                           \
+    do {                                                                                           \
+        if (!Permissions_Enforced(scratch_folder)) {                                               \
+            if (qEnvironmentVariableIsSet("QUILLON_PERMISSIONS_REQUIRED"))                         \
+                QFAIL("file permissions are not enforced, yet this run is there to enforce them"); \
+            QSKIP("file permissions are not enforced for this user (the _read_only_as_user "       \
+                  "run covers it)");                                                               \
+        }                                                                                          \
+    } while (false)

@@ -55,8 +55,7 @@ void Test_Interrupted_Save::Killed_While_Saving_Leaves_A_Whole_File() {
 
 void Test_Interrupted_Save::Read_Only_Folder_Keeps_The_Previous_File() {
     QTemporaryDir dir;
-    if (!Permissions_Enforced(dir.path()))
-        QSKIP("file permissions are not enforced for this user");
+    SKIP_UNLESS_PERMISSIONS_ENFORCED(dir.path());
     const QString folder = dir.filePath(QStringLiteral("Project"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = QDir(folder).filePath(QStringLiteral("HART_Variables.xml"));

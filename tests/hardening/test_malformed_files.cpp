@@ -180,8 +180,7 @@ void Test_Malformed_Files::Hostile_Project_File() {
 
 void Test_Malformed_Files::Read_Only_Project() {
     QTemporaryDir dir;
-    if (!Permissions_Enforced(dir.path()))
-        QSKIP("file permissions are not enforced for this user");
+    SKIP_UNLESS_PERMISSIONS_ENFORCED(dir.path());
     const QString folder = dir.filePath(QStringLiteral("Project"));
     QVERIFY(Copy_Demo_Plant(folder));
     const auto read_only = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
