@@ -352,6 +352,12 @@ void TFQuillonFirmWare::BACnet_EDE_File() {
 }
 
 void TFQuillonFirmWare::Update_Device() {
+    // An updater left running after its time-out may still be reading the banks.
+    if (const QString busy = image::Check_No_Updater_Left_Running(state_.String_Table);
+        !busy.isEmpty()) {
+        prompt_.Warning(busy);
+        return;
+    }
     // Compiled at every press, whatever follows: the updater must never send stale banks.
     const QString error = image::Compile_Banks(state_.Project_Folder, state_.String_Table);
     if (!error.isEmpty()) {

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <atomic>
 #include <utility>
 
 #if defined(Q_OS_WIN)
@@ -13,6 +14,15 @@
 #endif
 
 namespace image {
+
+namespace {
+// Only the thread of the launchers touches it; atomic all the same, it costs nothing.
+std::atomic<int> Left_Running{0};
+} // namespace
+
+int Program_Launcher::Programs_Left_Running() {
+    return Left_Running.load();
+}
 
 Program_Launcher::Program_Launcher(QObject* parent) : QObject(parent) {
     bound_.setSingleShot(true);
@@ -77,7 +87,11 @@ void Program_Launcher::Release_Process() {
     }
     // Deleting a running QProcess would kill the program: let it end on its own instead.
     process->setParent(nullptr);
-    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    ++Left_Running;
+    connect(process, &QProcess::finished, process, [process] {
+        --Left_Running;
+        process->deleteLater();
+    });
 }
 
 } // namespace image

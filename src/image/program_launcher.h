@@ -38,6 +38,10 @@ public:
     void Start_Program(const QString& program, const QString& parameter, int tipo);
 
     bool Waiting() const { return process_ != nullptr; }
+
+    /// Programs of any launcher in this process that were still running at their bound (or
+    /// at the launcher's end) and have not ended yet.
+    static int Programs_Left_Running();
     /// Time since the program started.
     qint64 Elapsed_Ms() const { return clock_.isValid() ? clock_.elapsed() : 0; }
 

@@ -16,6 +16,12 @@ QString Updater_Program(const QString& exe_folder) {
     return QDir(exe_folder).filePath(QStringLiteral("Ethernet_Update.exe"));
 }
 
+QString Check_No_Updater_Left_Running(const lang::String_Table& texts) {
+    return Program_Launcher::Programs_Left_Running() > 0
+               ? texts.Text(update_text::Previous_Updater_Running)
+               : QString();
+}
+
 QString Compile_Banks(const QString& project_folder, const lang::String_Table& texts) {
     const auto image = std::make_unique<Image_State>();
     const QString error = Compile_Image(project::Project_Paths::In_Folder(project_folder), *image);
@@ -56,6 +62,13 @@ void Update_Sequence::Execute(const Update_Script_Values& values, const QString&
     values_ = values;
     exe_folder_ = exe_folder;
     running_ = true;
+    if (const QString busy = Check_No_Updater_Left_Running(texts_); !busy.isEmpty()) {
+        // Reported like every other end: after Execute has returned.
+        QMetaObject::invokeMethod(
+            this, [this, busy] { Finish(Update_Outcome::Not_Started, busy); },
+            Qt::QueuedConnection);
+        return;
+    }
     echo_.Send_Ping(values.IP_Address);
 }
 

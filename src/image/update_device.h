@@ -23,6 +23,7 @@ inline constexpr int File_Not_Found = 1540;
 inline constexpr int Banks_Not_Written = 1541;
 inline constexpr int Waiting_For_Updater = 1542;
 inline constexpr int Updater_Status = 1543;
+inline constexpr int Previous_Updater_Running = 1544;
 } // namespace update_text
 
 /// "Ethernet_Update.exe" in @p exe_folder: that name on every system.
@@ -32,6 +33,11 @@ QString Updater_Program(const QString& exe_folder);
 /// Empty text on success. Otherwise the message to show: the compile's reason as it stands,
 /// or, when the banks could not be written, that fact and why (stale banks must never go out).
 QString Compile_Banks(const QString& project_folder, const lang::String_Table& texts);
+
+/// @brief The message to show while an update program left running after its time-out may
+/// still be sending the banks to the converter; empty when none is. Until it ends, nothing
+/// may compile the banks again or start a second update.
+QString Check_No_Updater_Left_Running(const lang::String_Table& texts);
 
 /// The project's BACnet type (`BACnet_Type` of ParGen.xml): 1 for MS/TP, 0 otherwise,
 /// also when the file or the element is missing or not a number.

@@ -367,6 +367,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1541, "Error!!! The configuration files cannot be written: "},
     {1542, "Waiting for the update program to end... "},
     {1543, "The update program ended with status "},
+    {1544, "The previous update program is still running. Wait for it to end before updating the Device again."},
     // HART scan
     {1600, "HART Scan"},
     {1601, "Scan && Decode HART Network"},

@@ -1,7 +1,10 @@
 #include "app/main_window.h"
 #include "app/new_project_dialog.h"
 #include "app/open_project_dialog.h"
+#include "app/projects.h"
 #include "app/settings.h"
+#include "image/program_launcher.h"
+#include "image/stand_in_updater.h"
 #include "support/modal.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
@@ -9,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -150,6 +154,30 @@ private Q_SLOTS:
         QCOMPARE(window.L_Name_Conf->text(), QStringLiteral("None Configuration Opened "));
         window.Btn_Prm_Gen->click();
         QCOMPARE(prompt.errors, QStringList("Error! Project not Valid"));
+    }
+
+    void no_update_while_an_earlier_updater_runs() {
+        QTemporaryDir dir;
+        app::Session_State state;
+        app::Start_Session(state, dir.path());
+        QCOMPARE(app::Create_Project(state, "Plant"), 0);
+        // An updater that outlived its bound may still be reading the banks it was given.
+        const QString updater = dir.filePath("Ethernet_Update.exe");
+        QVERIFY(Write_Stand_In_Updater(dir.path(), "sleep 2"));
+        image::Program_Launcher launcher;
+        launcher.Set_Bound_Ms(50);
+        QSignalSpy finished(&launcher, &image::Program_Launcher::Finished);
+        launcher.Start_Program(updater, {}, 1);
+        QVERIFY(finished.wait(10000));
+
+        Scripted_Prompt prompt;
+        app::TFQuillonFirmWare window(state, prompt);
+        window.Btn_CreateBin->click();
+        QCOMPARE(prompt.warnings.size(), 1);
+        QVERIFY2(prompt.warnings.first().startsWith("The previous update program is still running"),
+                 qPrintable(prompt.warnings.first()));
+        QVERIFY(!QFileInfo::exists(state.Project_Folder + "/bin/bank1.bin"));
+        QTRY_COMPARE_WITH_TIMEOUT(image::Program_Launcher::Programs_Left_Running(), 0, 15000);
     }
 };
 

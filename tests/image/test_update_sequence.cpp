@@ -62,6 +62,11 @@ class Test_Update_Sequence : public QObject {
     const lang::String_Table texts_;
 
 private Q_SLOTS:
+    void cleanup() {
+        // A timed-out updater of one case must not refuse the next case's update.
+        QTRY_COMPARE_WITH_TIMEOUT(image::Program_Launcher::Programs_Left_Running(), 0, 15000);
+    }
+
     void answered_check_runs_the_updater_with_its_script() {
         Program_Fixture fixture;
         Scripted_Echo_Sender sender;
@@ -132,6 +137,30 @@ private Q_SLOTS:
             QVERIFY(result.message.contains(QDir::toNativeSeparators(remove)));
         QTRY_COMPARE(fixture.Updater_Ran(), updater_ran);
         QCOMPARE(fixture.Script_Written(), script_written);
+    }
+
+    void no_second_update_while_a_timed_out_updater_runs() {
+        Program_Fixture fixture;
+        QVERIFY(Write_Stand_In_Updater(fixture.dir.path(), "sleep 2"));
+        Scripted_Echo_Sender sender;
+        Update_Sequence sequence(sender, texts_, Short);
+        QCOMPARE(Run(sequence, fixture, fixture.Values()).outcome, Update_Outcome::Timed_Out);
+
+        // The first updater may still be writing the flash: a second one must not start.
+        QVERIFY(QFile::remove(fixture.dir.filePath("ran.txt")));
+        QSignalSpy started(&sequence, &Update_Sequence::Updater_Started);
+        const Outcome refused = Run(sequence, fixture, fixture.Values());
+        QCOMPARE(refused.outcome, Update_Outcome::Not_Started);
+        QVERIFY2(refused.message.startsWith("The previous update program is still running"),
+                 qPrintable(refused.message));
+        QCOMPARE(started.size(), 0);
+
+        // Once it has ended, the next update runs.
+        QTRY_VERIFY_WITH_TIMEOUT(image::Check_No_Updater_Left_Running(texts_).isEmpty(), 15000);
+        QVERIFY(!fixture.Updater_Ran());
+        QVERIFY(Write_Stand_In_Updater(fixture.dir.path()));
+        QCOMPARE(Run(sequence, fixture, fixture.Values()).outcome, Update_Outcome::Updater_Ended);
+        QCOMPARE(started.size(), 1);
     }
 
     void banks_that_cannot_be_written_are_reported() {
