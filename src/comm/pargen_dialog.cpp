@@ -549,9 +549,14 @@ bool TFParGen::Controllo_Dati() {
 void TFParGen::Show_Field(QWidget* field) {
     if (!field)
         return;
+    // The Ethernet panel is hidden with BACnet/IP, yet its addresses are checked: shown for
+    // the correction (the next layout refresh hides it again), or the user could never reach
+    // the field the message names.
     for (QWidget* parent = field->parentWidget(); parent; parent = parent->parentWidget())
-        if (auto* panel = qobject_cast<Category_Panel*>(parent))
+        if (auto* panel = qobject_cast<Category_Panel*>(parent)) {
+            panel->setVisible(true);
             panel->Set_Collapsed(false);
+        }
     // The unfolded panel must be laid out before the group can scroll to the field in it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     Panel_Group->ensureWidgetVisible(field);

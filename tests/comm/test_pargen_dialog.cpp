@@ -275,6 +275,9 @@ private Q_SLOTS:
                                             "and 255")});
         QVERIFY(d.isVisible());
         QCOMPARE(f.File(), original);
+        // The field the message names is shown and focused, so it can be corrected.
+        QVERIFY(d.CP_Ethernet->isVisible());
+        QTRY_VERIFY(d.E_Ethernet_IP[0]->hasFocus());
 
         d.E_Ethernet_IP[0]->setText(QStringLiteral("10"));
         d.CB_EthConn_Enable_DNS->setChecked(false);
