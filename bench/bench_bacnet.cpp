@@ -123,13 +123,14 @@ int main(int argc, char* argv[]) {
                 bacnet::Check_BACnet_Access(read_rows, write_rows, false, state.String_Table);
             if (failure != state.Text(1359) + QStringLiteral("2000"))
                 ++prompt.errors;
-            if (!bacnet::Save_BACnet_Access(saved, read_rows, write_rows).isEmpty())
+            if (!bacnet::Save_BACnet_Access(saved, read_rows, write_rows, state.String_Table)
+                     .isEmpty())
                 ++prompt.errors;
         }));
         dialog.hide();
         export_ms.push_back(Time_Ms([&] {
             if (!bacnet::Write_EDE_File(source, dir.filePath("objects.csv"),
-                                        bacnet::EDE_Layout::Compact)
+                                        bacnet::EDE_Layout::Compact, state.String_Table)
                      .isEmpty())
                 ++prompt.errors;
         }));

@@ -3,6 +3,7 @@
 
 #include "image/compile_image.h"
 #include "image/image_files.h"
+#include "lang/string_table.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,13 +84,14 @@ bool Measure(const char* name, const QString& folder, image::Image_State& state)
     std::vector<double> compile_ms;
     std::vector<double> total_ms;
     const project::Project_Paths files = project::Project_Paths::In_Folder(folder);
+    const lang::String_Table texts;
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        QString error = image::Compile_Image(files, state);
+        QString error = image::Compile_Image(files, state, texts);
         const qint64 compiled = timer.nsecsElapsed();
         if (error.isEmpty())
-            error = image::Write_Image_Files(state, folder);
+            error = image::Write_Image_Files(state, folder, texts);
         const qint64 written = timer.nsecsElapsed();
         if (!error.isEmpty()) {
             std::fprintf(stderr, "%s: %s\n", name, qPrintable(error));

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "image/compile_image.h"
 #include "image/image_files.h"
+#include "lang/string_table.h"
 #include "project/project_paths.h"
 
 #include <QDir>
@@ -21,10 +22,12 @@ int Run_Compile(const QStringList& arguments) {
                       .arg(QDir::toNativeSeparators(folder)));
         return Exit_Failed;
     }
+    // Always the built-in English texts: other tools read this output.
+    const lang::String_Table texts;
     const auto image = std::make_unique<image::Image_State>();
-    QString error = image::Compile_Image(project::Project_Paths::In_Folder(folder), *image);
+    QString error = image::Compile_Image(project::Project_Paths::In_Folder(folder), *image, texts);
     if (error.isEmpty())
-        error = image::Write_Image_Files(*image, folder);
+        error = image::Write_Image_Files(*image, folder, texts);
     if (!error.isEmpty()) {
         Print_Err(QStringLiteral("quillon-cli: compile failed: %1\n").arg(error));
         return Exit_Failed;

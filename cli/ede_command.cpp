@@ -1,5 +1,6 @@
 #include "bacnet/ede_export.h"
 #include "cli/commands.h"
+#include "lang/string_table.h"
 #include "project/project_paths.h"
 
 #include <QDir>
@@ -43,7 +44,7 @@ int Run_Ede(const QStringList& arguments) {
     const project::Project_Paths project_paths = project::Project_Paths::In_Folder(folder);
     const bacnet::EDE_Source source{project_paths.ParGen_File, project_paths.BACnet_Slave_File,
                                     QFileInfo(QDir(folder).absolutePath()).fileName()};
-    const QString error = bacnet::Write_EDE_File(source, paths[1], layout);
+    const QString error = bacnet::Write_EDE_File(source, paths[1], layout, lang::String_Table());
     if (!error.isEmpty()) {
         Print_Err(QStringLiteral("quillon-cli: ede failed: %1\n").arg(error));
         return Exit_Failed;

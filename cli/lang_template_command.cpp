@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "lang/lng_template.h"
+#include "lang/string_table.h"
 #include "project/save_file.h"
 
 namespace cli {
@@ -17,7 +18,8 @@ int Run_Lang_Template(const QStringList& arguments) {
                    ? Exit_Ok
                    : Exit_Failed;
     }
-    const QString error = project::Save_File_Atomically(arguments.first(), bytes);
+    const QString error =
+        project::Save_File_Atomically(arguments.first(), bytes, lang::String_Table());
     if (!error.isEmpty()) {
         Print_Err(QStringLiteral("quillon-cli: %1\n").arg(error));
         return Exit_Failed;

@@ -16,14 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     (void)bacnet::Check_BACnet_Access_Project(folder);
     const bacnet::BACnet_Access_Load load =
-        bacnet::Load_BACnet_Access(path, bacnet::Table_Rows(false));
+        bacnet::Load_BACnet_Access(path, bacnet::Table_Rows(false), fuzz::Texts());
     if (load.status != project::Load_Status::Loaded)
         return 0;
     static const lang::String_Table texts;
     (void)bacnet::Check_BACnet_Access(load.tables[0], load.tables[1], false, texts);
-    if (!bacnet::Save_BACnet_Access(path, load.tables[0], load.tables[1]).isEmpty())
+    if (!bacnet::Save_BACnet_Access(path, load.tables[0], load.tables[1], fuzz::Texts()).isEmpty())
         fuzz::Property_Broken("the tables read from the file could not be saved");
-    if (bacnet::Load_BACnet_Access(path, bacnet::Table_Rows(false)).status !=
+    if (bacnet::Load_BACnet_Access(path, bacnet::Table_Rows(false), fuzz::Texts()).status !=
         project::Load_Status::Loaded)
         fuzz::Property_Broken("a saved BACnet_Slave.xml cannot be read back");
     return 0;

@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::Write_File(paths[i], parts[i]);
 
     static auto image = std::make_unique<image::Image_State>();
-    if (!image::Compile_Image(files, *image).isEmpty())
+    if (!image::Compile_Image(files, *image, fuzz::Texts()).isEmpty())
         return 0;
-    if (!image::Write_Image_Files(*image, folder).isEmpty())
+    if (!image::Write_Image_Files(*image, folder, fuzz::Texts()).isEmpty())
         fuzz::Property_Broken("a compiled image could not be written");
     if (QFileInfo(files.Bank1_File).size() != qint64(image->Bank1_Length) ||
         QFileInfo(files.Bank2_File).size() != qint64(image->Bank2_Length))

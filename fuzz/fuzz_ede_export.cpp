@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString output = QDir(fuzz::Scratch_Folder()).filePath(QStringLiteral("Fuzz.csv"));
     const QDateTime fixed(QDate(2026, 1, 2), QTime(3, 4, 5));
     for (const bacnet::EDE_Layout layout : {bacnet::EDE_Layout::Compact, bacnet::EDE_Layout::Full})
-        (void)bacnet::Write_EDE_File(source, output, layout, fixed);
+        (void)bacnet::Write_EDE_File(source, output, layout, fuzz::Texts(), fixed);
     return 0;
 }

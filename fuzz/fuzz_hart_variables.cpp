@@ -15,14 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Write_File(path, fuzz::Bytes(data, size));
 
     (void)hart::Check_HART_Variables_Project(folder);
-    const hart::HART_Variables_Load load = hart::Load_HART_Variables(path);
+    const hart::HART_Variables_Load load = hart::Load_HART_Variables(path, fuzz::Texts());
     if (load.status != project::Load_Status::Loaded)
         return 0;
     static const lang::String_Table texts;
     (void)hart::Check_HART_Variables(load.rows, texts);
-    if (!hart::Save_HART_Variables(path, load.rows).isEmpty())
+    if (!hart::Save_HART_Variables(path, load.rows, fuzz::Texts()).isEmpty())
         fuzz::Property_Broken("the rows read from the file could not be saved");
-    const hart::HART_Variables_Load again = hart::Load_HART_Variables(path);
+    const hart::HART_Variables_Load again = hart::Load_HART_Variables(path, fuzz::Texts());
     if (again.status != project::Load_Status::Loaded)
         fuzz::Property_Broken("a saved HART_Variables.xml cannot be read back");
     return 0;

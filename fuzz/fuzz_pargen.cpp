@@ -14,18 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     comm::ParGen_Record texts;
     QString error;
-    if (comm::Load_ParGen_Texts(path, comm::ParGen_Record(), texts, error) ==
+    if (comm::Load_ParGen_Texts(path, comm::ParGen_Record(), texts, error, fuzz::Texts()) ==
         project::Load_Status::Loaded)
-        (void)comm::Check_Choice_Positions(texts, path);
+        (void)comm::Check_Choice_Positions(texts, path, fuzz::Texts());
     (void)comm::Check_Communication_Settings(folder);
 
     comm::ParGen_Record shown;
-    if (comm::Load_ParGen(path, shown, error) != project::Load_Status::Loaded)
+    if (comm::Load_ParGen(path, shown, error, fuzz::Texts()) != project::Load_Status::Loaded)
         return 0;
-    if (!comm::Save_ParGen(shown, path).isEmpty())
+    if (!comm::Save_ParGen(shown, path, fuzz::Texts()).isEmpty())
         fuzz::Property_Broken("the record read from the file could not be saved");
     comm::ParGen_Record again;
-    if (comm::Load_ParGen(path, again, error) != project::Load_Status::Loaded)
+    if (comm::Load_ParGen(path, again, error, fuzz::Texts()) != project::Load_Status::Loaded)
         fuzz::Property_Broken("a saved ParGen.xml cannot be read back");
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lang/string_table.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,12 @@ inline QString Fresh_Folder(const QString& name) {
     folder.removeRecursively();
     QDir().mkpath(folder.path());
     return folder.path();
+}
+
+/// The built-in English texts the readers and writers word their messages with.
+inline const lang::String_Table& Texts() {
+    static const lang::String_Table texts;
+    return texts;
 }
 
 inline QByteArray Bytes(const uint8_t* data, size_t size) {

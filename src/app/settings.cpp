@@ -63,7 +63,7 @@ QString Load_Settings(Session_State& state) {
     Reset_Settings(state);
     pugi::xml_document doc;
     QString error;
-    switch (project::Load_Xml_File(Settings_File(state), doc, error)) {
+    switch (project::Load_Xml_File(Settings_File(state), doc, error, state.String_Table)) {
     case project::Load_Status::Missing:
         return {};
     case project::Load_Status::Failed:
@@ -112,7 +112,7 @@ QString Save_Setting(Session_State& state) {
                             Flag_Text(state.Enable_Jump_Field_Tables));
     project::Add_Text_Child(flags, "Double_Click_Auto_Size",
                             Flag_Text(state.Double_Click_Auto_Size));
-    return project::Save_Xml_File(doc, path);
+    return project::Save_Xml_File(doc, path, state.String_Table);
 }
 
 void Set_Files(Session_State& state) {

@@ -23,6 +23,8 @@ static_assert(Attribute_Names.size() == Row_Attribute_Count);
 // Texts of the validation.
 constexpr int Str_Error_Row = 1332;
 constexpr int Str_Too_Many_Requests = 1359;
+constexpr int Str_Table_Missing = 1369;
+constexpr int Str_Row_Attribute = 1370;
 
 constexpr qint64 Max_Eng_Unit = 65535;
 
@@ -208,11 +210,11 @@ QList<QString> BACnet_Access_File::Data_Types(Access_Table table) const {
     return types;
 }
 
-BACnet_Access_File Read_BACnet_Access_File(const QString& path) {
+BACnet_Access_File Read_BACnet_Access_File(const QString& path, const lang::String_Table& texts) {
     BACnet_Access_File file;
     file.file = QDir::toNativeSeparators(path);
     pugi::xml_document doc;
-    file.status = project::Load_Xml_File(path, doc, file.error);
+    file.status = project::Load_Xml_File(path, doc, file.error, texts);
     if (file.status != project::Load_Status::Loaded)
         return file;
     const pugi::xml_node root = project::Root_Node(doc);
@@ -220,8 +222,8 @@ BACnet_Access_File Read_BACnet_Access_File(const QString& path) {
         const pugi::xml_node element = project::Child(root, Table_Element(table));
         if (!element) {
             file.status = project::Load_Status::Failed;
-            file.error = QStringLiteral("%1: table %2 is missing")
-                             .arg(file.file, QLatin1String(Table_Element(table)));
+            file.error =
+                texts.Text(Str_Table_Missing).arg(file.file, QLatin1String(Table_Element(table)));
             file.read_rows.clear();
             return file;
         }
@@ -231,15 +233,15 @@ BACnet_Access_File Read_BACnet_Access_File(const QString& path) {
 }
 
 QString Row_Attribute_Error(const QString& file, Access_Table table, int row, const char* attribute,
-                            const QString& what) {
-    return QStringLiteral("%1: table %2, row %3: attribute %4 %5")
-        .arg(file, QLatin1String(Table_Element(table)))
-        .arg(row)
-        .arg(QLatin1String(attribute), what);
+                            const QString& what, const lang::String_Table& texts) {
+    return texts.Text(Str_Row_Attribute)
+        .arg(file, QLatin1String(Table_Element(table)), QString::number(row),
+             QLatin1String(attribute), what);
 }
 
 QString Check_Required_Attributes(const BACnet_Access_File& file,
-                                  std::initializer_list<Row_Attribute> required) {
+                                  std::initializer_list<Row_Attribute> required,
+                                  const lang::String_Table& texts) {
     for (const Access_Table table : {Access_Table::Read, Access_Table::Write}) {
         const QList<Stored_Row>& rows = file.Rows(table);
         for (qsizetype i = 0; i < rows.size(); ++i)
@@ -247,20 +249,22 @@ QString Check_Required_Attributes(const BACnet_Access_File& file,
                 if (!rows[i].Has(attribute))
                     return Row_Attribute_Error(file.file, table, static_cast<int>(i) + 1,
                                                Attribute_Name(attribute),
-                                               QStringLiteral("is missing"));
+                                               texts.Text(attribute_text::Missing), texts);
     }
     return {};
 }
 
-BACnet_Access_Load Load_BACnet_Access(const QString& path, int table_rows) {
+BACnet_Access_Load Load_BACnet_Access(const QString& path, int table_rows,
+                                      const lang::String_Table& texts) {
     BACnet_Access_Load load;
-    const BACnet_Access_File file = Read_BACnet_Access_File(path);
+    const BACnet_Access_File file = Read_BACnet_Access_File(path, texts);
     load.status = file.status;
     load.error = file.error;
     if (file.status != project::Load_Status::Loaded)
         return load;
     load.error = Check_Required_Attributes(
-        file, {Attr_Data_Type, Attr_Eng_Unit, Attr_Position, Attr_Bit, Attr_Length, Attr_Mnemonic});
+        file, {Attr_Data_Type, Attr_Eng_Unit, Attr_Position, Attr_Bit, Attr_Length, Attr_Mnemonic},
+        texts);
     if (!load.error.isEmpty()) {
         load.status = project::Load_Status::Failed;
         return load;
@@ -284,18 +288,20 @@ BACnet_Access_Load Load_BACnet_Access(const QString& path, int table_rows) {
 }
 
 QString Save_BACnet_Access(const QString& path, const QList<BACnet_Access_Row>& read_rows,
-                           const QList<BACnet_Access_Row>& write_rows) {
+                           const QList<BACnet_Access_Row>& write_rows,
+                           const lang::String_Table& texts) {
     pugi::xml_document doc;
     pugi::xml_node root = project::New_Document(doc, Root_Element);
     Write_Rows(root.append_child(Table_Element(Access_Table::Read)), read_rows);
     Write_Rows(root.append_child(Table_Element(Access_Table::Write)), write_rows);
-    return project::Save_Xml_File(doc, path);
+    return project::Save_Xml_File(doc, path, texts);
 }
 
 bool Read_Desc_Lenght(const QString& par_gen_path) {
     comm::ParGen_Record texts;
-    QString error;
-    return comm::Load_ParGen_Texts(par_gen_path, comm::ParGen_Record(), texts, error) ==
+    QString error; // not shown: an unreadable file reads as the short names
+    const lang::String_Table english;
+    return comm::Load_ParGen_Texts(par_gen_path, comm::ParGen_Record(), texts, error, english) ==
                project::Load_Status::Loaded &&
            texts.BACnet_Desc_Chars_Limit == QLatin1String("1");
 }
@@ -315,11 +321,12 @@ QString Check_BACnet_Access(const QList<BACnet_Access_Row>& read_rows,
 QString Check_BACnet_Access_Project(const QString& project_folder) {
     const project::Project_Paths paths = project::Project_Paths::In_Folder(project_folder);
     const bool desc_lenght = Read_Desc_Lenght(paths.ParGen_File);
+    const lang::String_Table english;
     const BACnet_Access_Load load =
-        Load_BACnet_Access(paths.BACnet_Slave_File, Table_Rows(desc_lenght));
+        Load_BACnet_Access(paths.BACnet_Slave_File, Table_Rows(desc_lenght), english);
     if (load.status == project::Load_Status::Failed)
         return load.error;
-    return Check_BACnet_Access(load.tables[0], load.tables[1], desc_lenght, lang::String_Table());
+    return Check_BACnet_Access(load.tables[0], load.tables[1], desc_lenght, english);
 }
 
 const QStringList& Data_Type_Choices(Access_Table table) {

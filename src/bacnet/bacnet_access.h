@@ -90,18 +90,26 @@ struct BACnet_Access_File {
     QList<QString> Data_Types(Access_Table table) const;
 };
 
-/// @brief Reads the file. Missing: no rows. Failed when it cannot be parsed or its root lacks
-/// one of the two table elements; the error names the file (and the table).
-BACnet_Access_File Read_BACnet_Access_File(const QString& path);
+/// Texts of what is wrong with an attribute, for Row_Attribute_Error.
+namespace attribute_text {
+inline constexpr int Missing = 1371;
+inline constexpr int Not_Integer = 1372; // %1: the attribute's text
+} // namespace attribute_text
 
-/// "<file>: table <table>, row <row>: attribute <attribute> <what>", @p row counting from 1.
+/// @brief Reads the file. Missing: no rows. Failed when it cannot be parsed or its root lacks
+/// one of the two table elements; the error (from @p texts) names the file (and the table).
+BACnet_Access_File Read_BACnet_Access_File(const QString& path, const lang::String_Table& texts);
+
+/// "<file>: table <table>, row <row>: attribute <attribute> <what>" in the words of @p texts,
+/// @p row counting from 1.
 QString Row_Attribute_Error(const QString& file, Access_Table table, int row, const char* attribute,
-                            const QString& what);
+                            const QString& what, const lang::String_Table& texts);
 
 /// @brief The first row, read table first, that lacks one of @p required, as the error to
 /// show; empty when every row has them all.
 QString Check_Required_Attributes(const BACnet_Access_File& file,
-                                  std::initializer_list<Row_Attribute> required);
+                                  std::initializer_list<Row_Attribute> required,
+                                  const lang::String_Table& texts);
 
 /// What the access dialog shows: both tables cut to their row count.
 struct BACnet_Access_Load {
@@ -114,12 +122,14 @@ struct BACnet_Access_Load {
 /// @brief Loads the tables as the dialog shows them: every row must hold Data_Type, Eng_Unit,
 /// Position, Bit, Length and Mnemonic (else Failed, naming file, table, row and attribute);
 /// a missing Swap or SwapWord reads "N". At most @p table_rows rows per table are kept.
-BACnet_Access_Load Load_BACnet_Access(const QString& path, int table_rows);
+BACnet_Access_Load Load_BACnet_Access(const QString& path, int table_rows,
+                                      const lang::String_Table& texts);
 
 /// @brief Writes both tables, each up to its first row not in use, replacing the file
 /// atomically. Empty on success, else the message to show.
 QString Save_BACnet_Access(const QString& path, const QList<BACnet_Access_Row>& read_rows,
-                           const QList<BACnet_Access_Row>& write_rows);
+                           const QList<BACnet_Access_Row>& write_rows,
+                           const lang::String_Table& texts);
 
 /// @brief The description-length option as the access dialog reads it: true only when
 /// `BACnet_Desc_Chars_Limit` of @p par_gen_path holds exactly "1"; false for a missing or

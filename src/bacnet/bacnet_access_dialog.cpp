@@ -169,7 +169,8 @@ bool TFBACnetSlaveSetAccess::FormShow() {
     NByte_OUT = Data_Area_Bytes;
     Desc_Lenght = Read_Desc_Lenght(state_.ParGen_File);
     const int rows = Table_Rows(Desc_Lenght);
-    const BACnet_Access_Load load = Load_BACnet_Access(state_.BACnet_Slave_File, rows);
+    const BACnet_Access_Load load =
+        Load_BACnet_Access(state_.BACnet_Slave_File, rows, state_.String_Table);
     if (load.status == project::Load_Status::Failed) {
         prompt_.Error(load.error);
         return false;
@@ -276,7 +277,7 @@ void TFBACnetSlaveSetAccess::bitbtn1Click() {
             prompt_, [this] { return Controllo_dati() && Confirm_Table_End(); },
             [this] {
                 return Save_BACnet_Access(state_.BACnet_Slave_File, read_model_->Rows(),
-                                          write_model_->Rows());
+                                          write_model_->Rows(), state_.String_Table);
             }))
         accept();
 }

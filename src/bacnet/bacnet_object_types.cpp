@@ -1,10 +1,16 @@
 #include "bacnet/bacnet_object_types.h"
 
+#include "lang/string_table.h"
+
 #include <algorithm>
 
 namespace bacnet {
 
 namespace {
+
+constexpr int Str_Too_Many_Objects = 1373;
+constexpr int Str_Long_Descriptions = 1374;
+constexpr int Str_Short_Descriptions = 1375;
 
 constexpr auto Types = std::to_array<BACnet_Object_Type>({
     {"ANALOG INPUT", 0},
@@ -81,16 +87,14 @@ Object_Numbering Number_Objects(const QList<QString>& read_types,
     return numbering;
 }
 
-QString Check_Image_Capacity(const QString& file, qsizetype objects, bool long_names) {
+QString Check_Image_Capacity(const QString& file, qsizetype objects, bool long_names,
+                             const lang::String_Table& texts) {
     const size_t capacity = Image_Object_Capacity(long_names);
     if (static_cast<size_t>(objects) <= capacity)
         return {};
-    return QStringLiteral("%1: %2 BACnet objects, the converter takes at most %3 %4")
-        .arg(file)
-        .arg(objects)
-        .arg(capacity)
-        .arg(long_names ? QStringLiteral("with 32-character descriptions")
-                        : QStringLiteral("with 16-character descriptions"));
+    return texts.Text(Str_Too_Many_Objects)
+        .arg(file, QString::number(objects), QString::number(capacity),
+             texts.Text(long_names ? Str_Long_Descriptions : Str_Short_Descriptions));
 }
 
 } // namespace bacnet

@@ -83,7 +83,8 @@ TBACnet_EDE_Obj Make_Object(const Stored_Row& row, const Numbered_Object& number
 
 } // namespace
 
-QString Read_EDE_Settings(const QString& par_gen_path, EDE_Settings& settings) {
+QString Read_EDE_Settings(const QString& par_gen_path, EDE_Settings& settings,
+                          const lang::String_Table& strings) {
     settings = EDE_Settings();
     comm::ParGen_Record defaults;
     defaults.BACnet_Type.clear();
@@ -92,7 +93,7 @@ QString Read_EDE_Settings(const QString& par_gen_path, EDE_Settings& settings) {
     defaults.BACnet_Desc_Chars_Limit.clear();
     comm::ParGen_Record texts = defaults;
     QString error;
-    if (comm::Load_ParGen_Texts(par_gen_path, defaults, texts, error) ==
+    if (comm::Load_ParGen_Texts(par_gen_path, defaults, texts, error, strings) ==
         project::Load_Status::Failed)
         return error;
     const bool mstp = project::Parse_Decimal(texts.BACnet_Type).value_or(0) == MSTP_Type;
@@ -102,17 +103,18 @@ QString Read_EDE_Settings(const QString& par_gen_path, EDE_Settings& settings) {
 }
 
 QString Collect_EDE_Objects(const QString& bacnet_slave_path, const EDE_Settings& settings,
-                            QList<TBACnet_EDE_Obj>& objects) {
+                            QList<TBACnet_EDE_Obj>& objects, const lang::String_Table& texts) {
     objects.clear();
-    const BACnet_Access_File file = Read_BACnet_Access_File(bacnet_slave_path);
+    const BACnet_Access_File file = Read_BACnet_Access_File(bacnet_slave_path, texts);
     if (file.status != project::Load_Status::Loaded)
         return file.error; // empty when the file is missing
-    QString error = Check_Required_Attributes(file, {Attr_Data_Type, Attr_Eng_Unit, Attr_Mnemonic});
+    QString error =
+        Check_Required_Attributes(file, {Attr_Data_Type, Attr_Eng_Unit, Attr_Mnemonic}, texts);
     if (!error.isEmpty())
         return error;
     const Object_Numbering numbering =
         Number_Objects(file.Data_Types(Access_Table::Read), file.Data_Types(Access_Table::Write));
-    error = Check_Image_Capacity(file.file, numbering.objects.size(), settings.Desc_Lenght);
+    error = Check_Image_Capacity(file.file, numbering.objects.size(), settings.Desc_Lenght, texts);
     if (!error.isEmpty())
         return error;
     objects.reserve(numbering.objects.size());
@@ -132,17 +134,17 @@ QByteArray EDE_File_Bytes(const QString& project_name, const QDateTime& now,
 }
 
 QString Write_EDE_File(const EDE_Source& source, const QString& output, EDE_Layout layout,
-                       const QDateTime& now) {
+                       const lang::String_Table& texts, const QDateTime& now) {
     EDE_Settings settings;
-    QString error = Read_EDE_Settings(source.ParGen_File, settings);
+    QString error = Read_EDE_Settings(source.ParGen_File, settings, texts);
     if (!error.isEmpty())
         return error;
     QList<TBACnet_EDE_Obj> objects;
-    error = Collect_EDE_Objects(source.BACnet_Slave_File, settings, objects);
+    error = Collect_EDE_Objects(source.BACnet_Slave_File, settings, objects, texts);
     if (!error.isEmpty())
         return error;
-    return project::Save_File_Atomically(output,
-                                         EDE_File_Bytes(source.Project_Name, now, objects, layout));
+    return project::Save_File_Atomically(
+        output, EDE_File_Bytes(source.Project_Name, now, objects, layout), texts);
 }
 
 bool Export_EDE_Step(const EDE_Source& source, const QString& chosen, EDE_Layout layout,
@@ -150,7 +152,7 @@ bool Export_EDE_Step(const EDE_Source& source, const QString& chosen, EDE_Layout
     const QString file_name = EDE_File_Name(chosen);
     if (QFileInfo::exists(file_name) && !prompt.Ask_Yes_No_Cancel(texts.Text(Str_Overwrite)))
         return false;
-    const QString error = Write_EDE_File(source, file_name, layout);
+    const QString error = Write_EDE_File(source, file_name, layout, texts);
     if (error.isEmpty())
         return true;
     prompt.Error(error);

@@ -47,13 +47,14 @@ struct EDE_Source {
 /// (`BACnet_Ser_DEV_IDE` for MS/TP, type 1, else `BACnet_DEV_IDE`) and the
 /// description-length option. A missing file gives the defaults; one that cannot be read
 /// gives an error to show.
-QString Read_EDE_Settings(const QString& par_gen_path, EDE_Settings& settings);
+QString Read_EDE_Settings(const QString& par_gen_path, EDE_Settings& settings,
+                          const lang::String_Table& texts);
 
 /// @brief The objects of both tables, read rows first, each with the next instance of its type.
 /// Rows whose Data_Type names no type the converter knows are left out, as the compile
 /// leaves them out. A missing `BACnet_Slave.xml` gives no object.
 QString Collect_EDE_Objects(const QString& bacnet_slave_path, const EDE_Settings& settings,
-                            QList<TBACnet_EDE_Obj>& objects);
+                            QList<TBACnet_EDE_Obj>& objects, const lang::String_Table& texts);
 
 /// The file's bytes: the seven header lines, then one line per object, every line ended by
 /// CR LF, 8-bit text.
@@ -61,8 +62,9 @@ QByteArray EDE_File_Bytes(const QString& project_name, const QDateTime& now,
                           const QList<TBACnet_EDE_Obj>& objects, EDE_Layout layout);
 
 /// @brief Writes the EDE file of the project to @p output, replacing it atomically.
-/// Empty on success, else the message to show; nothing is written then.
+/// Empty on success, else the message to show (from @p texts); nothing is written then.
 QString Write_EDE_File(const EDE_Source& source, const QString& output, EDE_Layout layout,
+                       const lang::String_Table& texts,
                        const QDateTime& now = QDateTime::currentDateTime());
 
 /// @brief The export step after the save dialog: the ".csv" rule, the overwrite question

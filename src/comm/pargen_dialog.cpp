@@ -516,7 +516,8 @@ ParGen_Record TFParGen::Controls_To_Record() const {
 
 bool TFParGen::FormShow(QString& error) {
     ParGen_Record record;
-    if (Load_ParGen(state_.ParGen_File, record, error) == project::Load_Status::Failed)
+    if (Load_ParGen(state_.ParGen_File, record, error, state_.String_Table) ==
+        project::Load_Status::Failed)
         return false;
     Record_To_Controls(record);
     Is_Change = false;
@@ -568,7 +569,9 @@ void TFParGen::Show_Field(QWidget* field) {
 void TFParGen::Btn_OKClick() {
     if (project::Validate_Then_Save(
             prompt_, [this] { return Controllo_Dati(); },
-            [this] { return Save_ParGen(Controls_To_Record(), state_.ParGen_File); }))
+            [this] {
+                return Save_ParGen(Controls_To_Record(), state_.ParGen_File, state_.String_Table);
+            }))
         accept();
 }
 

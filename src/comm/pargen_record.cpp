@@ -1,5 +1,6 @@
 #include "comm/pargen_record.h"
 
+#include "lang/string_table.h"
 #include "project/numbers.h"
 
 #include <QDir>
@@ -7,6 +8,8 @@
 namespace comm {
 
 namespace {
+
+constexpr int Str_Not_A_Choice = 982;
 
 QString Flag_Text(const QString& text) {
     return text == u'1' ? QStringLiteral("1") : QStringLiteral("0");
@@ -100,9 +103,10 @@ ParGen_Record Normalise_For_Dialog(const ParGen_Record& texts) {
 }
 
 project::Load_Status Load_ParGen_Texts(const QString& path, const ParGen_Record& defaults,
-                                       ParGen_Record& texts, QString& error) {
+                                       ParGen_Record& texts, QString& error,
+                                       const lang::String_Table& strings) {
     pugi::xml_document doc;
-    const project::Load_Status status = project::Load_Xml_File(path, doc, error);
+    const project::Load_Status status = project::Load_Xml_File(path, doc, error, strings);
     if (status == project::Load_Status::Missing)
         texts = defaults;
     else if (status == project::Load_Status::Loaded)
@@ -110,9 +114,10 @@ project::Load_Status Load_ParGen_Texts(const QString& path, const ParGen_Record&
     return status;
 }
 
-QString Check_Choice_Positions(const ParGen_Record& texts, const QString& path) {
-    const auto refuse = [&path](const char* element, const QString& value) {
-        return QStringLiteral("%1: %2 \"%3\" is not one of the converter's choices")
+QString Check_Choice_Positions(const ParGen_Record& texts, const QString& path,
+                               const lang::String_Table& strings) {
+    const auto refuse = [&](const char* element, const QString& value) {
+        return strings.Text(Str_Not_A_Choice)
             .arg(QDir::toNativeSeparators(path), QLatin1String(element), value);
     };
     const auto outside = [](const QString& text, qint64 count) {
@@ -126,15 +131,18 @@ QString Check_Choice_Positions(const ParGen_Record& texts, const QString& path) 
     return {};
 }
 
-project::Load_Status Load_ParGen(const QString& path, ParGen_Record& record, QString& error) {
+project::Load_Status Load_ParGen(const QString& path, ParGen_Record& record, QString& error,
+                                 const lang::String_Table& strings) {
     ParGen_Record texts;
-    const project::Load_Status status = Load_ParGen_Texts(path, ParGen_Record(), texts, error);
+    const project::Load_Status status =
+        Load_ParGen_Texts(path, ParGen_Record(), texts, error, strings);
     if (status != project::Load_Status::Failed)
         record = Normalise_For_Dialog(texts);
     return status;
 }
 
-QString Save_ParGen(const ParGen_Record& record, const QString& path) {
+QString Save_ParGen(const ParGen_Record& record, const QString& path,
+                    const lang::String_Table& texts) {
     ParGen_Record written = record;
     written.Eth_Conn_DHCP_WiFi = QStringLiteral("0");
     pugi::xml_document doc;
@@ -142,7 +150,7 @@ QString Save_ParGen(const ParGen_Record& record, const QString& path) {
     Visit_ParGen_Elements(written, [&](const std::string& name, const QString& text) {
         project::Add_Text_Child(root, name.c_str(), text);
     });
-    return project::Save_Xml_File(doc, path);
+    return project::Save_Xml_File(doc, path, texts);
 }
 
 bool Is_BACnet_MSTP(const ParGen_Record& record) {

@@ -8,6 +8,10 @@
 #include <array>
 #include <string>
 
+namespace lang {
+class String_Table;
+}
+
 namespace comm {
 
 /// Four octet texts of one address, first octet first (elements named <base>1 .. <base>4).
@@ -123,30 +127,35 @@ ParGen_Record Read_ParGen_Texts(pugi::xml_node root, const ParGen_Record& defaul
 
 /// @brief The one reader of the file: every element's text as it stands, a missing element
 /// taking the value of @p defaults (the whole record when the file is missing).
-/// Failed: @p error names the file and the reason and @p texts is left unchanged.
+/// Failed: @p error (from @p strings) names the file and the reason and @p texts is left
+/// unchanged.
 project::Load_Status Load_ParGen_Texts(const QString& path, const ParGen_Record& defaults,
-                                       ParGen_Record& texts, QString& error);
+                                       ParGen_Record& texts, QString& error,
+                                       const lang::String_Table& strings);
 
 /// @brief Refuses drop-down positions the converter has no reading for: a BACnet_Type number
 /// other than 0 (BACnet/IP) or 1 (MS/TP), and a BACnet_Ser_Parity number outside 0..2. Text
 /// that is not a number keeps its default and a baud position outside its list gives 9600, so
 /// neither is refused. Empty when the positions are usable, else the message naming the file,
 /// the element and the value. The project check and the compile both ask it.
-QString Check_Choice_Positions(const ParGen_Record& texts, const QString& path);
+QString Check_Choice_Positions(const ParGen_Record& texts, const QString& path,
+                               const lang::String_Table& strings);
 
 /// @brief Loads the file as the dialog shows it. Missing file: dialog defaults.
 /// Read-with-default per element, then: flags become "1"/"0"; the master address and the
 /// retry limit become their item texts; index fields that are not a number or lie outside
 /// their list take the dialog default; the Wi-Fi DHCP flag is not read ("0").
 /// Failed: @p error names the file and the reason and @p record is left unchanged.
-project::Load_Status Load_ParGen(const QString& path, ParGen_Record& record, QString& error);
+project::Load_Status Load_ParGen(const QString& path, ParGen_Record& record, QString& error,
+                                 const lang::String_Table& texts);
 
 /// Applies the dialog's reading rules to texts read as they stand (see Load_ParGen).
 ParGen_Record Normalise_For_Dialog(const ParGen_Record& texts);
 
 /// @brief Writes the 57 elements in order after the version comment, atomically. The Wi-Fi
 /// DHCP flag is always written "0". Empty text on success, else the message to show.
-QString Save_ParGen(const ParGen_Record& record, const QString& path);
+QString Save_ParGen(const ParGen_Record& record, const QString& path,
+                    const lang::String_Table& texts);
 
 /// True when the BACnet type is MS/TP (exactly "1"; a dialog-loaded record holds "0" or "1").
 bool Is_BACnet_MSTP(const ParGen_Record& record);

@@ -121,10 +121,11 @@ QString Controllo_Dati(const ParGen_Record& record, const lang::String_Table& te
 }
 
 QString Check_Communication_Settings(const QString& project_folder) {
+    const lang::String_Table english;
     ParGen_Record texts;
     QString error;
     const QString path = project::Project_Paths::In_Folder(project_folder).ParGen_File;
-    switch (Load_ParGen_Texts(path, ParGen_Record(), texts, error)) {
+    switch (Load_ParGen_Texts(path, ParGen_Record(), texts, error, english)) {
     case project::Load_Status::Missing:
         return QString();
     case project::Load_Status::Failed:
@@ -132,10 +133,10 @@ QString Check_Communication_Settings(const QString& project_folder) {
     case project::Load_Status::Loaded:
         break;
     }
-    const QString refused = Check_Choice_Positions(texts, path);
+    const QString refused = Check_Choice_Positions(texts, path, english);
     if (!refused.isEmpty())
         return refused;
-    return Controllo_Dati(Normalise_For_Dialog(texts), lang::String_Table());
+    return Controllo_Dati(Normalise_For_Dialog(texts), english);
 }
 
 } // namespace comm

@@ -26,6 +26,12 @@ constexpr int Str_Position_Range = 1246;
 constexpr int Str_Operations_Missing = 1247;
 constexpr int Str_TimeOut_Range = 1252;
 
+// Texts of the file reader's refusals.
+constexpr int Str_Element_Missing = 1261;
+constexpr int Str_Table_Missing = 1262;
+constexpr int Str_Too_Many_Rows = 1263;
+constexpr int Str_Cell_Too_Long = 1264;
+
 constexpr qint64 Max_Device_Address = 0xFFFFFFFFFFLL;
 constexpr qint64 Max_Command_Number = 65535;
 constexpr qint64 Max_Variable_Number = 250;
@@ -152,18 +158,17 @@ HART_Variable_Texts To_File_Texts(const HART_Variable_Row& row) {
 constexpr qsizetype Max_Cell_Characters = 1000;
 
 // The first cell of the rows beyond the cell limit, named with its row, or an empty text.
-QString Too_Long_Cell(const QList<HART_Variable_Texts>& rows) {
+QString Too_Long_Cell(const QList<HART_Variable_Texts>& rows, const lang::String_Table& texts) {
     QString found;
     for (qsizetype i = 0; i < rows.size() && found.isEmpty(); ++i) {
         HART_Variable_Texts row = rows[i];
         Visit_HART_Attributes(row, [&](const char* name, QString& text) {
             if (found.isEmpty() && text.size() > Max_Cell_Characters)
-                found =
-                    QStringLiteral("row %1, %2: %3 characters, more than the %4 a cell may hold")
-                        .arg(i + 1)
-                        .arg(QString::fromLatin1(name))
-                        .arg(text.size())
-                        .arg(Max_Cell_Characters);
+                found = texts.Text(Str_Cell_Too_Long)
+                            .arg(i + 1)
+                            .arg(QString::fromLatin1(name))
+                            .arg(text.size())
+                            .arg(Max_Cell_Characters);
         });
     }
     return found;
@@ -224,21 +229,23 @@ std::vector<uint8_t> Request_Bytes(const QString& text) {
 }
 
 HART_Texts_Load Read_HART_Variable_Texts(const QString& path, const HART_Variable_Texts& defaults,
-                                         qsizetype max_rows) {
+                                         qsizetype max_rows, const lang::String_Table& texts) {
     HART_Texts_Load load;
     pugi::xml_document doc;
-    load.status = project::Load_Xml_File(path, doc, load.error);
+    load.status = project::Load_Xml_File(path, doc, load.error, texts);
     if (load.status != project::Load_Status::Loaded)
         return load;
     load.status = project::Load_Status::Failed;
     const pugi::xml_node root = project::Root_Node(doc);
     if (std::string_view(root.name()) != Root_Element) {
-        load.error = File_Error(path, QStringLiteral("element HART is missing"));
+        load.error =
+            File_Error(path, texts.Text(Str_Element_Missing).arg(QLatin1String(Root_Element)));
         return load;
     }
     const pugi::xml_node table = project::Child(root, Table_Element);
     if (!table) {
-        load.error = File_Error(path, QStringLiteral("table HART_Variables is missing"));
+        load.error =
+            File_Error(path, texts.Text(Str_Table_Missing).arg(QLatin1String(Table_Element)));
         return load;
     }
     for (const pugi::xml_node node : table.children()) {
@@ -246,40 +253,37 @@ HART_Texts_Load Read_HART_Variable_Texts(const QString& path, const HART_Variabl
             continue;
         if (load.row_count++ >= max_rows)
             continue;
-        HART_Variable_Texts texts = defaults;
-        Visit_HART_Attributes(texts, [&](const char* name, QString& text) {
+        HART_Variable_Texts row = defaults;
+        Visit_HART_Attributes(row, [&](const char* name, QString& text) {
             text = project::Attr_Text(node, name, text);
         });
-        load.rows << texts;
+        load.rows << row;
     }
     load.status = project::Load_Status::Loaded;
     return load;
 }
 
-QString Too_Many_Rows(const QString& path, qsizetype row_count) {
+QString Too_Many_Rows(const QString& path, qsizetype row_count, const lang::String_Table& texts) {
     if (row_count <= HART_Variables_Rows)
         return {};
-    return File_Error(path,
-                      QStringLiteral("the table holds %1 rows, the converter polls at most %2")
-                          .arg(row_count)
-                          .arg(HART_Variables_Rows));
+    return File_Error(path, texts.Text(Str_Too_Many_Rows).arg(row_count).arg(HART_Variables_Rows));
 }
 
-HART_Variables_Load Load_HART_Variables(const QString& path) {
-    const HART_Texts_Load texts =
-        Read_HART_Variable_Texts(path, Dialog_Defaults(), HART_Variables_Rows);
+HART_Variables_Load Load_HART_Variables(const QString& path, const lang::String_Table& texts) {
+    const HART_Texts_Load file =
+        Read_HART_Variable_Texts(path, Dialog_Defaults(), HART_Variables_Rows, texts);
     HART_Variables_Load load;
-    load.status = texts.status;
-    load.error = texts.error;
+    load.status = file.status;
+    load.error = file.error;
     // Refused for the grid only: the compile has its own limit on what reaches the image.
-    if (const QString too_long = Too_Long_Cell(texts.rows); !too_long.isEmpty()) {
+    if (const QString too_long = Too_Long_Cell(file.rows, texts); !too_long.isEmpty()) {
         load.status = project::Load_Status::Failed;
         load.error = File_Error(path, too_long);
         return load;
     }
-    for (const HART_Variable_Texts& row : texts.rows)
+    for (const HART_Variable_Texts& row : file.rows)
         load.rows << To_Grid_Row(row);
-    load.dropped_rows = static_cast<int>(texts.row_count - texts.rows.size());
+    load.dropped_rows = static_cast<int>(file.row_count - file.rows.size());
     return load;
 }
 
@@ -295,7 +299,8 @@ QString Check_HART_Variables(const QList<HART_Variable_Row>& rows,
     return {};
 }
 
-QString Save_HART_Variables(const QString& path, const QList<HART_Variable_Row>& rows) {
+QString Save_HART_Variables(const QString& path, const QList<HART_Variable_Row>& rows,
+                            const lang::String_Table& texts) {
     pugi::xml_document doc;
     pugi::xml_node table = project::New_Document(doc, Root_Element).append_child(Table_Element);
     for (const HART_Variable_Row& row : rows) {
@@ -303,18 +308,19 @@ QString Save_HART_Variables(const QString& path, const QList<HART_Variable_Row>&
             break;
         Write_Row(table, row);
     }
-    return project::Save_Xml_File(doc, path);
+    return project::Save_Xml_File(doc, path, texts);
 }
 
 QString Check_HART_Variables_Project(const QString& project_folder) {
     const QString path = project::Project_Paths::In_Folder(project_folder).HART_Variables_File;
-    const HART_Variables_Load load = Load_HART_Variables(path);
+    const lang::String_Table english;
+    const HART_Variables_Load load = Load_HART_Variables(path, english);
     if (load.status == project::Load_Status::Failed)
         return load.error;
-    const QString too_many = Too_Many_Rows(path, load.rows.size() + load.dropped_rows);
+    const QString too_many = Too_Many_Rows(path, load.rows.size() + load.dropped_rows, english);
     if (!too_many.isEmpty())
         return too_many;
-    return Check_HART_Variables(load.rows, lang::String_Table());
+    return Check_HART_Variables(load.rows, english);
 }
 
 } // namespace hart

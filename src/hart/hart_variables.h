@@ -103,12 +103,12 @@ struct HART_Texts_Load {
 /// @brief The one reader of `HART_Variables.xml`: root `HART`, table `HART_Variables`, rows
 /// taken by position. Reads at most @p max_rows rows, each attribute with its text or the
 /// default of @p defaults, and counts them all. A file that cannot be parsed, or that lacks
-/// the root or the table, fails with an error naming the file.
+/// the root or the table, fails with an error from @p texts naming the file.
 HART_Texts_Load Read_HART_Variable_Texts(const QString& path, const HART_Variable_Texts& defaults,
-                                         qsizetype max_rows);
+                                         qsizetype max_rows, const lang::String_Table& texts);
 
 /// The message refusing a file whose table holds more rows than the grid (empty when it fits).
-QString Too_Many_Rows(const QString& path, qsizetype row_count);
+QString Too_Many_Rows(const QString& path, qsizetype row_count, const lang::String_Table& texts);
 
 struct HART_Variables_Load {
     project::Load_Status status = project::Load_Status::Missing;
@@ -119,8 +119,9 @@ struct HART_Variables_Load {
 
 /// @brief Reads HART_Variables.xml: the children of `HART_Variables` by position, each
 /// attribute with its default. A file that cannot be parsed, or whose root has no
-/// `HART_Variables` element, fails with an error naming the file.
-HART_Variables_Load Load_HART_Variables(const QString& path);
+/// `HART_Variables` element, or that holds a cell too long for the grid, fails with an error
+/// from @p texts naming the file.
+HART_Variables_Load Load_HART_Variables(const QString& path, const lang::String_Table& texts);
 
 /// @brief Validates the table rows in order; empty when they may be saved, else the text of
 /// the first failure ("Error row " + row number + the check's text).
@@ -129,7 +130,8 @@ QString Check_HART_Variables(const QList<HART_Variable_Row>& rows, const lang::S
 
 /// @brief Writes the rows up to the first empty address (disabled rows with Enable "N"),
 /// replacing the file atomically. Empty on success, else the message to show.
-QString Save_HART_Variables(const QString& path, const QList<HART_Variable_Row>& rows);
+QString Save_HART_Variables(const QString& path, const QList<HART_Variable_Row>& rows,
+                            const lang::String_Table& texts);
 
 /// @brief The HART part of the project check: empty when `HART_Variables.xml` of
 /// @p project_folder is missing or valid, else the message the dialog would show, or the

@@ -147,7 +147,8 @@ void TFHARTVariables::Set_Lang() {
 }
 
 bool TFHARTVariables::FormShow() {
-    const HART_Variables_Load load = Load_HART_Variables(state_.HART_Variables_File);
+    const HART_Variables_Load load =
+        Load_HART_Variables(state_.HART_Variables_File, state_.String_Table);
     if (load.status == project::Load_Status::Failed) {
         prompt_.Error(load.error);
         return false;
@@ -185,7 +186,10 @@ bool TFHARTVariables::Controllo_dati() {
 void TFHARTVariables::Btn_OKClick() {
     if (project::Validate_Then_Save(
             prompt_, [this] { return Controllo_dati() && Confirm_Table_End(); },
-            [this] { return Save_HART_Variables(state_.HART_Variables_File, model_->Rows()); }))
+            [this] {
+                return Save_HART_Variables(state_.HART_Variables_File, model_->Rows(),
+                                           state_.String_Table);
+            }))
         accept();
 }
 
@@ -246,7 +250,8 @@ void TFHARTVariables::Btn_ScanClick() {
     for (size_t i = 0; i < octets.size(); ++i)
         octets[i] = Scan_Dialog->E_Discovery_IP[i]->text();
     QString error;
-    if (Read_Scan_Address(state_.ParGen_File, octets, error) == project::Load_Status::Failed) {
+    if (Read_Scan_Address(state_.ParGen_File, octets, error, state_.String_Table) ==
+        project::Load_Status::Failed) {
         prompt_.Error(error);
         return;
     }

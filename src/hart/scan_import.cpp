@@ -5,13 +5,13 @@
 namespace hart {
 
 project::Load_Status Read_Scan_Address(const QString& pargen_path, comm::Octet_Texts& octets,
-                                       QString& error) {
-    comm::ParGen_Record texts;
+                                       QString& error, const lang::String_Table& texts) {
+    comm::ParGen_Record record;
     const project::Load_Status status =
-        comm::Load_ParGen_Texts(pargen_path, comm::ParGen_Record(), texts, error);
+        comm::Load_ParGen_Texts(pargen_path, comm::ParGen_Record(), record, error, texts);
     // A missing file leaves the boxes as they are rather than taking the defaults.
     if (status == project::Load_Status::Loaded)
-        octets = texts.Ethernet_IP;
+        octets = record.Ethernet_IP;
     return status;
 }
 

@@ -12,9 +12,9 @@ namespace hart {
 /// @brief The converter's IP address octets for the scan, from `ParGen.xml`
 /// (`Ethernet_IP1`..`Ethernet_IP4`, "192", "168", "0", "10" when missing).
 /// Missing: the file does not exist and @p octets are left as they are.
-/// Failed: @p error names the file and the reason.
+/// Failed: @p error (from @p texts) names the file and the reason.
 project::Load_Status Read_Scan_Address(const QString& pargen_path, comm::Octet_Texts& octets,
-                                       QString& error);
+                                       QString& error, const lang::String_Table& texts);
 
 /// What an import changed.
 struct Scan_Import_Result {

@@ -2,6 +2,7 @@
 
 #include "bacnet/bacnet_access.h"
 #include "image/byte_order.h"
+#include "lang/string_table.h"
 #include "project/numbers.h"
 
 #include <QDir>
@@ -28,23 +29,29 @@ constexpr auto Count_Offsets = std::to_array<size_t>({
 static_assert(Count_Offsets.size() == Object_Type_Count);
 static_assert(bacnet::Object_Type_Count == Object_Type_Count);
 
-QString Missing_Attribute(const QString& file, const bacnet::Numbered_Object& object,
-                          bacnet::Row_Attribute attribute) {
+QString Attribute_Error(const QString& file, const bacnet::Numbered_Object& object,
+                        bacnet::Row_Attribute attribute, const QString& what,
+                        const lang::String_Table& texts) {
     return bacnet::Row_Attribute_Error(file, object.table, object.row + 1,
-                                       bacnet::Attribute_Name(attribute),
-                                       QStringLiteral("is missing"));
+                                       bacnet::Attribute_Name(attribute), what, texts);
+}
+
+QString Missing_Attribute(const QString& file, const bacnet::Numbered_Object& object,
+                          bacnet::Row_Attribute attribute, const lang::String_Table& texts) {
+    return Attribute_Error(file, object, attribute, texts.Text(bacnet::attribute_text::Missing),
+                           texts);
 }
 
 QString Integer_Attribute(const Stored_Row& row, const QString& file,
                           const bacnet::Numbered_Object& object, bacnet::Row_Attribute attribute,
-                          int32_t& value) {
+                          int32_t& value, const lang::String_Table& texts) {
     if (!row.Has(attribute))
-        return Missing_Attribute(file, object, attribute);
+        return Missing_Attribute(file, object, attribute, texts);
     const std::optional<int32_t> number = Int32_Value(row.Text(attribute));
     if (!number)
-        return bacnet::Row_Attribute_Error(
-            file, object.table, object.row + 1, bacnet::Attribute_Name(attribute),
-            QStringLiteral("is not an integer (\"%1\")").arg(row.Text(attribute)));
+        return Attribute_Error(
+            file, object, attribute,
+            texts.Text(bacnet::attribute_text::Not_Integer).arg(row.Text(attribute)), texts);
     value = *number;
     return {};
 }
@@ -52,19 +59,19 @@ QString Integer_Attribute(const Stored_Row& row, const QString& file,
 // Fills everything but the name, from the row's attributes.
 QString Fill_Record(const Stored_Row& row, const QString& file,
                     const bacnet::Numbered_Object& object, int read_row_count,
-                    BACnet_Object_Record& record) {
+                    BACnet_Object_Record& record, const lang::String_Table& texts) {
     int32_t eng_unit = 0;
     int32_t position = 0;
     int32_t length = 0;
-    QString error = Integer_Attribute(row, file, object, bacnet::Attr_Eng_Unit, eng_unit);
+    QString error = Integer_Attribute(row, file, object, bacnet::Attr_Eng_Unit, eng_unit, texts);
     if (error.isEmpty())
-        error = Integer_Attribute(row, file, object, bacnet::Attr_Position, position);
+        error = Integer_Attribute(row, file, object, bacnet::Attr_Position, position, texts);
     if (error.isEmpty() && !row.Has(bacnet::Attr_Bit))
-        error = Missing_Attribute(file, object, bacnet::Attr_Bit);
+        error = Missing_Attribute(file, object, bacnet::Attr_Bit, texts);
     if (error.isEmpty())
-        error = Integer_Attribute(row, file, object, bacnet::Attr_Length, length);
+        error = Integer_Attribute(row, file, object, bacnet::Attr_Length, length, texts);
     if (error.isEmpty() && !row.Has(bacnet::Attr_Mnemonic))
-        error = Missing_Attribute(file, object, bacnet::Attr_Mnemonic);
+        error = Missing_Attribute(file, object, bacnet::Attr_Mnemonic, texts);
     if (!error.isEmpty())
         return error;
 
@@ -109,18 +116,19 @@ private:
 
 } // namespace
 
-QString Build_BACnet_Objects(const QString& path, uint32_t base, Image_State& image) {
+QString Build_BACnet_Objects(const QString& path, uint32_t base, Image_State& image,
+                             const lang::String_Table& texts) {
     const bool long_names = image.Desc_Chars_Limit;
     const size_t records_written = BACnet_Records_Written(long_names);
-    const bacnet::BACnet_Access_File file = bacnet::Read_BACnet_Access_File(path);
+    const bacnet::BACnet_Access_File file = bacnet::Read_BACnet_Access_File(path, texts);
     if (file.status != project::Load_Status::Loaded)
         return file.error; // empty when the file is missing
-    QString error = bacnet::Check_Required_Attributes(file, {bacnet::Attr_Data_Type});
+    QString error = bacnet::Check_Required_Attributes(file, {bacnet::Attr_Data_Type}, texts);
     if (!error.isEmpty())
         return error;
     const bacnet::Object_Numbering numbering = bacnet::Number_Objects(
         file.Data_Types(Access_Table::Read), file.Data_Types(Access_Table::Write));
-    error = bacnet::Check_Image_Capacity(file.file, numbering.objects.size(), long_names);
+    error = bacnet::Check_Image_Capacity(file.file, numbering.objects.size(), long_names, texts);
     if (!error.isEmpty())
         return error;
 
@@ -132,7 +140,7 @@ QString Build_BACnet_Objects(const QString& path, uint32_t base, Image_State& im
     for (const bacnet::Numbered_Object& object : numbering.Record_Order()) {
         const Stored_Row& row = file.Rows(object.table)[object.row];
         BACnet_Object_Record& record = image.BACnet_Objects[slot++];
-        error = Fill_Record(row, file.file, object, read_rows, record);
+        error = Fill_Record(row, file.file, object, read_rows, record, texts);
         if (!error.isEmpty())
             return error;
         record.name_address = names.Add(row.fields.Mnemonic);

@@ -163,13 +163,14 @@ private:
 
 } // namespace
 
-QString Build_Comm_Section(const QString& path, Image_State& image) {
+QString Build_Comm_Section(const QString& path, Image_State& image,
+                           const lang::String_Table& strings) {
     comm::ParGen_Record texts;
     QString error;
-    if (comm::Load_ParGen_Texts(path, Compile_Defaults(), texts, error) !=
+    if (comm::Load_ParGen_Texts(path, Compile_Defaults(), texts, error, strings) !=
         project::Load_Status::Loaded)
         return error; // empty when the file is missing
-    const QString refused = comm::Check_Choice_Positions(texts, path);
+    const QString refused = comm::Check_Choice_Positions(texts, path, strings);
     if (!refused.isEmpty())
         return refused;
     Comm_Encoder(texts, image).Run();

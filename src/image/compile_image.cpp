@@ -72,16 +72,18 @@ uint32_t Parameter_Block_Checksum(std::span<const uint8_t> block) {
     return sum;
 }
 
-QString Compile_Image(const project::Project_Paths& files, Image_State& image) {
+QString Compile_Image(const project::Project_Paths& files, Image_State& image,
+                      const lang::String_Table& texts) {
     Reset(image);
-    QString error = Build_Comm_Section(files.ParGen_File, image);
+    QString error = Build_Comm_Section(files.ParGen_File, image, texts);
     if (!error.isEmpty())
         return error;
     Store_Device_Addresses(image.Parameter_Block);
-    error = Build_Hart_Bank(files.HART_Variables_File, Hart_Bank_Device_Address, image.Hart_Bank);
+    error = Build_Hart_Bank(files.HART_Variables_File, Hart_Bank_Device_Address, image.Hart_Bank,
+                            texts);
     if (!error.isEmpty())
         return error;
-    error = Build_BACnet_Objects(files.BACnet_Slave_File, Bank2_Device_Address, image);
+    error = Build_BACnet_Objects(files.BACnet_Slave_File, Bank2_Device_Address, image, texts);
     if (!error.isEmpty())
         return error;
     Copy_Object_Type_Counts(image);

@@ -3,6 +3,7 @@
 #include "hart/hart_variables.h"
 #include "image/bank_layout.h"
 #include "image/byte_order.h"
+#include "lang/string_table.h"
 #include "project/numbers.h"
 #include "project/xml_file.h"
 
@@ -17,6 +18,8 @@ using project::Bits;
 using project::Int32_Or;
 
 namespace {
+
+constexpr int Str_Hart_Section_Too_Large = 1557;
 
 // The compile's reading of a row: only "Y" checks a box, a missing Enable polls the row
 // (the dialog shows it enabled), a missing Preamble_Count takes the converter's 5.
@@ -134,12 +137,13 @@ uint32_t Hart_Operation_Code(const QString& operation) {
     return 0;
 }
 
-QString Build_Hart_Bank(const QString& path, uint32_t base, THart_Bank& bank) {
+QString Build_Hart_Bank(const QString& path, uint32_t base, THart_Bank& bank,
+                        const lang::String_Table& texts) {
     const hart::HART_Texts_Load load =
-        hart::Read_HART_Variable_Texts(path, Compile_Defaults(), hart::HART_Variables_Rows);
+        hart::Read_HART_Variable_Texts(path, Compile_Defaults(), hart::HART_Variables_Rows, texts);
     if (load.status != project::Load_Status::Loaded)
         return load.error; // empty when the file is missing
-    const QString too_many = hart::Too_Many_Rows(path, load.row_count);
+    const QString too_many = hart::Too_Many_Rows(path, load.row_count, texts);
     if (!too_many.isEmpty())
         return too_many;
     for (const hart::HART_Variable_Texts& row : load.rows)
@@ -152,12 +156,9 @@ QString Build_Hart_Bank(const QString& path, uint32_t base, THart_Bank& bank) {
     // The list follows the BACnet object area and must end before the web-pages image.
     const size_t limit = Bank2_Room - BACnet_Area_Size;
     if (Hart_Section_Size(bank) > limit)
-        return QStringLiteral("%1: the HART variables need %2 bytes, the converter holds at most "
-                              "%3 (%4 enabled rows)")
-            .arg(file)
-            .arg(Hart_Section_Size(bank))
-            .arg(limit)
-            .arg(bank.hart_var_place.size());
+        return texts.Text(Str_Hart_Section_Too_Large)
+            .arg(file, QString::number(Hart_Section_Size(bank)), QString::number(limit),
+                 QString::number(bank.hart_var_place.size()));
 
     bank.var_number = static_cast<uint32_t>(bank.hart_var_place.size());
     bank.hart_var_place_add = base + Hart_Header_Size;

@@ -1,6 +1,8 @@
 #include "image/image_files.h"
 
+#include "lang/string_table.h"
 #include "project/project_paths.h"
+#include "project/save_file.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,6 +21,19 @@ namespace image {
 
 namespace {
 
+constexpr int Str_Image_Incomplete = 1545;
+constexpr int Str_No_Project_Folder = 1546;
+constexpr int Str_Locked = 1547;
+constexpr int Str_Leftover = 1548;
+constexpr int Str_File_Holds_Name = 1549;
+constexpr int Str_Cannot_Copy = 1550;
+constexpr int Str_Cannot_Create_Folder = 1551;
+constexpr int Str_Cannot_Rename = 1552;
+constexpr int Str_Cannot_Take_Place = 1553;
+constexpr int Str_Cannot_Exchange = 1554;
+constexpr int Str_Previous_Kept = 1555;
+constexpr int Str_Previous_Kept_In = 1556;
+
 // Sibling folders of "bin" used while replacing it. Only the holder of the lock uses them, so
 // whatever stands under these names when the lock is taken was left by an interrupted compile.
 const QString New_Folder_Name = QStringLiteral(".bin-new");
@@ -31,8 +46,8 @@ QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-QString Cannot_Write(const QString& path, const QString& reason) {
-    return QStringLiteral("Cannot write %1: %2").arg(Native(path), reason);
+QString Cannot_Write(const QString& path, const QString& reason, const lang::String_Table& texts) {
+    return texts.Text(project::Str_Cannot_Write).arg(Native(path), reason);
 }
 
 bool Exists(const QString& path) {
@@ -76,7 +91,8 @@ bool Copy_Entry(const QFileInfo& entry, const QString& target) {
 }
 
 // Whatever "bin" holds besides the banks goes along into the fresh folder.
-QString Carry_Other_Entries(const QString& bin, const QString& fresh) {
+QString Carry_Other_Entries(const QString& bin, const QString& fresh,
+                            const lang::String_Table& texts) {
     const QFileInfo bin_info(bin);
     if (!bin_info.isDir() || bin_info.isSymLink())
         return {};
@@ -86,36 +102,38 @@ QString Carry_Other_Entries(const QString& bin, const QString& fresh) {
             continue;
         const QString target = QDir(fresh).filePath(entry.fileName());
         if (!Copy_Entry(entry, target))
-            return Cannot_Write(target, QStringLiteral("the file cannot be copied"));
+            return Cannot_Write(target, texts.Text(Str_Cannot_Copy), texts);
     }
     return {};
 }
 
-QString Write_Bank(const QString& path, std::span<const uint8_t> bytes) {
+QString Write_Bank(const QString& path, std::span<const uint8_t> bytes,
+                   const lang::String_Table& texts) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Cannot_Write(path, file.errorString());
+        return Cannot_Write(path, file.errorString(), texts);
     const auto size = static_cast<qint64>(bytes.size());
     if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return Cannot_Write(path, reason);
+        return Cannot_Write(path, reason, texts);
     }
     if (!file.commit()) // flushed to the disk before the folder is swapped in
-        return Cannot_Write(path, file.errorString());
+        return Cannot_Write(path, file.errorString(), texts);
     return {};
 }
 
-QString Stage(const Image_State& image, const QString& bin, const QString& fresh) {
+QString Stage(const Image_State& image, const QString& bin, const QString& fresh,
+              const lang::String_Table& texts) {
     if (!QDir().mkdir(fresh))
-        return Cannot_Write(fresh, QStringLiteral("the folder cannot be created"));
-    QString error = Carry_Other_Entries(bin, fresh);
+        return Cannot_Write(fresh, texts.Text(Str_Cannot_Create_Folder), texts);
+    QString error = Carry_Other_Entries(bin, fresh, texts);
     if (error.isEmpty())
         error = Write_Bank(QDir(fresh).filePath(QLatin1String(project::Bank1_File_Name)),
-                           image.Bank1_Bytes());
+                           image.Bank1_Bytes(), texts);
     if (error.isEmpty())
         error = Write_Bank(QDir(fresh).filePath(QLatin1String(project::Bank2_File_Name)),
-                           image.Bank2_Bytes());
+                           image.Bank2_Bytes(), texts);
     return error;
 }
 
@@ -132,32 +150,31 @@ void Recover(const QString& bin, const QString& fresh, const QString& old,
 
 // Two renames where no exchange exists: in between, "bin" is missing (never half new).
 QString Swap_By_Renames(const QString& bin, const QString& fresh, const QString& old,
-                        const Folder_Swap& swap) {
+                        const Folder_Swap& swap, const lang::String_Table& texts) {
     if (!swap.rename(bin, old))
-        return Cannot_Write(bin, QStringLiteral("the folder cannot be renamed"));
+        return Cannot_Write(bin, texts.Text(Str_Cannot_Rename), texts);
     if (swap.rename(fresh, bin))
         return {};
-    const QString error = Cannot_Write(bin, QStringLiteral("the new folder cannot take its place"));
+    const QString error = Cannot_Write(bin, texts.Text(Str_Cannot_Take_Place), texts);
     if (swap.rename(old, bin))
-        return error + QStringLiteral("; the previous image is kept");
-    return error + QStringLiteral("; the previous image could not be put back and is kept in %1")
-                       .arg(Native(old));
+        return error + texts.Text(Str_Previous_Kept);
+    return error + texts.Text(Str_Previous_Kept_In).arg(Native(old));
 }
 
 QString Swap_In(const QString& bin, const QString& fresh, const QString& old,
-                const Folder_Swap& swap) {
+                const Folder_Swap& swap, const lang::String_Table& texts) {
     if (!Exists(bin))
         return swap.rename(fresh, bin)
                    ? QString()
-                   : Cannot_Write(bin, QStringLiteral("the new folder cannot take its place"));
+                   : Cannot_Write(bin, texts.Text(Str_Cannot_Take_Place), texts);
     const std::optional<bool> exchanged = swap.exchange(fresh, bin);
     if (exchanged && !*exchanged)
-        return Cannot_Write(bin, QStringLiteral("the folders cannot be exchanged"));
+        return Cannot_Write(bin, texts.Text(Str_Cannot_Exchange), texts);
     if (exchanged) {
         Remove_Tree(fresh); // now the old image
         return {};
     }
-    const QString error = Swap_By_Renames(bin, fresh, old, swap);
+    const QString error = Swap_By_Renames(bin, fresh, old, swap, texts);
     if (error.isEmpty())
         Remove_Tree(old);
     return error;
@@ -191,15 +208,14 @@ QString Image_Lock_File(const QString& project_folder) {
 }
 
 QString Write_Image_Files(const Image_State& image, const QString& project_folder,
-                          const Folder_Swap& swap) {
+                          const lang::String_Table& texts, const Folder_Swap& swap) {
     if (!image.Complete)
-        return QStringLiteral("The configuration image is not complete: nothing was written.");
+        return texts.Text(Str_Image_Incomplete);
     if (!QFileInfo(project_folder).isDir())
-        return Cannot_Write(project_folder, QStringLiteral("the project folder does not exist"));
+        return Cannot_Write(project_folder, texts.Text(Str_No_Project_Folder), texts);
     QLockFile lock(Image_Lock_File(project_folder));
     if (!lock.tryLock(Lock_Wait_Ms))
-        return QStringLiteral("The image of %1 is being written by another compile (%2).")
-            .arg(Native(project_folder), Native(lock.fileName()));
+        return texts.Text(Str_Locked).arg(Native(project_folder), Native(lock.fileName()));
 
     const QDir project(project_folder);
     const QString bin = project::Project_Paths::In_Folder(project_folder).Bin_Folder;
@@ -207,15 +223,14 @@ QString Write_Image_Files(const Image_State& image, const QString& project_folde
     const QString old = project.filePath(Old_Folder_Name);
     Recover(bin, fresh, old, swap);
     if (Exists(fresh) || Exists(old))
-        return Cannot_Write(bin, QStringLiteral("%1 is left from an earlier compile and cannot be "
-                                                "removed")
-                                     .arg(Native(Exists(old) ? old : fresh)));
+        return Cannot_Write(bin, texts.Text(Str_Leftover).arg(Native(Exists(old) ? old : fresh)),
+                            texts);
     const QFileInfo bin_info(bin);
     if (bin_info.exists() && !bin_info.isSymLink() && !bin_info.isDir()) // never replace a file
-        return Cannot_Write(bin, QStringLiteral("a file holds the name of the folder"));
-    QString error = Stage(image, bin, fresh);
+        return Cannot_Write(bin, texts.Text(Str_File_Holds_Name), texts);
+    QString error = Stage(image, bin, fresh, texts);
     if (error.isEmpty())
-        error = Swap_In(bin, fresh, old, swap);
+        error = Swap_In(bin, fresh, old, swap, texts);
     if (!error.isEmpty())
         Remove_Tree(fresh); // the old banks stay where they are
     return error;

@@ -7,6 +7,10 @@
 #include <functional>
 #include <optional>
 
+namespace lang {
+class String_Table;
+}
+
 namespace image {
 
 /// The lock file held while the image of the project is being replaced.
@@ -37,8 +41,9 @@ struct Folder_Swap {
 ///
 /// Returns an empty text on success, else the message to show (an incomplete image, that is
 /// one whose compile failed, is refused and nothing is written); a failure that could not put
-/// the old banks back says where they are kept.
+/// the old banks back says where they are kept. The messages are texts of @p texts.
 QString Write_Image_Files(const Image_State& image, const QString& project_folder,
+                          const lang::String_Table& texts,
                           const Folder_Swap& swap = Folder_Swap::System());
 
 } // namespace image

@@ -24,10 +24,11 @@ QString Check_No_Updater_Left_Running(const lang::String_Table& texts) {
 
 QString Compile_Banks(const QString& project_folder, const lang::String_Table& texts) {
     const auto image = std::make_unique<Image_State>();
-    const QString error = Compile_Image(project::Project_Paths::In_Folder(project_folder), *image);
+    const QString error =
+        Compile_Image(project::Project_Paths::In_Folder(project_folder), *image, texts);
     if (!error.isEmpty())
         return error;
-    const QString write_error = Write_Image_Files(*image, project_folder);
+    const QString write_error = Write_Image_Files(*image, project_folder, texts);
     if (!write_error.isEmpty())
         return texts.Text(update_text::Banks_Not_Written) + write_error;
     return {};
@@ -35,8 +36,9 @@ QString Compile_Banks(const QString& project_folder, const lang::String_Table& t
 
 int Get_Type_BACnet(const QString& pargen_file) {
     comm::ParGen_Record record;
-    QString error;
-    if (comm::Load_ParGen(pargen_file, record, error) != project::Load_Status::Loaded)
+    QString error; // not shown: an unreadable file counts as BACnet/IP
+    if (comm::Load_ParGen(pargen_file, record, error, lang::String_Table()) !=
+        project::Load_Status::Loaded)
         return 0;
     return comm::Is_BACnet_MSTP(record) ? BACnet_Type_MSTP : 0;
 }
@@ -88,7 +90,7 @@ void Update_Sequence::Start_Updater() {
     const QString missing = Check_Update_Files(values_, texts_);
     if (!missing.isEmpty())
         return Finish(Update_Outcome::File_Missing, missing);
-    const QString script_error = Compile_XML_Parameter_New_Boot(values_, exe_folder_);
+    const QString script_error = Compile_XML_Parameter_New_Boot(values_, exe_folder_, texts_);
     if (!script_error.isEmpty())
         return Finish(Update_Outcome::Script_Failed, script_error);
     Q_EMIT Script_Written(Update_Script_File(exe_folder_));

@@ -122,10 +122,10 @@ void Build_Update_Script(pugi::xml_document& doc, const Update_Script_Values& va
 }
 
 QString Compile_XML_Parameter_New_Boot(const Update_Script_Values& values,
-                                       const QString& exe_folder) {
+                                       const QString& exe_folder, const lang::String_Table& texts) {
     pugi::xml_document doc;
     Build_Update_Script(doc, values);
-    return project::Save_Xml_File(doc, Update_Script_File(exe_folder));
+    return project::Save_Xml_File(doc, Update_Script_File(exe_folder), texts);
 }
 
 } // namespace image

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace lang {
+class String_Table;
+}
+
 namespace image {
 
 /// What the update sends: the order of the update dialog's options list.
@@ -41,6 +45,6 @@ void Build_Update_Script(pugi::xml_document& doc, const Update_Script_Values& va
 /// @brief Writes "Ethernet_Update.xml" into @p exe_folder atomically, replacing the old one.
 /// Empty text on success, else the message to show.
 QString Compile_XML_Parameter_New_Boot(const Update_Script_Values& values,
-                                       const QString& exe_folder);
+                                       const QString& exe_folder, const lang::String_Table& texts);
 
 } // namespace image

@@ -3,10 +3,19 @@
 #include <QByteArray>
 #include <QString>
 
+namespace lang {
+class String_Table;
+}
+
 namespace project {
 
+/// "Cannot write %1: %2": the file, then the reason.
+inline constexpr int Str_Cannot_Write = 1106;
+
 /// @brief Writes @p bytes to @p path atomically: on failure the previous file stays whole.
-/// Returns an empty text on success, else a message naming the file and the reason.
-QString Save_File_Atomically(const QString& path, const QByteArray& bytes);
+/// Returns an empty text on success, else a message from @p texts naming the file and the
+/// reason.
+QString Save_File_Atomically(const QString& path, const QByteArray& bytes,
+                             const lang::String_Table& texts);
 
 } // namespace project

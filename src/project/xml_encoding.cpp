@@ -1,11 +1,24 @@
 #include "project/xml_encoding.h"
 
+#include "lang/string_table.h"
+
 #include <array>
 #include <optional>
 
 namespace project {
 
 namespace {
+
+constexpr int Str_Line_Column = 1115;
+constexpr int Str_Declares_Wide = 1116;
+constexpr int Str_Unsupported_Encoding = 1117;
+constexpr int Str_Invalid_Byte = 1118;
+constexpr int Str_Invalid_Bytes = 1119;
+constexpr int Str_Ends_Inside = 1120;
+constexpr int Str_Control_Character = 1121;
+constexpr int Str_Non_Character = 1122;
+constexpr int Str_Bad_Ampersand = 1123;
+constexpr int Str_Unknown_Encoding = 1124;
 
 enum class Encoding { Utf8, Utf16_LE, Utf16_BE, Utf32_LE, Utf32_BE, Latin1, Windows1252, Ascii };
 
@@ -59,7 +72,7 @@ std::optional<Encoding> Encoding_Named(const QByteArray& declared) {
     return std::nullopt;
 }
 
-Detected Detect(const QByteArray& bytes) {
+Detected Detect(const QByteArray& bytes, const lang::String_Table& texts) {
     if (Starts_With(bytes, {0xEF, 0xBB, 0xBF}))
         return {Encoding::Utf8, 3, {}};
     if (Starts_With(bytes, {0xFF, 0xFE, 0x00, 0x00}))
@@ -86,12 +99,9 @@ Detected Detect(const QByteArray& bytes) {
         return {*encoding, 0, {}};
     if (declared.toLower().startsWith("utf-16") || declared.toLower().startsWith("utf-32"))
         return {Encoding::Utf8, 0,
-                QStringLiteral("the file declares %1 but is written in 8-bit characters")
-                    .arg(QString::fromLatin1(declared))};
+                texts.Text(Str_Declares_Wide).arg(QString::fromLatin1(declared))};
     return {Encoding::Utf8, 0,
-            QStringLiteral("the encoding \"%1\" is not supported (UTF-8, UTF-16, UTF-32, "
-                           "ISO-8859-1, windows-1252 and US-ASCII are)")
-                .arg(QString::fromLatin1(declared))};
+            texts.Text(Str_Unsupported_Encoding).arg(QString::fromLatin1(declared))};
 }
 
 void Append_Utf8(QByteArray& out, char32_t code) {
@@ -116,8 +126,8 @@ QString Hex_Bytes(const QByteArray& bytes, qsizetype at, qsizetype count) {
     return QString::fromLatin1(bytes.mid(at, count).toHex(' ').toUpper());
 }
 
-Xml_Text Invalid(const QByteArray& decoded, const QString& what) {
-    return {{}, QStringLiteral("%1: %2").arg(Utf8_Position(decoded, decoded.size()), what)};
+Xml_Text Invalid(const QByteArray& decoded, const QString& what, const lang::String_Table& texts) {
+    return {{}, QStringLiteral("%1: %2").arg(Utf8_Position(decoded, decoded.size(), texts), what)};
 }
 
 // Length of the valid UTF-8 sequence at @p at, or 0 when it is not one.
@@ -152,7 +162,7 @@ qsizetype Utf8_Sequence(const QByteArray& bytes, qsizetype at) {
     return length;
 }
 
-Xml_Text Decode_Utf8(const QByteArray& bytes, qsizetype start) {
+Xml_Text Decode_Utf8(const QByteArray& bytes, qsizetype start, const lang::String_Table& texts) {
     const QByteArray text = bytes.mid(start);
     const auto* data = reinterpret_cast<const uint8_t*>(text.constData());
     for (qsizetype at = 0; at < text.size();) {
@@ -164,13 +174,15 @@ Xml_Text Decode_Utf8(const QByteArray& bytes, qsizetype start) {
         if (length == 0)
             return Invalid(
                 text.left(at),
-                QStringLiteral("byte %1 is not valid UTF-8").arg(Hex_Bytes(text, at, 1)));
+                texts.Text(Str_Invalid_Byte).arg(Hex_Bytes(text, at, 1), QStringLiteral("UTF-8")),
+                texts);
         at += length;
     }
     return {text, {}};
 }
 
-Xml_Text Decode_Wide(const QByteArray& bytes, qsizetype start, int unit_size, bool big_endian) {
+Xml_Text Decode_Wide(const QByteArray& bytes, qsizetype start, int unit_size, bool big_endian,
+                     const lang::String_Table& texts) {
     const auto unit = [&](qsizetype at) {
         char32_t value = 0;
         for (int i = 0; i < unit_size; ++i) {
@@ -184,7 +196,7 @@ Xml_Text Decode_Wide(const QByteArray& bytes, qsizetype start, int unit_size, bo
     out.reserve((bytes.size() - start) / unit_size);
     for (qsizetype at = start; at < bytes.size();) {
         if (at + unit_size > bytes.size())
-            return Invalid(out, QStringLiteral("the file ends inside a %1 character").arg(name));
+            return Invalid(out, texts.Text(Str_Ends_Inside).arg(name), texts);
         char32_t code = unit(at);
         qsizetype used = unit_size;
         if (unit_size == 2 && code >= 0xD800 && code <= 0xDBFF && at + 4 <= bytes.size() &&
@@ -193,8 +205,9 @@ Xml_Text Decode_Wide(const QByteArray& bytes, qsizetype start, int unit_size, bo
             used = 4;
         }
         if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-            return Invalid(out, QStringLiteral("bytes %1 are not valid %2")
-                                    .arg(Hex_Bytes(bytes, at, unit_size), name));
+            return Invalid(out,
+                           texts.Text(Str_Invalid_Bytes).arg(Hex_Bytes(bytes, at, unit_size), name),
+                           texts);
         Append_Utf8(out, code);
         at += used;
     }
@@ -207,7 +220,8 @@ constexpr std::array<char16_t, 32> Windows1252_High = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-Xml_Text Decode_Single_Byte(const QByteArray& bytes, Encoding encoding) {
+Xml_Text Decode_Single_Byte(const QByteArray& bytes, Encoding encoding,
+                            const lang::String_Table& texts) {
     const QString name =
         encoding == Encoding::Ascii ? QStringLiteral("US-ASCII") : QStringLiteral("windows-1252");
     QByteArray out;
@@ -220,8 +234,8 @@ Xml_Text Decode_Single_Byte(const QByteArray& bytes, Encoding encoding) {
         else if (encoding == Encoding::Windows1252 && byte >= 0x80 && byte <= 0x9F)
             code = Windows1252_High[byte - 0x80];
         if (byte != 0 && code == 0)
-            return Invalid(
-                out, QStringLiteral("byte %1 is not valid %2").arg(Hex_Bytes(bytes, at, 1), name));
+            return Invalid(out, texts.Text(Str_Invalid_Byte).arg(Hex_Bytes(bytes, at, 1), name),
+                           texts);
         Append_Utf8(out, code);
     }
     return {out, {}};
@@ -282,26 +296,25 @@ std::optional<qsizetype> Skipped_Region_End(const QByteArray& text, qsizetype at
     return std::nullopt;
 }
 
-QString At(const QByteArray& text, qsizetype offset, const QString& what) {
-    return QStringLiteral("%1: %2").arg(Utf8_Position(text, offset), what);
+QString At(const QByteArray& text, qsizetype offset, const QString& what,
+           const lang::String_Table& texts) {
+    return QStringLiteral("%1: %2").arg(Utf8_Position(text, offset, texts), what);
 }
 
 // XML allows no control character but tab, line feed and carriage return, nor U+FFFE, U+FFFF.
-QString Forbidden_Character(const QByteArray& utf8, qsizetype at) {
+QString Forbidden_Character(const QByteArray& utf8, qsizetype at, const lang::String_Table& texts) {
     const auto byte = static_cast<uint8_t>(utf8[at]);
     if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
-        return At(utf8, at,
-                  QStringLiteral("control character %1 is not allowed in XML")
-                      .arg(Hex_Bytes(utf8, at, 1)));
+        return At(utf8, at, texts.Text(Str_Control_Character).arg(Hex_Bytes(utf8, at, 1)), texts);
     if (byte == 0xEF && at + 2 < utf8.size() && static_cast<uint8_t>(utf8[at + 1]) == 0xBF &&
         static_cast<uint8_t>(utf8[at + 2]) >= 0xBE)
-        return At(utf8, at, QStringLiteral("character U+FFFE or U+FFFF is not allowed in XML"));
+        return At(utf8, at, texts.Text(Str_Non_Character), texts);
     return {};
 }
 
 } // namespace
 
-QString Utf8_Position(const QByteArray& utf8, qsizetype offset) {
+QString Utf8_Position(const QByteArray& utf8, qsizetype offset, const lang::String_Table& texts) {
     int line = 1;
     int column = 1;
     const qsizetype end = std::min<qsizetype>(offset, utf8.size());
@@ -314,30 +327,30 @@ QString Utf8_Position(const QByteArray& utf8, qsizetype offset) {
             ++column;
         }
     }
-    return QStringLiteral("line %1, column %2").arg(line).arg(column);
+    return texts.Text(Str_Line_Column).arg(line).arg(column);
 }
 
-Xml_Text Decode_Xml_Bytes(const QByteArray& bytes) {
-    const Detected detected = Detect(bytes);
+Xml_Text Decode_Xml_Bytes(const QByteArray& bytes, const lang::String_Table& texts) {
+    const Detected detected = Detect(bytes, texts);
     if (!detected.error.isEmpty())
         return {{}, detected.error};
     switch (detected.encoding) {
     case Encoding::Utf8:
-        return Decode_Utf8(bytes, detected.skip);
+        return Decode_Utf8(bytes, detected.skip, texts);
     case Encoding::Utf16_LE:
-        return Decode_Wide(bytes, detected.skip, 2, false);
+        return Decode_Wide(bytes, detected.skip, 2, false, texts);
     case Encoding::Utf16_BE:
-        return Decode_Wide(bytes, detected.skip, 2, true);
+        return Decode_Wide(bytes, detected.skip, 2, true, texts);
     case Encoding::Utf32_LE:
-        return Decode_Wide(bytes, detected.skip, 4, false);
+        return Decode_Wide(bytes, detected.skip, 4, false, texts);
     case Encoding::Utf32_BE:
-        return Decode_Wide(bytes, detected.skip, 4, true);
+        return Decode_Wide(bytes, detected.skip, 4, true, texts);
     case Encoding::Latin1:
     case Encoding::Windows1252:
     case Encoding::Ascii:
-        return Decode_Single_Byte(bytes, detected.encoding);
+        return Decode_Single_Byte(bytes, detected.encoding, texts);
     }
-    return {{}, QStringLiteral("unknown encoding")};
+    return {{}, texts.Text(Str_Unknown_Encoding)};
 }
 
 // Only these bytes can start something the check refuses or passes over.
@@ -345,14 +358,14 @@ bool Worth_A_Look(uint8_t byte) {
     return byte < 0x20 || byte == '<' || byte == '&' || byte == 0xEF;
 }
 
-QString Check_Xml_Characters(const QByteArray& utf8) {
+QString Check_Xml_Characters(const QByteArray& utf8, const lang::String_Table& texts) {
     const auto* data = reinterpret_cast<const uint8_t*>(utf8.constData());
     for (qsizetype at = 0; at < utf8.size();) {
         if (!Worth_A_Look(data[at])) {
             ++at;
             continue;
         }
-        QString bad = Forbidden_Character(utf8, at);
+        QString bad = Forbidden_Character(utf8, at, texts);
         if (!bad.isEmpty())
             return bad;
         const char c = utf8[at];
@@ -362,7 +375,7 @@ QString Check_Xml_Characters(const QByteArray& utf8) {
             if (const std::optional<qsizetype> end = Skipped_Region_End(utf8, at)) {
                 for (qsizetype i = at; i < *end && bad.isEmpty(); ++i)
                     if (Worth_A_Look(data[i]))
-                        bad = Forbidden_Character(utf8, i);
+                        bad = Forbidden_Character(utf8, i, texts);
                 if (!bad.isEmpty())
                     return bad;
                 at = *end;
@@ -371,9 +384,7 @@ QString Check_Xml_Characters(const QByteArray& utf8) {
         } else if (c == '&') {
             const qsizetype length = Reference_Length(utf8, at);
             if (length == 0)
-                return At(utf8, at,
-                          QStringLiteral("\"&\" starts no known entity or character reference "
-                                         "(a literal \"&\" is written \"&amp;\")"));
+                return At(utf8, at, texts.Text(Str_Bad_Ampersand), texts);
             at += length;
             continue;
         }

@@ -1,5 +1,6 @@
 #include "project/xml_file.h"
 
+#include "lang/string_table.h"
 #include "project/numbers.h"
 #include "project/save_file.h"
 #include "project/xml_encoding.h"
@@ -17,6 +18,15 @@
 namespace project {
 
 namespace {
+
+constexpr int Str_Out_Of_Memory = 1107;
+constexpr int Str_Document_Too_Large = 1108;
+constexpr int Str_File_Too_Large = 1109;
+constexpr int Str_Dangling_Link = 1110;
+constexpr int Str_Not_Regular_File = 1111;
+constexpr int Str_Second_Root = 1112;
+constexpr int Str_Text_Outside_Root = 1113;
+constexpr int Str_No_Root = 1114;
 
 // Every document the program parses is built from one allocator, so that a parse can be given
 // a budget: a file of millions of empty rows then fails as "too large" instead of taking
@@ -62,37 +72,38 @@ QString Megabytes(qint64 bytes) {
     return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
 }
 
-QString Out_Of_Memory(const QString& source_name) {
-    return QStringLiteral("%1: not enough memory to read the file").arg(source_name);
+QString Out_Of_Memory(const QString& source_name, const lang::String_Table& texts) {
+    return texts.Text(Str_Out_Of_Memory).arg(source_name);
 }
 
 // Whatever the parser accepts although XML does not: a second root element, text beside it.
-QString Document_Level_Fault(const pugi::xml_document& doc, const QByteArray& utf8) {
+QString Document_Level_Fault(const pugi::xml_document& doc, const QByteArray& utf8,
+                             const lang::String_Table& texts) {
     const auto at = [&](pugi::xml_node node, const QString& what) {
-        return QStringLiteral("%1: %2").arg(Utf8_Position(utf8, node.offset_debug() - 1), what);
+        return QStringLiteral("%1: %2").arg(Utf8_Position(utf8, node.offset_debug() - 1, texts),
+                                            what);
     };
     int elements = 0;
     for (const pugi::xml_node node : doc.children()) {
         if (node.type() == pugi::node_element && ++elements > 1)
-            return at(node, QStringLiteral("a second root element <%1>; a file has only one")
-                                .arg(To_QString(node.name())));
+            return at(node, texts.Text(Str_Second_Root).arg(To_QString(node.name())));
         const bool text = node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
         if (text && !QByteArray(node.value()).trimmed().isEmpty())
-            return at(node, QStringLiteral("text outside the root element"));
+            return at(node, texts.Text(Str_Text_Outside_Root));
     }
     if (elements == 0)
-        return QStringLiteral("%1: No document element found")
-            .arg(Utf8_Position(utf8, utf8.size()));
+        return QStringLiteral("%1: %2").arg(Utf8_Position(utf8, utf8.size(), texts),
+                                            texts.Text(Str_No_Root));
     return {};
 }
 
 Load_Status Parse_Utf8(const QByteArray& utf8, const QString& source_name, pugi::xml_document& doc,
-                       QString& error, size_t budget) {
+                       QString& error, const lang::String_Table& texts, size_t budget) {
     Install_Budget_Allocator();
     const auto size = static_cast<size_t>(utf8.size());
     void* buffer = pugi::get_memory_allocation_function()(size + 1); // never 0 bytes
     if (!buffer) {
-        error = Out_Of_Memory(source_name);
+        error = Out_Of_Memory(source_name, texts);
         return Load_Status::Failed;
     }
     std::memcpy(buffer, utf8.constData(), size);
@@ -108,18 +119,17 @@ Load_Status Parse_Utf8(const QByteArray& utf8, const QString& source_name, pugi:
                                         pugi::encoding_utf8);
     }
     if (result.status == pugi::status_out_of_memory) {
-        error = QStringLiteral("%1: the document needs more than %2 of memory; a project file "
-                               "never does")
+        error = texts.Text(Str_Document_Too_Large)
                     .arg(source_name, Megabytes(static_cast<qint64>(budget)));
         return Load_Status::Failed;
     }
     if (!result) {
         error = QStringLiteral("%1: %2: %3")
-                    .arg(source_name, Utf8_Position(utf8, result.offset),
+                    .arg(source_name, Utf8_Position(utf8, result.offset, texts),
                          QString::fromUtf8(result.description()));
         return Load_Status::Failed;
     }
-    const QString fault = Document_Level_Fault(doc, utf8);
+    const QString fault = Document_Level_Fault(doc, utf8, texts);
     if (!fault.isEmpty()) {
         error = QStringLiteral("%1: %2").arg(source_name, fault);
         return Load_Status::Failed;
@@ -128,32 +138,32 @@ Load_Status Parse_Utf8(const QByteArray& utf8, const QString& source_name, pugi:
 }
 
 Load_Status Parse_Checked(const QByteArray& bytes, const QString& source_name,
-                          pugi::xml_document& doc, QString& error, const Xml_Limits& limits) {
+                          pugi::xml_document& doc, QString& error, const lang::String_Table& texts,
+                          const Xml_Limits& limits) {
     if (bytes.size() > limits.Max_File_Bytes) {
-        error = QStringLiteral("%1: the file is larger than %2; a project file never is")
-                    .arg(source_name, Megabytes(limits.Max_File_Bytes));
+        error = QStringLiteral("%1: %2").arg(
+            source_name, texts.Text(Str_File_Too_Large).arg(Megabytes(limits.Max_File_Bytes)));
         return Load_Status::Failed;
     }
-    const Xml_Text text = Decode_Xml_Bytes(bytes);
-    QString fault = text.error.isEmpty() ? Check_Xml_Characters(text.utf8) : text.error;
+    const Xml_Text text = Decode_Xml_Bytes(bytes, texts);
+    QString fault = text.error.isEmpty() ? Check_Xml_Characters(text.utf8, texts) : text.error;
     if (!fault.isEmpty()) {
         error = QStringLiteral("%1: %2").arg(source_name, fault);
         return Load_Status::Failed;
     }
-    return Parse_Utf8(text.utf8, source_name, doc, error, limits.Max_Document_Bytes);
+    return Parse_Utf8(text.utf8, source_name, doc, error, texts, limits.Max_Document_Bytes);
 }
 
 // Reads at most the limit; a device or a pipe named like a project file is never read.
-QString Read_File(const QString& path, qint64 limit, QByteArray& bytes) {
+QString Read_File(const QString& path, qint64 limit, QByteArray& bytes,
+                  const lang::String_Table& texts) {
     const QFileInfo info(path);
     if (info.isSymLink() && !info.exists())
-        return QStringLiteral("the file is a link to %1, which does not exist")
-            .arg(QDir::toNativeSeparators(info.symLinkTarget()));
+        return texts.Text(Str_Dangling_Link).arg(QDir::toNativeSeparators(info.symLinkTarget()));
     if (!info.isFile())
-        return QStringLiteral("not a regular file");
+        return texts.Text(Str_Not_Regular_File);
     if (info.size() > limit)
-        return QStringLiteral("the file is larger than %1; a project file never is")
-            .arg(Megabytes(limit));
+        return texts.Text(Str_File_Too_Large).arg(Megabytes(limit));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
@@ -161,8 +171,7 @@ QString Read_File(const QString& path, qint64 limit, QByteArray& bytes) {
     if (!Read_At_Most(file, limit, bytes))
         return file.errorString();
     if (bytes.size() > limit)
-        return QStringLiteral("the file is larger than %1; a project file never is")
-            .arg(Megabytes(limit));
+        return texts.Text(Str_File_Too_Large).arg(Megabytes(limit));
     return {};
 }
 
@@ -184,22 +193,22 @@ bool Read_At_Most(QIODevice& device, qint64 limit, QByteArray& bytes) {
 }
 
 Load_Status Parse_Xml(const QByteArray& bytes, const QString& source_name, pugi::xml_document& doc,
-                      QString& error, const Xml_Limits& limits) {
+                      QString& error, const lang::String_Table& texts, const Xml_Limits& limits) {
     doc.reset();
     try {
-        const Load_Status status = Parse_Checked(bytes, source_name, doc, error, limits);
+        const Load_Status status = Parse_Checked(bytes, source_name, doc, error, texts, limits);
         if (status != Load_Status::Loaded)
             doc.reset();
         return status;
     } catch (const std::bad_alloc&) {
         doc.reset();
-        error = Out_Of_Memory(source_name);
+        error = Out_Of_Memory(source_name, texts);
         return Load_Status::Failed;
     }
 }
 
 Load_Status Load_Xml_File(const QString& path, pugi::xml_document& doc, QString& error,
-                          const Xml_Limits& limits) {
+                          const lang::String_Table& texts, const Xml_Limits& limits) {
     doc.reset();
     const QFileInfo info(path);
     // A link that points nowhere is a broken file, not a missing one.
@@ -208,14 +217,14 @@ Load_Status Load_Xml_File(const QString& path, pugi::xml_document& doc, QString&
     const QString shown = QDir::toNativeSeparators(path);
     try {
         QByteArray bytes;
-        const QString reason = Read_File(path, limits.Max_File_Bytes, bytes);
+        const QString reason = Read_File(path, limits.Max_File_Bytes, bytes, texts);
         if (!reason.isEmpty()) {
             error = QStringLiteral("%1: %2").arg(shown, reason);
             return Load_Status::Failed;
         }
-        return Parse_Xml(bytes, shown, doc, error, limits);
+        return Parse_Xml(bytes, shown, doc, error, texts, limits);
     } catch (const std::bad_alloc&) {
-        error = Out_Of_Memory(shown);
+        error = Out_Of_Memory(shown, texts);
         return Load_Status::Failed;
     }
 }
@@ -296,8 +305,9 @@ QByteArray Serialise_Xml(const pugi::xml_document& doc) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString Save_Xml_File(const pugi::xml_document& doc, const QString& path) {
-    return Save_File_Atomically(path, Serialise_Xml(doc));
+QString Save_Xml_File(const pugi::xml_document& doc, const QString& path,
+                      const lang::String_Table& texts) {
+    return Save_File_Atomically(path, Serialise_Xml(doc), texts);
 }
 
 } // namespace project

@@ -8,6 +8,10 @@
 
 class QIODevice;
 
+namespace lang {
+class String_Table;
+}
+
 namespace project {
 
 /// Text of the comment that every save puts after the root element.
@@ -28,10 +32,10 @@ struct Xml_Limits {
 /// Missing: the file does not exist (readers then use their defaults).
 /// Failed: the file exists but cannot be read or parsed (not a regular file, a link to
 /// nothing, beyond @p limits, bytes invalid in its declared encoding, not well-formed, out of
-/// memory); @p error names the file, the line and column and what is wrong, ready to show in
-/// the general error box.
+/// memory); @p error names the file, the line and column and what is wrong in the texts of
+/// @p texts, ready to show in the general error box.
 Load_Status Load_Xml_File(const QString& path, pugi::xml_document& doc, QString& error,
-                          const Xml_Limits& limits = {});
+                          const lang::String_Table& texts, const Xml_Limits& limits = {});
 
 /// @brief Reads what @p device holds, but never more than @p limit + 1 bytes: one byte past the
 /// limit tells the caller the source is too large. The buffer grows with what is read, so a
@@ -40,7 +44,8 @@ bool Read_At_Most(QIODevice& device, qint64 limit, QByteArray& bytes);
 
 /// Parses XML from bytes; @p source_name is the file name used in the error text.
 Load_Status Parse_Xml(const QByteArray& bytes, const QString& source_name, pugi::xml_document& doc,
-                      QString& error, const Xml_Limits& limits = {});
+                      QString& error, const lang::String_Table& texts,
+                      const Xml_Limits& limits = {});
 
 /// The root element: the document's first element node (a leading declaration or
 /// comment written by another tool is passed over).
@@ -83,6 +88,7 @@ void Set_Attr(pugi::xml_node row, const char* name, const QString& text);
 /// Serialises without declaration, UTF-8.
 QByteArray Serialise_Xml(const pugi::xml_document& doc);
 /// Serialises and saves atomically. Empty text on success, else the message to show.
-QString Save_Xml_File(const pugi::xml_document& doc, const QString& path);
+QString Save_Xml_File(const pugi::xml_document& doc, const QString& path,
+                      const lang::String_Table& texts);
 
 } // namespace project

@@ -3,6 +3,7 @@
 #include "bacnet_fixtures.h"
 #include "lang/string_table.h"
 #include "project/grid_roles.h"
+#include "support/built_in_texts.h"
 #include "support/temp_files.h"
 
 #include <QRegularExpression>
@@ -126,7 +127,8 @@ private Q_SLOTS:
                                R"(Bit="" Length="4" Mnemonic="Temp 1 "/>)"},
                               {R"(<row Data_Type="x" Eng_Unit="" Position="" Bit="" Length="" )"
                                R"(Swap="Y" SwapWord="" Mnemonic=""/>)"})));
-        const bacnet::BACnet_Access_Load load = bacnet::Load_BACnet_Access(path, 2000);
+        const bacnet::BACnet_Access_Load load =
+            bacnet::Load_BACnet_Access(path, 2000, Built_In_Texts());
         QCOMPARE(load.status, project::Load_Status::Loaded);
         QCOMPARE(load.tables[0].size(), 1);
         const BACnet_Access_Row& read = load.tables[0][0];
@@ -141,7 +143,7 @@ private Q_SLOTS:
     void load_of_a_missing_file_is_empty() {
         QTemporaryDir dir;
         const bacnet::BACnet_Access_Load load =
-            bacnet::Load_BACnet_Access(dir.filePath("BACnet_Slave.xml"), 2000);
+            bacnet::Load_BACnet_Access(dir.filePath("BACnet_Slave.xml"), 2000, Built_In_Texts());
         QCOMPARE(load.status, project::Load_Status::Missing);
         QVERIFY(load.tables[0].isEmpty() && load.tables[1].isEmpty());
     }
@@ -173,7 +175,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath("BACnet_Slave.xml");
         QVERIFY(Write_Test_File(path, file));
-        const bacnet::BACnet_Access_Load load = bacnet::Load_BACnet_Access(path, 2000);
+        const bacnet::BACnet_Access_Load load =
+            bacnet::Load_BACnet_Access(path, 2000, Built_In_Texts());
         QCOMPARE(load.status, project::Load_Status::Failed);
         QVERIFY2(load.error.contains("BACnet_Slave.xml") && load.error.contains(error),
                  qPrintable(load.error));
@@ -184,7 +187,8 @@ private Q_SLOTS:
         const QString path = dir.filePath("BACnet_Slave.xml");
         QVERIFY(Write_Test_File(path, Access_File(QStringList(1003, Access_Row("Analog Input")),
                                                   {Access_Row("Analog Out")})));
-        const bacnet::BACnet_Access_Load load = bacnet::Load_BACnet_Access(path, 1000);
+        const bacnet::BACnet_Access_Load load =
+            bacnet::Load_BACnet_Access(path, 1000, Built_In_Texts());
         QCOMPARE(load.tables[0].size(), 1000);
         QCOMPARE(load.dropped_rows[0], 3);
         QCOMPARE(load.dropped_rows[1], 0);
@@ -197,7 +201,7 @@ private Q_SLOTS:
         first.Mnemonic = QStringLiteral(" Temp ");
         first.Swap = QString();
         const Rows read{first, Grid_Row(" "), Grid_Row("Analog Value")};
-        QCOMPARE(bacnet::Save_BACnet_Access(path, read, {}), QString());
+        QCOMPARE(bacnet::Save_BACnet_Access(path, read, {}, Built_In_Texts()), QString());
         const QByteArray saved = Read_Test_File(path);
         QVERIFY2(saved.startsWith("<BACnet_to_Modbus>"), saved.constData());
         QVERIFY(saved.contains("<!--SW_VERSION = 1.002-->"));
@@ -206,7 +210,8 @@ private Q_SLOTS:
                  saved.constData());
         QVERIFY(!saved.contains("Analog Value"));
         QVERIFY(saved.contains("<BACnet_in_Write />"));
-        const bacnet::BACnet_Access_Load load = bacnet::Load_BACnet_Access(path, 2000);
+        const bacnet::BACnet_Access_Load load =
+            bacnet::Load_BACnet_Access(path, 2000, Built_In_Texts());
         QCOMPARE(load.tables[0], (Rows{first}));
     }
 

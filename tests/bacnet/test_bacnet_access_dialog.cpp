@@ -6,6 +6,7 @@
 #include "bacnet/eng_unit_dialog.h"
 #include "bacnet_fixtures.h"
 #include "project/table_view.h"
+#include "support/built_in_texts.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
 
@@ -319,7 +320,7 @@ void Test_BACnet_Access_Dialog::OK_Validates_Then_Saves() {
     QVERIFY(prompt_.errors.isEmpty());
     QCOMPARE(dialog_->result(), int(QDialog::Accepted));
     const bacnet::BACnet_Access_Load saved =
-        bacnet::Load_BACnet_Access(state_.BACnet_Slave_File, 2000);
+        bacnet::Load_BACnet_Access(state_.BACnet_Slave_File, 2000, Built_In_Texts());
     QCOMPARE(saved.tables[0].size(), 1);
     QCOMPARE(saved.tables[1].first().Position, QStringLiteral("1436"));
 }
@@ -343,7 +344,7 @@ void Test_BACnet_Access_Dialog::OK_Asks_Before_Dropping_Rows() {
     dialog_->bitbtn1Click();
     QCOMPARE(prompt_.questions.size(), 1);
     const bacnet::BACnet_Access_Load saved =
-        bacnet::Load_BACnet_Access(state_.BACnet_Slave_File, 2000);
+        bacnet::Load_BACnet_Access(state_.BACnet_Slave_File, 2000, Built_In_Texts());
     QCOMPARE(saved.tables[1].size(), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "bacnet/ede_export.h"
 #include "bacnet_fixtures.h"
 #include "lang/string_table.h"
+#include "support/built_in_texts.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
 
@@ -42,7 +43,8 @@ private:
     // The object lines of an export, without their CR LF.
     QStringList Object_Lines(bacnet::EDE_Layout layout = bacnet::EDE_Layout::Compact) {
         const QString output = dir_.filePath("out.csv");
-        const QString error = bacnet::Write_EDE_File(source_, output, layout, Export_Time);
+        const QString error =
+            bacnet::Write_EDE_File(source_, output, layout, Built_In_Texts(), Export_Time);
         if (!error.isEmpty())
             return {QStringLiteral("error: ") + error};
         QStringList lines = QString::fromLatin1(Read_Test_File(output)).split("\r\n");
@@ -124,7 +126,8 @@ private Q_SLOTS:
         Write_Project(Par_Gen_File("<BACnet_DEV_IDE>1</BACnet_DEV_IDE>"),
                       Access_File({Access_Row("Analog Input", "0", "4", "Temp")}, {}));
         const QString output = dir_.filePath("exact.csv");
-        QCOMPARE(bacnet::Write_EDE_File(source_, output, bacnet::EDE_Layout::Compact, Export_Time),
+        QCOMPARE(bacnet::Write_EDE_File(source_, output, bacnet::EDE_Layout::Compact,
+                                        Built_In_Texts(), Export_Time),
                  QString());
         QCOMPARE(Read_Test_File(output), Compact_Header + "1_Temp_0;1;Temp;0;0;Temp;62;\r\n");
     }
@@ -132,7 +135,8 @@ private Q_SLOTS:
     void no_access_file_gives_the_seven_lines() {
         Write_Project({}, {});
         const QString output = dir_.filePath("empty.csv");
-        QCOMPARE(bacnet::Write_EDE_File(source_, output, bacnet::EDE_Layout::Compact, Export_Time),
+        QCOMPARE(bacnet::Write_EDE_File(source_, output, bacnet::EDE_Layout::Compact,
+                                        Built_In_Texts(), Export_Time),
                  QString());
         QCOMPARE(Read_Test_File(output), Compact_Header);
     }
@@ -150,7 +154,8 @@ private Q_SLOTS:
                       Access_File({Access_Row("Analog Input", "0", "4", "Temp")},
                                   {Access_Row("Binary Out", "0", "1", "Pump", "95")}));
         const QString output = dir_.filePath("full.csv");
-        QCOMPARE(bacnet::Write_EDE_File(source_, output, bacnet::EDE_Layout::Full, Export_Time),
+        QCOMPARE(bacnet::Write_EDE_File(source_, output, bacnet::EDE_Layout::Full, Built_In_Texts(),
+                                        Export_Time),
                  QString());
         const QByteArray expected =
             Compact_Header.left(Compact_Header.indexOf("# mandatory")) +
@@ -196,8 +201,8 @@ private Q_SLOTS:
         Write_Project(par_gen, access);
         const QString output = dir_.filePath("kept.csv");
         QVERIFY(Write_Test_File(output, "old"));
-        const QString message =
-            bacnet::Write_EDE_File(source_, output, bacnet::EDE_Layout::Compact, Export_Time);
+        const QString message = bacnet::Write_EDE_File(source_, output, bacnet::EDE_Layout::Compact,
+                                                       Built_In_Texts(), Export_Time);
         QVERIFY2(message.contains(error), qPrintable(message));
         QCOMPARE(Read_Test_File(output), QByteArray("old"));
     }

@@ -1,4 +1,5 @@
 #include "comm/pargen_record.h"
+#include "support/built_in_texts.h"
 #include "support/temp_files.h"
 
 #include <QTemporaryDir>
@@ -18,7 +19,7 @@ ParGen_Record Load_Text(const QByteArray& bytes) {
     Write_Test_File(path, bytes);
     ParGen_Record record;
     QString error;
-    if (comm::Load_ParGen(path, record, error) != project::Load_Status::Loaded)
+    if (comm::Load_ParGen(path, record, error, Built_In_Texts()) != project::Load_Status::Loaded)
         qFatal("ParGen.xml did not load: %s", qPrintable(error));
     return record;
 }
@@ -34,7 +35,7 @@ private Q_SLOTS:
         ParGen_Record record;
         record.BACnet_PORT = "1";
         QString error;
-        QCOMPARE(comm::Load_ParGen(dir.filePath("ParGen.xml"), record, error),
+        QCOMPARE(comm::Load_ParGen(dir.filePath("ParGen.xml"), record, error, Built_In_Texts()),
                  project::Load_Status::Missing);
         QCOMPARE(record, ParGen_Record());
         QCOMPARE(record.Eth_Conn_Device_Name, QString());
@@ -145,7 +146,7 @@ private Q_SLOTS:
         QString error;
         QCOMPARE(project::Parse_Xml(Par_Gen("<Eth_Conn_DHCP_WiFi>1</Eth_Conn_DHCP_WiFi>"
                                             "<BACnet_Ser_Baudrate>9</BACnet_Ser_Baudrate>"),
-                                    "ParGen.xml", doc, error),
+                                    "ParGen.xml", doc, error, Built_In_Texts()),
                  project::Load_Status::Loaded);
         ParGen_Record defaults;
         defaults.BACnet_Ser_DEV_IDE = "0";
@@ -162,10 +163,11 @@ private Q_SLOTS:
                                               "<Old_Field>x</Old_Field>")));
         ParGen_Record record;
         QString error;
-        QCOMPARE(comm::Load_ParGen(path, record, error), project::Load_Status::Loaded);
+        QCOMPARE(comm::Load_ParGen(path, record, error, Built_In_Texts()),
+                 project::Load_Status::Loaded);
         QCOMPARE(record.Eth_Conn_DHCP_WiFi, QStringLiteral("0"));
         record.Eth_Conn_DHCP_WiFi = "1"; // even a record that says otherwise writes "0"
-        QCOMPARE(comm::Save_ParGen(record, path), QString());
+        QCOMPARE(comm::Save_ParGen(record, path, Built_In_Texts()), QString());
         const QByteArray saved = Read_Test_File(path);
         QVERIFY(saved.contains("<Eth_Conn_DHCP_WiFi>0</Eth_Conn_DHCP_WiFi>"));
         QVERIFY(!saved.contains("Old_Field"));
@@ -181,13 +183,14 @@ private Q_SLOTS:
         record.HART_Master_Address = "Secondary Master";
         record.Web_Pages_Password = " pw ";
         record.Web_Pages_User = "   "; // blanks only are a text like any other
-        QCOMPARE(comm::Save_ParGen(record, path), QString());
+        QCOMPARE(comm::Save_ParGen(record, path, Built_In_Texts()), QString());
         const QByteArray first = Read_Test_File(path);
         QVERIFY(first.startsWith("<Par_Gen>"));
 
         pugi::xml_document doc;
         QString error;
-        QCOMPARE(project::Load_Xml_File(path, doc, error), project::Load_Status::Loaded);
+        QCOMPARE(project::Load_Xml_File(path, doc, error, Built_In_Texts()),
+                 project::Load_Status::Loaded);
         QStringList names;
         for (pugi::xml_node child : project::Root_Node(doc).children())
             names << QString::fromUtf8(child.name());
@@ -197,9 +200,10 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(comment.value()), QStringLiteral("SW_VERSION = 1.002"));
 
         ParGen_Record loaded;
-        QCOMPARE(comm::Load_ParGen(path, loaded, error), project::Load_Status::Loaded);
+        QCOMPARE(comm::Load_ParGen(path, loaded, error, Built_In_Texts()),
+                 project::Load_Status::Loaded);
         QCOMPARE(loaded, record);
-        QCOMPARE(comm::Save_ParGen(loaded, path), QString());
+        QCOMPARE(comm::Save_ParGen(loaded, path, Built_In_Texts()), QString());
         QCOMPARE(Read_Test_File(path), first);
     }
 
@@ -211,7 +215,8 @@ private Q_SLOTS:
         ParGen_Record record;
         record.BACnet_PORT = "5";
         QString error;
-        QCOMPARE(comm::Load_ParGen(path, record, error), project::Load_Status::Failed);
+        QCOMPARE(comm::Load_ParGen(path, record, error, Built_In_Texts()),
+                 project::Load_Status::Failed);
         QVERIFY2(error.contains("ParGen.xml"), qPrintable(error));
         QCOMPARE(record.BACnet_PORT, QStringLiteral("5"));
         QCOMPARE(Read_Test_File(path), broken);

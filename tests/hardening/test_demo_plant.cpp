@@ -9,6 +9,7 @@
 #include "hart/hart_variables_dialog.h"
 #include "hostile_files.h"
 #include "plant.h"
+#include "support/built_in_texts.h"
 #include "support/scripted_prompt.h"
 
 #include <QSet>
@@ -69,8 +70,8 @@ void Test_Demo_Plant::Opens_And_Validates_In_The_Dialogs() {
 }
 
 void Test_Demo_Plant::HART_Table_Polls_The_Simulator_Plant() {
-    const hart::HART_Variables_Load load =
-        hart::Load_HART_Variables(QDir(folder_).filePath(QStringLiteral("HART_Variables.xml")));
+    const hart::HART_Variables_Load load = hart::Load_HART_Variables(
+        QDir(folder_).filePath(QStringLiteral("HART_Variables.xml")), Built_In_Texts());
     QCOMPARE(load.status, project::Load_Status::Loaded);
     QSet<quint64> polled_devices;
     for (const hart::HART_Variable_Row& row : load.rows) {

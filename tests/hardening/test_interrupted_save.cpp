@@ -4,6 +4,7 @@
 #include "hart/hart_variables.h"
 #include "hostile_files.h"
 #include "save_tables.h"
+#include "support/built_in_texts.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -24,8 +25,8 @@ void Test_Interrupted_Save::Killed_While_Saving_Leaves_A_Whole_File() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("HART_Variables.xml"));
     const QString version_b = dir.filePath(QStringLiteral("B.xml"));
-    QVERIFY(hart::Save_HART_Variables(version_b, Large_Table('B')).isEmpty());
-    QVERIFY(hart::Save_HART_Variables(path, Large_Table('A')).isEmpty());
+    QVERIFY(hart::Save_HART_Variables(version_b, Large_Table('B'), Built_In_Texts()).isEmpty());
+    QVERIFY(hart::Save_HART_Variables(path, Large_Table('A'), Built_In_Texts()).isEmpty());
     const QByteArray whole_a = Read_Test_File(path);
     const QByteArray whole_b = Read_Test_File(version_b);
     QVERIFY(whole_a.size() > 150000);
@@ -46,7 +47,7 @@ void Test_Interrupted_Save::Killed_While_Saving_Leaves_A_Whole_File() {
                                 .arg(round)
                                 .arg(now.size())));
         saw_b += now == whole_b;
-        const hart::HART_Variables_Load load = hart::Load_HART_Variables(path);
+        const hart::HART_Variables_Load load = hart::Load_HART_Variables(path, Built_In_Texts());
         QCOMPARE(load.status, project::Load_Status::Loaded);
         QCOMPARE(load.rows.size(), hart::HART_Variables_Rows);
     }
@@ -59,12 +60,12 @@ void Test_Interrupted_Save::Read_Only_Folder_Keeps_The_Previous_File() {
     const QString folder = dir.filePath(QStringLiteral("Project"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = QDir(folder).filePath(QStringLiteral("HART_Variables.xml"));
-    QVERIFY(hart::Save_HART_Variables(path, Large_Table('A')).isEmpty());
+    QVERIFY(hart::Save_HART_Variables(path, Large_Table('A'), Built_In_Texts()).isEmpty());
     const QByteArray whole_a = Read_Test_File(path);
     const auto read_only = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
     QVERIFY(QFile::setPermissions(folder, read_only));
 
-    const QString error = hart::Save_HART_Variables(path, Large_Table('B'));
+    const QString error = hart::Save_HART_Variables(path, Large_Table('B'), Built_In_Texts());
     QFile::setPermissions(folder, read_only | QFileDevice::WriteOwner);
     QVERIFY2(error.contains(QStringLiteral("HART_Variables.xml")), qPrintable(error));
     QCOMPARE(Read_Test_File(path), whole_a);

@@ -1,5 +1,6 @@
 #include "hart/hart_variables.h"
 #include "lang/string_table.h"
+#include "support/built_in_texts.h"
 #include "support/temp_files.h"
 
 #include <QTemporaryDir>
@@ -71,7 +72,7 @@ const QString Operations = QStringLiteral("!! Operations Must be selected");
 const QString TimeOut = QStringLiteral("!! TimeOut Must be Between 0 and 0xFFFFFFFF");
 
 QList<HART_Variable_Row> Rows_From(const QString& path) {
-    return hart::Load_HART_Variables(path).rows;
+    return hart::Load_HART_Variables(path, Built_In_Texts()).rows;
 }
 
 } // namespace
@@ -236,7 +237,7 @@ void Test_HART_Variables::Load_Takes_Children_By_Position_And_Keeps_First_100() 
     xml += "</HART_Variables></HART>";
     const QString path = dir_.filePath(QStringLiteral("many.xml"));
     QVERIFY(Write_Test_File(path, xml));
-    const hart::HART_Variables_Load load = hart::Load_HART_Variables(path);
+    const hart::HART_Variables_Load load = hart::Load_HART_Variables(path, Built_In_Texts());
     QCOMPARE(load.status, project::Load_Status::Loaded);
     QCOMPARE(load.rows.size(), 100);
     QCOMPARE(load.dropped_rows, 5);
@@ -263,7 +264,7 @@ void Test_HART_Variables::Load_Refuses_Unreadable_Files() {
     QFETCH(QString, reason);
     const QString path = dir_.filePath(QStringLiteral("HART_Variables.xml"));
     QVERIFY(Write_Test_File(path, xml));
-    const hart::HART_Variables_Load load = hart::Load_HART_Variables(path);
+    const hart::HART_Variables_Load load = hart::Load_HART_Variables(path, Built_In_Texts());
     QCOMPARE(load.status, project::Load_Status::Failed);
     QVERIFY(load.rows.isEmpty());
     QVERIFY2(load.error.contains(QDir::toNativeSeparators(path)), qPrintable(load.error));
@@ -273,7 +274,7 @@ void Test_HART_Variables::Load_Refuses_Unreadable_Files() {
 
 void Test_HART_Variables::Load_Missing_File_Gives_Empty_Table() {
     const hart::HART_Variables_Load load =
-        hart::Load_HART_Variables(dir_.filePath(QStringLiteral("none.xml")));
+        hart::Load_HART_Variables(dir_.filePath(QStringLiteral("none.xml")), Built_In_Texts());
     QCOMPARE(load.status, project::Load_Status::Missing);
     QVERIFY(load.rows.isEmpty());
 }
@@ -286,12 +287,12 @@ void Test_HART_Variables::Save_Stops_At_First_Empty_Address() {
     const QList<HART_Variable_Row> rows{Valid_Variable(), disabled, blank_address, Valid_Variable(),
                                         Valid_Command()};
     const QString path = dir_.filePath(QStringLiteral("saved.xml"));
-    QCOMPARE(hart::Save_HART_Variables(path, rows), QString());
+    QCOMPARE(hart::Save_HART_Variables(path, rows, Built_In_Texts()), QString());
     QCOMPARE(Rows_From(path), (QList<HART_Variable_Row>{Valid_Variable(), disabled}));
 
     // Saving what was read gives the same file.
     const QByteArray first = Read_Test_File(path);
-    QCOMPARE(hart::Save_HART_Variables(path, Rows_From(path)), QString());
+    QCOMPARE(hart::Save_HART_Variables(path, Rows_From(path), Built_In_Texts()), QString());
     QCOMPARE(Read_Test_File(path), first);
 }
 
@@ -301,7 +302,7 @@ void Test_HART_Variables::Save_Writes_Attributes_In_Order() {
     row.Swap = true;
     row.Mnemonic = QStringLiteral(" Pump <1> ");
     const QString path = dir_.filePath(QStringLiteral("order.xml"));
-    QCOMPARE(hart::Save_HART_Variables(path, {row}), QString());
+    QCOMPARE(hart::Save_HART_Variables(path, {row}, Built_In_Texts()), QString());
     const QByteArray expected =
         "<HART>\n"
         "  <HART_Variables>\n"
@@ -322,7 +323,8 @@ void Test_HART_Variables::Project_Check() {
     HART_Variable_Row wrong = Valid_Variable();
     wrong.Position = QStringLiteral("1440");
     const QString path = QDir(project.path()).filePath(QStringLiteral("HART_Variables.xml"));
-    QCOMPARE(hart::Save_HART_Variables(path, {Valid_Variable(), wrong}), QString());
+    QCOMPARE(hart::Save_HART_Variables(path, {Valid_Variable(), wrong}, Built_In_Texts()),
+             QString());
     QCOMPARE(hart::Check_HART_Variables_Project(project.path()), Message(2, Position));
 
     QVERIFY(Write_Test_File(path, "<HART>"));

@@ -4,6 +4,7 @@
 #include "hart/hart_variables_dialog.h"
 #include "hart/hart_variables_model.h"
 #include "project/table_view.h"
+#include "support/built_in_texts.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
 
@@ -163,7 +164,8 @@ void Test_HART_Variables_Dialog::OK_Validates_Then_Saves() {
     QCOMPARE(prompt_.errors.size(), 1);
     QCOMPARE(prompt_.questions.size(), 1);
     QCOMPARE(dialog_->result(), int(QDialog::Accepted));
-    const hart::HART_Variables_Load saved = hart::Load_HART_Variables(state_.HART_Variables_File);
+    const hart::HART_Variables_Load saved =
+        hart::Load_HART_Variables(state_.HART_Variables_File, Built_In_Texts());
     QCOMPARE(saved.rows.size(), 2); // row 4 (disabled) lies after the empty row 3
     QCOMPARE(saved.rows[0].Enable, false);
     QCOMPARE(saved.rows[1].Position, QStringLiteral("1439"));
@@ -335,7 +337,8 @@ void Test_HART_Variables_Dialog::OK_Asks_Before_Dropping_Rows_Below_An_Empty_Add
     QCOMPARE(prompt_.questions.size(), 2);
     QVERIFY(prompt_.errors.isEmpty());
     QCOMPARE(dialog_->result(), int(QDialog::Accepted));
-    const hart::HART_Variables_Load saved = hart::Load_HART_Variables(state_.HART_Variables_File);
+    const hart::HART_Variables_Load saved =
+        hart::Load_HART_Variables(state_.HART_Variables_File, Built_In_Texts());
     QCOMPARE(saved.rows.size(), 1);
     QCOMPARE(saved.rows[0].Mnemonic, QStringLiteral("cmd"));
 

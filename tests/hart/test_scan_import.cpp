@@ -1,4 +1,5 @@
 #include "hart/scan_import.h"
+#include "support/built_in_texts.h"
 #include "support/temp_files.h"
 
 #include <QTemporaryDir>
@@ -117,16 +118,19 @@ void Test_Scan_Import::Scan_Address_From_ParGen() {
     const QString path = dir.filePath(QStringLiteral("ParGen.xml"));
     comm::Octet_Texts octets{"1", "2", "3", "4"};
     QString error;
-    QCOMPARE(hart::Read_Scan_Address(path, octets, error), project::Load_Status::Missing);
+    QCOMPARE(hart::Read_Scan_Address(path, octets, error, Built_In_Texts()),
+             project::Load_Status::Missing);
     QCOMPARE(octets, (comm::Octet_Texts{"1", "2", "3", "4"}));
 
     QVERIFY(Write_Test_File(path, "<Par_Gen><Ethernet_IP1>10</Ethernet_IP1>"
                                   "<Ethernet_IP3>7</Ethernet_IP3></Par_Gen>"));
-    QCOMPARE(hart::Read_Scan_Address(path, octets, error), project::Load_Status::Loaded);
+    QCOMPARE(hart::Read_Scan_Address(path, octets, error, Built_In_Texts()),
+             project::Load_Status::Loaded);
     QCOMPARE(octets, (comm::Octet_Texts{"10", "168", "7", "10"}));
 
     QVERIFY(Write_Test_File(path, "<Par_Gen><Ethernet_IP1>"));
-    QCOMPARE(hart::Read_Scan_Address(path, octets, error), project::Load_Status::Failed);
+    QCOMPARE(hart::Read_Scan_Address(path, octets, error, Built_In_Texts()),
+             project::Load_Status::Failed);
     QVERIFY(error.contains("ParGen.xml"));
 }
 

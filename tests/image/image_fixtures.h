@@ -2,6 +2,7 @@
 
 #include "image/compile_image.h"
 #include "image/image_files.h"
+#include "support/built_in_texts.h"
 #include "support/temp_files.h"
 
 #include <QDir>
@@ -79,7 +80,8 @@ inline Compiled Compile(const Project_Fixture& fixture) {
     fixture.Write_To(dir.path());
     const auto state = std::make_unique<image::Image_State>();
     Compiled result;
-    result.error = image::Compile_Image(project::Project_Paths::In_Folder(dir.path()), *state);
+    result.error = image::Compile_Image(project::Project_Paths::In_Folder(dir.path()), *state,
+                                        Built_In_Texts());
     const auto bytes = [](std::span<const uint8_t> span) {
         return QByteArray(reinterpret_cast<const char*>(span.data()), qsizetype(span.size()));
     };

@@ -1,5 +1,6 @@
 #include "cli/cli_runner.h"
 #include "image_fixtures.h"
+#include "support/built_in_texts.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -158,9 +159,10 @@ private Q_SLOTS:
         QVERIFY(Write_Test_File(dir.filePath("bin/bank1.bin"), "old bank 1"));
         QVERIFY(QDir(dir.path()).mkpath("bin/bank2.bin/inside"));
         const auto state = std::make_unique<image::Image_State>();
-        QVERIFY(
-            image::Compile_Image(project::Project_Paths::In_Folder(dir.path()), *state).isEmpty());
-        QCOMPARE(image::Write_Image_Files(*state, dir.path()), QString());
+        QVERIFY(image::Compile_Image(project::Project_Paths::In_Folder(dir.path()), *state,
+                                     Built_In_Texts())
+                    .isEmpty());
+        QCOMPARE(image::Write_Image_Files(*state, dir.path(), Built_In_Texts()), QString());
         QCOMPARE(QFileInfo(dir.filePath("bin/bank1.bin")).size(), 2048);
         QCOMPARE(QFileInfo(dir.filePath("bin/bank2.bin")).size(), 67620);
         QCOMPARE(QDir(dir.filePath("bin")).entryList(QDir::Files),
@@ -170,7 +172,7 @@ private Q_SLOTS:
     void incomplete_image_is_not_written() {
         QTemporaryDir dir;
         image::Image_State state;
-        QVERIFY(!image::Write_Image_Files(state, dir.path()).isEmpty());
+        QVERIFY(!image::Write_Image_Files(state, dir.path(), Built_In_Texts()).isEmpty());
         QVERIFY(!QFileInfo::exists(dir.filePath("bin")));
     }
 

@@ -7,6 +7,7 @@
 #include "hart/hart_variables_model.h"
 #include "image/compile_image.h"
 #include "image_fixtures.h"
+#include "support/built_in_texts.h"
 #include "support/scripted_prompt.h"
 
 #include <QTemporaryDir>
@@ -33,7 +34,8 @@ struct Project {
     Compiled Compile() const {
         const auto image = std::make_unique<image::Image_State>();
         Compiled result;
-        result.error = image::Compile_Image(project::Project_Paths::In_Folder(dir.path()), *image);
+        result.error = image::Compile_Image(project::Project_Paths::In_Folder(dir.path()), *image,
+                                            Built_In_Texts());
         const auto bytes = [](std::span<const uint8_t> span) {
             return QByteArray(reinterpret_cast<const char*>(span.data()), qsizetype(span.size()));
         };

@@ -2,6 +2,7 @@
 #include "image/bacnet_section.h"
 #include "image/hart_section.h"
 #include "image_fixtures.h"
+#include "support/built_in_texts.h"
 
 #include <QTest>
 
@@ -474,19 +475,22 @@ private Q_SLOTS:
                         BACnet_Slave({Object_Row("Analog Input", "x")}, {})}
             .Write_To(full.path());
         QTemporaryDir empty;
-        QVERIFY(
-            image::Compile_Image(project::Project_Paths::In_Folder(full.path()), *state).isEmpty());
+        QVERIFY(image::Compile_Image(project::Project_Paths::In_Folder(full.path()), *state,
+                                     Built_In_Texts())
+                    .isEmpty());
         const QByteArray first_bank2(reinterpret_cast<const char*>(state->Bank2.data()),
                                      qsizetype(state->Bank2_Length));
-        QVERIFY(image::Compile_Image(project::Project_Paths::In_Folder(empty.path()), *state)
+        QVERIFY(image::Compile_Image(project::Project_Paths::In_Folder(empty.path()), *state,
+                                     Built_In_Texts())
                     .isEmpty());
         const Compiled fresh = Compile({});
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(state->Bank1.data()), 2048), fresh.bank1);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(state->Bank2.data()),
                             qsizetype(state->Bank2_Length)),
                  fresh.bank2);
-        QVERIFY(
-            image::Compile_Image(project::Project_Paths::In_Folder(full.path()), *state).isEmpty());
+        QVERIFY(image::Compile_Image(project::Project_Paths::In_Folder(full.path()), *state,
+                                     Built_In_Texts())
+                    .isEmpty());
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(state->Bank2.data()),
                             qsizetype(state->Bank2_Length)),
                  first_bank2);

@@ -1,6 +1,7 @@
 #include "cli/cli_runner.h"
 #include "image_fixtures.h"
 #include "project/save_file.h"
+#include "support/built_in_texts.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -53,10 +54,14 @@ Project_Fixture Large_Project(char tag) {
 /// Rewrites the project files atomically, so that a compile running meanwhile reads whole files.
 void Replace_Project(const QString& folder, const Project_Fixture& fixture) {
     const QDir dir(folder);
-    QCOMPARE(project::Save_File_Atomically(dir.filePath("ParGen.xml"), fixture.par_gen), QString());
-    QCOMPARE(project::Save_File_Atomically(dir.filePath("HART_Variables.xml"), fixture.hart),
+    QCOMPARE(project::Save_File_Atomically(dir.filePath("ParGen.xml"), fixture.par_gen,
+                                           Built_In_Texts()),
              QString());
-    QCOMPARE(project::Save_File_Atomically(dir.filePath("BACnet_Slave.xml"), fixture.bacnet),
+    QCOMPARE(project::Save_File_Atomically(dir.filePath("HART_Variables.xml"), fixture.hart,
+                                           Built_In_Texts()),
+             QString());
+    QCOMPARE(project::Save_File_Atomically(dir.filePath("BACnet_Slave.xml"), fixture.bacnet,
+                                           Built_In_Texts()),
              QString());
 }
 
@@ -102,7 +107,8 @@ private Q_SLOTS:
     void initTestCase() {
         state_ = std::make_unique<image::Image_State>();
         Project_Fixture{Par_Gen({{"BACnet_NAME_STA", "new"}}), {}, {}}.Write_To(source_.path());
-        QCOMPARE(image::Compile_Image(project::Project_Paths::In_Folder(source_.path()), *state_),
+        QCOMPARE(image::Compile_Image(project::Project_Paths::In_Folder(source_.path()), *state_,
+                                      Built_In_Texts()),
                  QString());
         new_pair_ = {QByteArray(reinterpret_cast<const char*>(state_->Bank1_Bytes().data()),
                                 qsizetype(state_->Bank1_Bytes().size())),
@@ -121,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(project.filePath("outside.bin"), project.filePath("bin/bank1.bin")));
         QVERIFY(Write_Test_File(project.filePath(".bin-new/bank1.bin"), "half written"));
 
-        QCOMPARE(image::Write_Image_Files(*state_, dir.path()), QString());
+        QCOMPARE(image::Write_Image_Files(*state_, dir.path(), Built_In_Texts()), QString());
         QCOMPARE(Read_Pair(dir.path()), new_pair_);
         QVERIFY(!QFileInfo(project::Project_Paths::In_Folder(dir.path()).Bank1_File).isSymLink());
         QCOMPARE(Read_Test_File(project.filePath("outside.bin")), QByteArray("not a bank"));
@@ -136,7 +142,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(Write_Test_File(project::Project_Paths::In_Folder(dir.path()).Bin_Folder,
                                 "not a folder"));
-        const QString error = image::Write_Image_Files(*state_, dir.path());
+        const QString error = image::Write_Image_Files(*state_, dir.path(), Built_In_Texts());
         QVERIFY2(error.contains("a file holds the name"), qPrintable(error));
         QCOMPARE(Read_Test_File(project::Project_Paths::In_Folder(dir.path()).Bin_Folder),
                  QByteArray("not a folder"));
@@ -162,8 +168,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const Pair old{"old bank 1", "old bank 2"};
         QVERIFY(Write_Pair(project::Project_Paths::In_Folder(dir.path()).Bin_Folder, old));
-        const QString error =
-            image::Write_Image_Files(*state_, dir.path(), Failing_Swap(exchange, failing_renames));
+        const QString error = image::Write_Image_Files(*state_, dir.path(), Built_In_Texts(),
+                                                       Failing_Swap(exchange, failing_renames));
         QVERIFY2(error.contains(message), qPrintable(error));
         QCOMPARE(Read_Pair(dir.path()), old);
         QCOMPARE(Entries(dir.path()), QStringList{"bin"});
@@ -174,8 +180,8 @@ private Q_SLOTS:
         const Pair old{"old bank 1", "old bank 2"};
         QVERIFY(Write_Pair(project::Project_Paths::In_Folder(dir.path()).Bin_Folder, old));
         // Neither the new folder nor the old one can take the place of "bin".
-        const QString stuck_error =
-            image::Write_Image_Files(*state_, dir.path(), Failing_Swap({}, {"bin", "bin"}));
+        const QString stuck_error = image::Write_Image_Files(*state_, dir.path(), Built_In_Texts(),
+                                                             Failing_Swap({}, {"bin", "bin"}));
         const QString aside = QDir::toNativeSeparators(QDir(dir.path()).filePath(".bin-old"));
         QVERIFY2(stuck_error.contains("could not be put back") && stuck_error.contains(aside),
                  qPrintable(stuck_error));
@@ -183,9 +189,11 @@ private Q_SLOTS:
         QCOMPARE(Read_Folder_Pair(QDir(dir.path()).filePath(".bin-old")), old);
 
         // Whatever comes next first puts the old pair back, so a failed write changes nothing.
-        QVERIFY(!image::Write_Image_Files(*state_, dir.path(), Failing_Swap(false, {})).isEmpty());
+        QVERIFY(!image::Write_Image_Files(*state_, dir.path(), Built_In_Texts(),
+                                          Failing_Swap(false, {}))
+                     .isEmpty());
         QCOMPARE(Read_Pair(dir.path()), old);
-        QCOMPARE(image::Write_Image_Files(*state_, dir.path()), QString());
+        QCOMPARE(image::Write_Image_Files(*state_, dir.path(), Built_In_Texts()), QString());
         QCOMPARE(Read_Pair(dir.path()), new_pair_);
         QCOMPARE(Entries(dir.path()), QStringList{"bin"});
     }
@@ -194,7 +202,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(Write_Pair(project::Project_Paths::In_Folder(dir.path()).Bin_Folder,
                            {"old bank 1", "old bank 2"}));
-        QCOMPARE(image::Write_Image_Files(*state_, dir.path(), Failing_Swap({}, {})), QString());
+        QCOMPARE(
+            image::Write_Image_Files(*state_, dir.path(), Built_In_Texts(), Failing_Swap({}, {})),
+            QString());
         QCOMPARE(Read_Pair(dir.path()), new_pair_);
         QCOMPARE(Entries(dir.path()), QStringList{"bin"});
     }

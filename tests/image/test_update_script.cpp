@@ -1,6 +1,7 @@
 #include "image/update_device.h"
 #include "image/update_script.h"
 #include "lang/string_table.h"
+#include "support/built_in_texts.h"
 #include "support/temp_files.h"
 
 #include <QDir>
@@ -127,7 +128,7 @@ private Q_SLOTS:
         // An old script of any content is replaced.
         QVERIFY(Write_Test_File(dir_.filePath("Ethernet_Update.xml"), "<old><Operation/></old>"));
         QCOMPARE(image::Compile_XML_Parameter_New_Boot(Values(option, read_back, bacnet_type),
-                                                       dir_.path()),
+                                                       dir_.path(), Built_In_Texts()),
                  QString());
         const QString written =
             QString::fromUtf8(Read_Test_File(dir_.filePath("Ethernet_Update.xml")));
@@ -135,8 +136,8 @@ private Q_SLOTS:
     }
 
     void unwritable_folder_is_reported() {
-        const QString message =
-            image::Compile_XML_Parameter_New_Boot(Values(0, true, 0), dir_.filePath("none/deeper"));
+        const QString message = image::Compile_XML_Parameter_New_Boot(
+            Values(0, true, 0), dir_.filePath("none/deeper"), Built_In_Texts());
         QVERIFY(message.contains("Ethernet_Update.xml"));
     }
 

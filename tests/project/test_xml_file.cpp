@@ -1,4 +1,5 @@
 #include "project/xml_file.h"
+#include "support/built_in_texts.h"
 #include "support/temp_files.h"
 
 #include <QBuffer>
@@ -14,7 +15,7 @@ private Q_SLOTS:
         QString error;
         QCOMPARE(project::Parse_Xml("<Par_Gen><B>7</B><A></A><C>x1</C><F>true</F><G>1</G>"
                                     "<B>9</B></Par_Gen>",
-                                    "ParGen.xml", doc, error),
+                                    "ParGen.xml", doc, error, Built_In_Texts()),
                  project::Load_Status::Loaded);
         const pugi::xml_node root = project::Root_Node(doc);
         QCOMPARE(project::Child_Text(root, "A", "def"), QString());
@@ -32,7 +33,7 @@ private Q_SLOTS:
         QString error;
         QCOMPARE(project::Parse_Xml("<HART><HART_Variables><row a=\"1\"/><row/></HART_Variables>"
                                     "</HART>",
-                                    "HART_Variables.xml", doc, error),
+                                    "HART_Variables.xml", doc, error, Built_In_Texts()),
                  project::Load_Status::Loaded);
         const pugi::xml_node table = project::Child(project::Root_Node(doc), "HART_Variables");
         QStringList values;
@@ -44,8 +45,9 @@ private Q_SLOTS:
     void parse_error_names_file_and_position() {
         pugi::xml_document doc;
         QString error;
-        QCOMPARE(project::Parse_Xml("<Par_Gen>\n<A>1</B>", "ParGen.xml", doc, error),
-                 project::Load_Status::Failed);
+        QCOMPARE(
+            project::Parse_Xml("<Par_Gen>\n<A>1</B>", "ParGen.xml", doc, error, Built_In_Texts()),
+            project::Load_Status::Failed);
         QVERIFY2(error.startsWith("ParGen.xml: line 2"), qPrintable(error));
     }
 
@@ -53,7 +55,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         pugi::xml_document doc;
         QString error;
-        QCOMPARE(project::Load_Xml_File(dir.filePath("none.xml"), doc, error),
+        QCOMPARE(project::Load_Xml_File(dir.filePath("none.xml"), doc, error, Built_In_Texts()),
                  project::Load_Status::Missing);
         QVERIFY(error.isEmpty());
     }
@@ -64,18 +66,19 @@ private Q_SLOTS:
         pugi::xml_document doc;
         pugi::xml_node root = project::New_Document(doc, "Par_Gen");
         project::Add_Text_Child(root, "Name", QStringLiteral("caf\u00E9"));
-        QCOMPARE(project::Save_Xml_File(doc, path), QString());
+        QCOMPARE(project::Save_Xml_File(doc, path, Built_In_Texts()), QString());
         const QByteArray bytes = Read_Test_File(path);
         QVERIFY2(bytes.startsWith("<Par_Gen>"), bytes.constData());
         QVERIFY(bytes.indexOf("</Par_Gen>") < bytes.indexOf("<!--SW_VERSION = 1.002-->"));
 
         pugi::xml_document again;
         QString error;
-        QCOMPARE(project::Load_Xml_File(path, again, error), project::Load_Status::Loaded);
+        QCOMPARE(project::Load_Xml_File(path, again, error, Built_In_Texts()),
+                 project::Load_Status::Loaded);
         QCOMPARE(project::Child_Text(project::Root_Node(again), "Name", {}),
                  QStringLiteral("caf\u00E9"));
         // Saving the same content twice gives the same bytes.
-        QCOMPARE(project::Save_Xml_File(again, path), QString());
+        QCOMPARE(project::Save_Xml_File(again, path, Built_In_Texts()), QString());
         QCOMPARE(Read_Test_File(path), bytes);
     }
 
@@ -127,7 +130,8 @@ private Q_SLOTS:
         QFETCH(QStringList, message);
         pugi::xml_document doc;
         QString error;
-        QCOMPARE(project::Parse_Xml(bytes, "ParGen.xml", doc, error), project::Load_Status::Failed);
+        QCOMPARE(project::Parse_Xml(bytes, "ParGen.xml", doc, error, Built_In_Texts()),
+                 project::Load_Status::Failed);
         QVERIFY2(error.startsWith("ParGen.xml: "), qPrintable(error));
         for (const QString& part : message)
             QVERIFY2(error.contains(part), qPrintable(error));
@@ -176,7 +180,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         pugi::xml_document doc;
         QString error;
-        QCOMPARE(project::Parse_Xml(bytes, "ParGen.xml", doc, error), project::Load_Status::Loaded);
+        QCOMPARE(project::Parse_Xml(bytes, "ParGen.xml", doc, error, Built_In_Texts()),
+                 project::Load_Status::Loaded);
         QCOMPARE(project::Child_Text(project::Root_Node(doc), "M", {}), text);
     }
 
@@ -189,10 +194,12 @@ private Q_SLOTS:
                                 "</Par_Gen>"));
         pugi::xml_document doc;
         QString error;
-        QCOMPARE(project::Load_Xml_File(path, doc, error), project::Load_Status::Loaded);
-        QCOMPARE(project::Save_Xml_File(doc, path), QString());
+        QCOMPARE(project::Load_Xml_File(path, doc, error, Built_In_Texts()),
+                 project::Load_Status::Loaded);
+        QCOMPARE(project::Save_Xml_File(doc, path, Built_In_Texts()), QString());
         QVERIFY(Read_Test_File(path).contains("Caf\xC3\xA9<"));
-        QCOMPARE(project::Load_Xml_File(path, doc, error), project::Load_Status::Loaded);
+        QCOMPARE(project::Load_Xml_File(path, doc, error, Built_In_Texts()),
+                 project::Load_Status::Loaded);
         QCOMPARE(project::Child_Text(project::Root_Node(doc), "Eth_Conn_Device_Name", {}),
                  QStringLiteral("Caf\u00E9"));
     }
@@ -203,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(project::Parse_Xml("<Par_Gen><BACnet_PORT>47<!-- x -->808</BACnet_PORT>"
                                     "<BACnet_NAME_STA>AB<![CDATA[C<D]]>EF</BACnet_NAME_STA>"
                                     "<F><!-- on -->1</F></Par_Gen>",
-                                    "ParGen.xml", doc, error),
+                                    "ParGen.xml", doc, error, Built_In_Texts()),
                  project::Load_Status::Loaded);
         const pugi::xml_node root = project::Root_Node(doc);
         QCOMPARE(project::Child_Int(root, "BACnet_PORT", 0), 47808);
@@ -241,7 +248,8 @@ private Q_SLOTS:
         }
         pugi::xml_document doc;
         QString error;
-        QCOMPARE(project::Load_Xml_File(path, doc, error), project::Load_Status::Failed);
+        QCOMPARE(project::Load_Xml_File(path, doc, error, Built_In_Texts()),
+                 project::Load_Status::Failed);
         QVERIFY2(error.startsWith(QDir::toNativeSeparators(path)), qPrintable(error));
         QVERIFY2(error.contains(message), qPrintable(error));
     }
@@ -261,11 +269,13 @@ private Q_SLOTS:
         file.close();
         pugi::xml_document doc;
         QString error;
-        QCOMPARE(project::Load_Xml_File(path, doc, error), project::Load_Status::Failed);
+        QCOMPARE(project::Load_Xml_File(path, doc, error, Built_In_Texts()),
+                 project::Load_Status::Failed);
         QVERIFY2(error.contains("more than 64 MB of memory"), qPrintable(error));
         // A smaller budget shows the same at any size.
         QCOMPARE(project::Parse_Xml("<HART>" + QByteArray("<row/>").repeated(20000) + "</HART>",
-                                    "HART_Variables.xml", doc, error, {1024 * 1024, 64 * 1024}),
+                                    "HART_Variables.xml", doc, error, Built_In_Texts(),
+                                    {1024 * 1024, 64 * 1024}),
                  project::Load_Status::Failed);
         QVERIFY2(error.contains("more than 64 KB of memory"), qPrintable(error));
     }
@@ -301,7 +311,7 @@ private Q_SLOTS:
         const QString path = dir.filePath("sub/ParGen.xml"); // folder missing: cannot write
         pugi::xml_document doc;
         project::New_Document(doc, "Par_Gen");
-        QVERIFY(!project::Save_Xml_File(doc, path).isEmpty());
+        QVERIFY(!project::Save_Xml_File(doc, path, Built_In_Texts()).isEmpty());
     }
 };
 
