@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (AddressSanitizer and
 # UndefinedBehaviorSanitizer) into build-test/ and runs every test on the offscreen platform.
+# The screenshot tool is built too, so that it keeps up with the windows it shows.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 tools/format.sh --check
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON \
-  -DQUILLON_WERROR=ON -DQUILLON_TESTS=ON >/dev/null
+  -DQUILLON_WERROR=ON -DQUILLON_TESTS=ON -DQUILLON_SCREENSHOTS=ON >/dev/null
 cmake --build build-test --parallel 2
 cd build-test
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel 2 "$@"
