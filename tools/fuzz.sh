@@ -31,6 +31,15 @@ corpus_of() {
   esac
 }
 
+# The harnesses that read XML project files or settings take the dictionary of their syntax
+# and choice texts.
+dictionary_of() {
+  case "$1" in
+    fuzz_pargen | fuzz_hart_variables | fuzz_settings | fuzz_bacnet_slave | fuzz_compile | \
+      fuzz_ede_export) echo "-dict=fuzz/project_files.dict" ;;
+  esac
+}
+
 mkdir -p build-fuzz/findings
 status=0
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
@@ -43,7 +52,8 @@ for harness in "${harnesses[@]}"; do
     [ -d "$dir" ] && seeds+=("$dir")
   done
   echo "== $harness: ${seconds} s"
-  if ! nice -n 19 "build-fuzz/fuzz/$harness" "$work" "${seeds[@]}" -max_total_time="$seconds" \
+  if ! nice -n 19 "build-fuzz/fuzz/$harness" "$work" "${seeds[@]}" $(dictionary_of "$harness") \
+    -max_total_time="$seconds" \
     -timeout=10 -rss_limit_mb=2048 -max_len=131072 -print_final_stats=1 \
     -artifact_prefix="build-fuzz/findings/$harness-" >"build-fuzz/$harness.log" 2>&1; then
     status=1
