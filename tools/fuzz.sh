@@ -22,7 +22,6 @@ cmake --build build-fuzz --parallel 2 --target "${harnesses[@]}"
 # Which malformed-input corpus folders seed which harness.
 corpus_of() {
   case "$1" in
-    fuzz_lng_file) echo tests/hardening/corpus/lng ;;
     fuzz_pargen) echo tests/hardening/corpus/ParGen.xml ;;
     fuzz_hart_variables) echo tests/hardening/corpus/HART_Variables.xml ;;
     fuzz_settings) echo tests/hardening/corpus/Quillon.xml ;;
