@@ -36,10 +36,11 @@ bool Write_Pair(const QString& folder, const Pair& pair) {
 }
 
 /// A project large enough that its compile takes a while; @p tag changes every object name.
-Project_Fixture Large_Project(char tag) {
+Project_Fixture Large_Project(char tag,
+                              const QString& object_type = QStringLiteral("Analog Value")) {
     QStringList objects;
     for (int i = 0; i < 2047; ++i)
-        objects << Object_Row("Analog Value", QStringLiteral("%1 object %2").arg(tag).arg(i));
+        objects << Object_Row(object_type, QStringLiteral("%1 object %2").arg(tag).arg(i));
     QStringList hart;
     for (int i = 0; i < 100; ++i)
         hart << QStringLiteral(R"(Enable="Y" Device_Address="%1" Var_Cmd_Type="Command" )"
@@ -255,12 +256,24 @@ private Q_SLOTS:
 
     void concurrent_compiles_never_mix_the_pair() {
         QTemporaryDir dir;
-        const std::array<Project_Fixture, 2> projects = {Large_Project('A'), Large_Project('B')};
+        // The two projects differ in BACnet_Slave.xml alone (object types, so the counts of
+        // bank 1 differ too): a compile reads that file once, whole, even while the next
+        // compile's version replaces it, so a mixed pair can only come from the writers.
+        const Project_Fixture a = Large_Project('A');
+        Project_Fixture b = Large_Project('B', QStringLiteral("Analog Input"));
+        b.par_gen = a.par_gen;
+        b.hart = a.hart;
+        const std::array<Project_Fixture, 2> projects = {a, b};
         const std::array<Pair, 2> expected = {Expected(projects[0]), Expected(projects[1])};
+        QVERIFY(expected[0].bank1 != expected[1].bank1 && expected[0].bank2 != expected[1].bank2);
+        Replace_Project(dir.path(), projects[0]);
+        const QString bacnet_file = QDir(dir.path()).filePath("BACnet_Slave.xml");
         for (int round = 0; round < 4; ++round) {
             std::array<QProcess, 4> processes;
             for (size_t i = 0; i < processes.size(); ++i) {
-                Replace_Project(dir.path(), projects[i % 2]);
+                QCOMPARE(project::Save_File_Atomically(bacnet_file, projects[i % 2].bacnet,
+                                                       Built_In_Texts()),
+                         QString());
                 processes[i].start(qEnvironmentVariable("QUILLON_CLI"), {"compile", dir.path()});
                 QVERIFY(processes[i].waitForStarted());
             }
