@@ -576,8 +576,12 @@ void TFParGen::Btn_OKClick() {
 }
 
 void TFParGen::Btn_CancelClick() {
+    reject();
+}
+
+void TFParGen::reject() {
     if (project::Confirm_Discard(prompt_, Is_Change, state_.Text(911)))
-        reject();
+        QDialog::reject();
 }
 
 void TFParGen::Wheel_Scroll(int angle_delta) {

@@ -48,6 +48,9 @@ public:
     bool Controllo_Dati();
     void Btn_OKClick();
     void Btn_CancelClick();
+    /// Cancel, Esc and the title-bar close box: changed values close only after the user
+    /// agrees to lose them.
+    void reject() override;
     /// Scrolls the panel group by the wheel's own step: a full notch (120) scrolls the system's
     /// wheel lines, the small steps of a touchpad add up to the same (upwards when positive).
     void Wheel_Scroll(int angle_delta);

@@ -248,15 +248,50 @@ private Q_SLOTS:
         QVERIFY(!d.isVisible());
         QCOMPARE(f.File(), original);
 
-        // A new showing starts from the file again; the close box never asks.
+        // A new showing starts from the file again.
         QVERIFY(f.Show());
         QCOMPARE(d.CB_BACnet_Slave_Type->currentIndex(), 0);
         QCOMPARE(d.E_BACnet_IP_Slave_Port->text(), QStringLiteral("1234"));
+    }
+
+    // The title-bar close box and Esc ask the same question as Cancel.
+    void close_box_and_esc_ask_like_cancel_data() {
+        QTest::addColumn<bool>("close_box");
+        QTest::newRow("close box") << true;
+        QTest::newRow("Esc") << false;
+    }
+
+    void close_box_and_esc_ask_like_cancel() {
+        QFETCH(bool, close_box);
+        Fixture f;
+        QVERIFY(Write_Test_File(f.state.ParGen_File, "<Par_Gen/>"));
+        const QByteArray original = f.File();
+        QVERIFY(f.Show());
+        comm::TFParGen& d = *f.dialog;
+        const auto leave = [&] {
+            if (close_box)
+                d.close();
+            else
+                QTest::keyClick(&d, Qt::Key_Escape);
+        };
         d.E_WebPages_User->setText(QStringLiteral("x"));
-        d.close();
+        f.prompt.answers = {false, true};
+        leave();
+        QCOMPARE(f.prompt.questions,
+                 QStringList{QStringLiteral("Do you want to exit without saving changes?")});
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.E_WebPages_User->text(), QStringLiteral("x"));
+        leave();
+        QCOMPARE(f.prompt.questions.size(), 2);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(f.File(), original);
+
+        // Unchanged values close at once.
+        QVERIFY(f.Show());
+        leave();
         QVERIFY(!d.isVisible());
         QCOMPARE(f.prompt.questions.size(), 2);
-        QCOMPARE(f.File(), original);
     }
 
     void ok_validates_then_saves() {
