@@ -11,7 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace bacnet {
 
@@ -26,6 +29,7 @@ constexpr int Str_Select_New = 1405;
 constexpr int Str_Select_Type = 1406;
 constexpr int Str_Select_Unit = 1407;
 constexpr int Str_Select_Button = 1408;
+constexpr int Str_Find_Unit = 1490;
 
 QString Unit_Label(int number) {
     return QStringLiteral("-> ") + Desc_Unit(number);
@@ -56,16 +60,17 @@ TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(const app::Session_State& state, QWidget* p
     layout->addLayout(selected);
 
     L_Select_New = Named<QLabel>(this, "L_Select_New");
+    L_Find_Unit = Named<QLabel>(this, "L_Find_Unit");
+    E_Find_Unit = Named<QLineEdit>(this, "E_Find_Unit");
+    E_Find_Unit->setClearButtonEnabled(true);
     L_Select_Type = Named<QLabel>(this, "L_Select_Type");
     CB_Select_Type = Named<QComboBox>(this, "CB_Select_Type");
     L_Select_Unit = Named<QLabel>(this, "L_Select_Unit");
     CB_Select_Unit = Named<QComboBox>(this, "CB_Select_Unit");
     Btn_Select_Eng_Unit = Named<QPushButton>(this, "Btn_Select_Eng_Unit");
     Btn_Select_Eng_Unit->setAutoDefault(false);
-    for (const Unit_Category& category : Unit_Categories())
-        CB_Select_Type->addItem(QString::fromLatin1(category.name));
-    CB_Select_Type->setCurrentIndex(0);
     auto* choose = new QFormLayout;
+    choose->addRow(L_Find_Unit, E_Find_Unit);
     choose->addRow(L_Select_Type, CB_Select_Type);
     choose->addRow(L_Select_Unit, CB_Select_Unit);
     choose->addRow(QString(), Btn_Select_Eng_Unit);
@@ -77,12 +82,17 @@ TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(const app::Session_State& state, QWidget* p
     Btn_Cancel = buttons.Btn_Cancel;
 
     connect(CB_Select_Type, &QComboBox::activated, this, &TFBACnet_Eng_Unit::CB_Select_TypeSelect);
+    // The highlighted unit is the selected one (the lists refill with their signals blocked).
+    connect(CB_Select_Unit, &QComboBox::currentIndexChanged, this,
+            &TFBACnet_Eng_Unit::Btn_Select_Eng_UnitClick);
+    connect(E_Find_Unit, &QLineEdit::textChanged, this, &TFBACnet_Eng_Unit::E_Find_UnitChange);
     connect(Btn_Select_Eng_Unit, &QPushButton::clicked, this,
             &TFBACnet_Eng_Unit::Btn_Select_Eng_UnitClick);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    CB_Select_TypeSelect();
+    Fill_Categories(); // "Acceleration" first
+    Fill_Units();
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
             &TFBACnet_Eng_Unit::Set_Lang);
@@ -98,6 +108,7 @@ void TFBACnet_Eng_Unit::Set_Lang() {
     L_Select_Type->setText(state_.Text(Str_Select_Type));
     L_Select_Unit->setText(state_.Text(Str_Select_Unit));
     Btn_Select_Eng_Unit->setText(state_.Text(Str_Select_Button));
+    L_Find_Unit->setText(state_.Text(Str_Find_Unit));
 }
 
 void TFBACnet_Eng_Unit::Prepare(const QString& unit_text) {
@@ -107,7 +118,15 @@ void TFBACnet_Eng_Unit::Prepare(const QString& unit_text) {
 
 void TFBACnet_Eng_Unit::FormShow() {
     L_SW_Code->setText(state_.SW_Code);
-    CB_Select_TypeSelect();
+    {
+        const QSignalBlocker quiet(E_Find_Unit);
+        E_Find_Unit->clear();
+    }
+    Fill_Categories();
+    if (!Highlight(Unit_Number(E_Selected_EU->text())))
+        Fill_Units();
+    // The keyboard starts in the find box.
+    E_Find_Unit->setFocus();
 }
 
 int TFBACnet_Eng_Unit::Execute(const QString& unit_text) {
@@ -116,23 +135,70 @@ int TFBACnet_Eng_Unit::Execute(const QString& unit_text) {
     return exec();
 }
 
-void TFBACnet_Eng_Unit::CB_Select_TypeSelect() {
+void TFBACnet_Eng_Unit::Fill_Categories() {
+    const QSignalBlocker quiet(CB_Select_Type);
+    const QVariant shown = CB_Select_Type->currentData();
+    CB_Select_Type->clear();
+    const QString filter = E_Find_Unit->text();
+    const std::span<const Unit_Category> categories = Unit_Categories();
+    for (size_t category = 0; category < categories.size(); ++category)
+        if (std::ranges::any_of(categories[category].units,
+                                [&filter](int unit) { return Unit_Matches(unit, filter); }))
+            CB_Select_Type->addItem(QString::fromLatin1(categories[category].name),
+                                    static_cast<int>(category));
+    // The category chosen stays chosen while it has units to show.
+    CB_Select_Type->setCurrentIndex(std::max(0, CB_Select_Type->findData(shown)));
+}
+
+void TFBACnet_Eng_Unit::Fill_Units() {
+    const QSignalBlocker quiet(CB_Select_Unit);
     CB_Select_Unit->clear();
-    const int category = CB_Select_Type->currentIndex();
-    if (category < 0)
+    const QVariant category = CB_Select_Type->currentData();
+    if (!category.isValid())
         return;
-    for (const int unit : Unit_Categories()[static_cast<size_t>(category)].units)
-        CB_Select_Unit->addItem(Desc_Unit(unit));
+    const QString filter = E_Find_Unit->text();
+    for (const int unit : Unit_Categories()[static_cast<size_t>(category.toInt())].units)
+        if (Unit_Matches(unit, filter))
+            CB_Select_Unit->addItem(Desc_Unit(unit), unit);
     CB_Select_Unit->setCurrentIndex(0);
 }
 
+bool TFBACnet_Eng_Unit::Highlight(int number) {
+    const Unit_Place place = Find_Unit_Place(number);
+    if (place.category < 0 || !Unit_Matches(number, E_Find_Unit->text()))
+        return false;
+    {
+        const QSignalBlocker quiet(CB_Select_Type);
+        CB_Select_Type->setCurrentIndex(CB_Select_Type->findData(place.category));
+    }
+    Fill_Units();
+    const QSignalBlocker quiet(CB_Select_Unit);
+    CB_Select_Unit->setCurrentIndex(CB_Select_Unit->findData(number));
+    return true;
+}
+
+int TFBACnet_Eng_Unit::Highlighted_Unit() const {
+    const QVariant unit = CB_Select_Unit->currentData();
+    return unit.isValid() ? unit.toInt() : -1;
+}
+
+void TFBACnet_Eng_Unit::CB_Select_TypeSelect() {
+    Fill_Units();
+    Btn_Select_Eng_UnitClick();
+}
+
+void TFBACnet_Eng_Unit::E_Find_UnitChange() {
+    const int highlighted = Highlighted_Unit();
+    Fill_Categories();
+    if (!Highlight(highlighted))
+        Fill_Units();
+    Btn_Select_Eng_UnitClick();
+}
+
 void TFBACnet_Eng_Unit::Btn_Select_Eng_UnitClick() {
-    const int category = CB_Select_Type->currentIndex();
-    const int unit = CB_Select_Unit->currentIndex();
-    if (category < 0 || unit < 0)
+    const int number = Highlighted_Unit();
+    if (number < 0)
         return;
-    const int number =
-        Unit_Categories()[static_cast<size_t>(category)].units[static_cast<size_t>(unit)];
     E_Selected_EU->setText(QString::number(number));
     Label5->setText(Unit_Label(number));
 }

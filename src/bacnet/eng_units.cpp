@@ -323,6 +323,27 @@ std::span<const Unit_Category> Unit_Categories() {
     return Categories;
 }
 
+Unit_Place Find_Unit_Place(int number) {
+    for (size_t category = 0; category < Categories.size(); ++category) {
+        const std::span<const int> units = Categories[category].units;
+        for (size_t row = 0; row < units.size(); ++row)
+            if (units[row] == number)
+                return {static_cast<int>(category), static_cast<int>(row)};
+    }
+    return {};
+}
+
+bool Unit_Matches(int number, const QString& filter) {
+    const QString wanted = filter.trimmed();
+    if (wanted.isEmpty() || wanted == QString::number(number))
+        return true;
+    if (number < 0 || number >= Unit_Catalogue_Size)
+        return false; // "unknown" is no name to find
+    QString hyphenated = wanted;
+    hyphenated.replace(QLatin1Char(' '), QLatin1Char('-'));
+    return Desc_Unit(number).contains(hyphenated, Qt::CaseInsensitive);
+}
+
 int Unit_Number(const QString& text) {
     const std::optional<qint64> value = project::Parse_Decimal(text);
     if (!value || *value < 0 || *value > std::numeric_limits<int>::max())

@@ -23,6 +23,19 @@ QString Desc_Unit(int number);
 /// unit belongs to exactly one of them.
 std::span<const Unit_Category> Unit_Categories();
 
+/// Where a unit stands in the picker: the index of its category and its row in that list.
+struct Unit_Place {
+    int category = -1;
+    int row = -1;
+};
+
+/// The place of catalogue unit @p number; -1 and -1 for a number outside the catalogue.
+Unit_Place Find_Unit_Place(int number);
+
+/// @brief The picker's find box: true when @p filter, trimmed, is empty, is the unit's number,
+/// or occurs in its name ignoring case; a blank in the filter matches the name's hyphen.
+bool Unit_Matches(int number, const QString& filter);
+
 /// @brief The cell text read as a unit number as the picker label reads it: a decimal
 /// integer, or -1 (which names no unit) for anything else.
 int Unit_Number(const QString& text);

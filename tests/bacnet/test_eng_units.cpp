@@ -84,6 +84,38 @@ private Q_SLOTS:
         QCOMPARE(bacnet::Unit_Number("abc"), -1);
         QCOMPARE(Desc_Unit(bacnet::Unit_Number("1000")), QStringLiteral("unknown"));
     }
+
+    void place_of_a_unit_in_the_picker() {
+        const auto place = [](int number) {
+            const bacnet::Unit_Place found = bacnet::Find_Unit_Place(number);
+            return QList<int>{found.category, found.row};
+        };
+        QCOMPARE(place(62), (QList<int>{16, 0}));
+        QCOMPARE(place(116), (QList<int>{1, 1}));
+        QCOMPARE(place(207), (QList<int>{22, 29}));
+        QCOMPARE(place(237), (QList<int>{-1, -1}));
+        QCOMPARE(place(-1), (QList<int>{-1, -1}));
+    }
+
+    void find_box_matches_name_or_number_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("empty finds all") << 62 << "  " << true;
+        QTest::newRow("the number") << 62 << "62" << true;
+        QTest::newRow("part of a number is not the number") << 62 << "6" << false;
+        QTest::newRow("part of the name, any case") << 62 << "CELS" << true;
+        QTest::newRow("a blank for the hyphen") << 62 << " degrees celsius " << true;
+        QTest::newRow("another name") << 62 << "kelvin" << false;
+        QTest::newRow("outside the catalogue") << 300 << "unknown" << false;
+    }
+
+    void find_box_matches_name_or_number() {
+        QFETCH(int, number);
+        QFETCH(QString, filter);
+        QFETCH(bool, matches);
+        QCOMPARE(bacnet::Unit_Matches(number, filter), matches);
+    }
 };
 
 QTEST_GUILESS_MAIN(Test_Eng_Units)
