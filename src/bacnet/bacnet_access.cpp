@@ -144,38 +144,51 @@ bool Is_Binary(const Table_Rules& rules, const QString& data_type) {
            data_type == QLatin1String(rules.binary_types[1]);
 }
 
-// The check text of the first failure of one row, or nothing.
-std::optional<QString> Row_Failure(const BACnet_Access_Row& row, const Table_Rules& rules,
-                                   const lang::String_Table& texts) {
+// A failed check of one row: its text and the attribute (grid column 1 + attribute) it reads.
+struct Cell_Failure {
+    QString text;
+    Row_Attribute attribute;
+};
+
+// The first failure of one row, or nothing.
+std::optional<Cell_Failure> Row_Failure(const BACnet_Access_Row& row, const Table_Rules& rules,
+                                        const lang::String_Table& texts) {
+    const auto fail = [](const QString& text, Row_Attribute attribute) {
+        return std::optional<Cell_Failure>(Cell_Failure{text, attribute});
+    };
     if (!In_Range(project::Int_Or_Minus_One(row.Eng_Unit), 0, Max_Eng_Unit))
-        return texts.Text(rules.eng_unit_text);
+        return fail(texts.Text(rules.eng_unit_text), Attr_Eng_Unit);
     const qint64 position = project::Int_Or_Minus_One(row.Position);
     if (!In_Range(position, 0, Data_Area_Bytes - 1))
-        return texts.Text(rules.position_text) + QString::number(Data_Area_Bytes - 1);
+        return fail(texts.Text(rules.position_text) + QString::number(Data_Area_Bytes - 1),
+                    Attr_Position);
     qint64 last_byte = position;
     if (Is_Binary(rules, row.Data_Type)) {
         if (row.Bit.isEmpty())
-            return texts.Text(rules.bit_text);
+            return fail(texts.Text(rules.bit_text), Attr_Bit);
     } else {
         const qint64 length = project::Parse_Decimal(row.Length).value_or(0);
         for (const Length_Rule& rule : rules.lengths)
             if (row.Data_Type == QLatin1String(rule.data_type) &&
                 !In_Range(length, rule.low, rule.high))
-                return texts.Text(rule.text);
+                return fail(texts.Text(rule.text), Attr_Length);
         last_byte = position + length - 1;
     }
     if (last_byte >= Data_Area_Bytes)
-        return texts.Text(rules.last_byte_text);
+        return fail(texts.Text(rules.last_byte_text), Attr_Position);
     return std::nullopt;
 }
 
 // Checks one table up to its first row not in use; adds its rows to @p counted.
-QString Check_Table(const QList<BACnet_Access_Row>& rows, const Table_Rules& rules,
-                    const lang::String_Table& texts, int& counted) {
+project::Table_Failure Check_Table(const QList<BACnet_Access_Row>& rows, const Table_Rules& rules,
+                                   const lang::String_Table& texts, int& counted) {
     for (qsizetype i = 0; i < rows.size() && rows[i].In_Use(); ++i) {
         ++counted;
-        if (const std::optional<QString> failure = Row_Failure(rows[i], rules, texts))
-            return project::Row_Error(texts.Text(Str_Error_Row), static_cast<int>(i) + 1, *failure);
+        if (const std::optional<Cell_Failure> failure = Row_Failure(rows[i], rules, texts)) {
+            const int row = static_cast<int>(i);
+            return {project::Row_Error(texts.Text(Str_Error_Row), row + 1, failure->text), row,
+                    failure->attribute + 1};
+        }
     }
     return {};
 }
@@ -306,16 +319,31 @@ bool Read_Desc_Lenght(const QString& par_gen_path) {
            texts.BACnet_Desc_Chars_Limit == QLatin1String("1");
 }
 
+Access_Failure First_BACnet_Access_Failure(const QList<BACnet_Access_Row>& read_rows,
+                                           const QList<BACnet_Access_Row>& write_rows,
+                                           bool desc_lenght, const lang::String_Table& texts) {
+    int counted = 0;
+    Access_Failure failure{Access_Table::Read, Check_Table(read_rows, Read_Rules, texts, counted)};
+    if (!failure.cell.message.isEmpty())
+        return failure;
+    const int read_objects = counted;
+    failure = {Access_Table::Write, Check_Table(write_rows, Write_Rules, texts, counted)};
+    if (!failure.cell.message.isEmpty())
+        return failure;
+    const int limit = Table_Rows(desc_lenght);
+    if (counted > limit) {
+        // A table never holds more rows than the limit: the first object over it is a write row.
+        failure.cell.message = texts.Text(Str_Too_Many_Requests) + QString::number(limit);
+        failure.cell.row = limit - read_objects;
+        failure.cell.column = Attr_Data_Type + 1;
+    }
+    return failure;
+}
+
 QString Check_BACnet_Access(const QList<BACnet_Access_Row>& read_rows,
                             const QList<BACnet_Access_Row>& write_rows, bool desc_lenght,
                             const lang::String_Table& texts) {
-    int counted = 0;
-    QString failure = Check_Table(read_rows, Read_Rules, texts, counted);
-    if (failure.isEmpty())
-        failure = Check_Table(write_rows, Write_Rules, texts, counted);
-    if (failure.isEmpty() && counted > Table_Rows(desc_lenght))
-        failure = texts.Text(Str_Too_Many_Requests) + QString::number(Table_Rows(desc_lenght));
-    return failure;
+    return First_BACnet_Access_Failure(read_rows, write_rows, desc_lenght, texts).cell.message;
 }
 
 QString Check_BACnet_Access_Project(const QString& project_folder) {

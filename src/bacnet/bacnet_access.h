@@ -2,6 +2,7 @@
 
 #include "bacnet/bacnet_object_types.h"
 #include "project/data_area.h"
+#include "project/table_rows.h"
 #include "project/xml_file.h"
 
 #include <QList>
@@ -142,6 +143,17 @@ bool Read_Desc_Lenght(const QString& par_gen_path);
 QString Check_BACnet_Access(const QList<BACnet_Access_Row>& read_rows,
                             const QList<BACnet_Access_Row>& write_rows, bool desc_lenght,
                             const lang::String_Table& texts);
+
+/// @brief The first failure of Check_BACnet_Access and the cell it is about: the table, the
+/// row and the grid column (column 1 + Row_Attribute). Too many objects names the first
+/// object over the limit.
+struct Access_Failure {
+    Access_Table table = Access_Table::Read;
+    project::Table_Failure cell;
+};
+Access_Failure First_BACnet_Access_Failure(const QList<BACnet_Access_Row>& read_rows,
+                                           const QList<BACnet_Access_Row>& write_rows,
+                                           bool desc_lenght, const lang::String_Table& texts);
 
 /// @brief The BACnet part of the project check: empty when `BACnet_Slave.xml` of
 /// @p project_folder is missing or passes the dialog's validation, else the message the

@@ -223,11 +223,15 @@ project::Table_Grid TFBACnetSlaveSetAccess::Grid(Access_Table table) const {
 }
 
 bool TFBACnetSlaveSetAccess::Controllo_dati() {
-    const QString failure = Check_BACnet_Access(read_model_->Rows(), write_model_->Rows(),
-                                                Desc_Lenght, state_.String_Table);
-    if (failure.isEmpty())
+    const Access_Failure failure = First_BACnet_Access_Failure(
+        read_model_->Rows(), write_model_->Rows(), Desc_Lenght, state_.String_Table);
+    if (failure.cell.message.isEmpty())
         return true;
-    prompt_.Error(failure);
+    prompt_.Error(failure.cell.message);
+    // The user is taken to the cell the message is about, on its page.
+    PC_BACnet->setCurrentIndex(static_cast<int>(Table_Index(failure.table)));
+    Grid_View(failure.table)
+        ->Show_Cell(Model(failure.table).index(failure.cell.row, failure.cell.column));
     return false;
 }
 
@@ -295,7 +299,7 @@ void TFBACnetSlaveSetAccess::Btn_InsRowClick() {
     const Access_Table table = Shown_Table();
     const int row = Grid_View(table)->Current_Row();
     if (row >= 0)
-        project::Ins_Row(Grid(table), row);
+        project::Insert_Row(Grid(table), row, false, state_.String_Table, prompt_);
 }
 
 void TFBACnetSlaveSetAccess::Btn_CopyRowClick() {

@@ -40,7 +40,8 @@ public:
     /// FormShow, then the modal dialog. Rejected when the file could not be read.
     int Execute();
 
-    /// Validates both grids; shows the first failure and returns false.
+    /// Validates both grids; shows the first failure and returns false, the failing
+    /// cell then selected on its page.
     bool Controllo_dati();
     /// The OK button: validates, asks before rows below a table's end are dropped, saves and
     /// closes with OK; stays open on any failure or No.

@@ -1,5 +1,6 @@
 #include "hart/hart_variables.h"
 
+#include "hart/hart_variables_model.h"
 #include "lang/string_table.h"
 #include "project/data_area.h"
 #include "project/numbers.h"
@@ -69,31 +70,42 @@ std::optional<int> Params_Failure(const QString& params) {
     return std::nullopt;
 }
 
-// The check text of the first failure of one row, or nothing.
-std::optional<QString> Row_Failure(const HART_Variable_Row& row, const lang::String_Table& texts) {
-    const auto text = [&texts](int id) { return std::optional<QString>(texts.Text(id)); };
+// A failed check of one row: its text and the grid column of the cell it reads.
+struct Cell_Failure {
+    QString text;
+    int column;
+};
+
+// The first failure of one row, or nothing.
+std::optional<Cell_Failure> Row_Failure(const HART_Variable_Row& row,
+                                        const lang::String_Table& texts) {
+    using Col = HART_Variables_Model::Column;
+    const auto fail = [&texts](int id, int column) {
+        return std::optional<Cell_Failure>(Cell_Failure{texts.Text(id), column});
+    };
     if (!In_Range(Parse_HART_Address(row.Device_Address).value_or(-1), 0, Max_Device_Address))
-        return text(Str_Address_Range);
+        return fail(Str_Address_Range, Col::Col_Device_Address);
     if (!In_Range(Int_Or_Minus_One(row.Preamble_Count), Min_Preamble, Max_Preamble))
-        return text(Str_Preamble_Range);
+        return fail(Str_Preamble_Range, Col::Col_Preamble_Count);
     if (row.Var_Cmd_Type.trimmed().isEmpty())
-        return text(Str_Type_Missing);
+        return fail(Str_Type_Missing, Col::Col_Type);
     const bool command = Is_Command_Row(row);
     const qint64 number = Int_Or_Minus_One(row.Var_Cmd_Number);
     if (command && !In_Range(number, 0, Max_Command_Number))
-        return text(Str_Command_Range);
+        return fail(Str_Command_Range, Col::Col_Var_Cmd_Number);
     if (!command && !In_Range(number, 0, Max_Variable_Number))
-        return text(Str_Variable_Range);
+        return fail(Str_Variable_Range, Col::Col_Var_Cmd_Number);
     const QString params = row.Cmd_Params.trimmed();
     if (command && !params.isEmpty())
         if (const std::optional<int> failure = Params_Failure(params))
-            return text(*failure);
+            return fail(*failure, Col::Col_Params);
     if (!In_Range(Int_Or_Minus_One(row.Position), 0, Num_Byte_Max - 1))
-        return texts.Text(Str_Position_Range) + QString::number(Num_Byte_Max);
+        return Cell_Failure{texts.Text(Str_Position_Range) + QString::number(Num_Byte_Max),
+                            Col::Col_Position};
     if (!command && row.Var_Operation.trimmed().isEmpty())
-        return text(Str_Operations_Missing);
+        return fail(Str_Operations_Missing, Col::Col_Operations);
     if (!In_Range(Int_Or_Minus_One(row.TimeOut), 0, Max_TimeOut))
-        return text(Str_TimeOut_Range);
+        return fail(Str_TimeOut_Range, Col::Col_TimeOut);
     return std::nullopt;
 }
 
@@ -287,16 +299,24 @@ HART_Variables_Load Load_HART_Variables(const QString& path, const lang::String_
     return load;
 }
 
-QString Check_HART_Variables(const QList<HART_Variable_Row>& rows,
-                             const lang::String_Table& texts) {
+project::Table_Failure First_HART_Variables_Failure(const QList<HART_Variable_Row>& rows,
+                                                    const lang::String_Table& texts) {
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const HART_Variable_Row& row = rows[i];
         if (!Has_Address(row) || !row.Enable)
             continue;
-        if (const std::optional<QString> failure = Row_Failure(row, texts))
-            return project::Row_Error(texts.Text(Str_Error_Row), static_cast<int>(i) + 1, *failure);
+        if (const std::optional<Cell_Failure> failure = Row_Failure(row, texts)) {
+            const int row_index = static_cast<int>(i);
+            return {project::Row_Error(texts.Text(Str_Error_Row), row_index + 1, failure->text),
+                    row_index, failure->column};
+        }
     }
     return {};
+}
+
+QString Check_HART_Variables(const QList<HART_Variable_Row>& rows,
+                             const lang::String_Table& texts) {
+    return First_HART_Variables_Failure(rows, texts).message;
 }
 
 QString Save_HART_Variables(const QString& path, const QList<HART_Variable_Row>& rows,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/table_rows.h"
 #include "project/xml_file.h"
 
 #include <QList>
@@ -127,6 +128,9 @@ HART_Variables_Load Load_HART_Variables(const QString& path, const lang::String_
 /// the first failure ("Error row " + row number + the check's text).
 /// Rows with an empty address or a cleared Enable box are skipped.
 QString Check_HART_Variables(const QList<HART_Variable_Row>& rows, const lang::String_Table& texts);
+/// Check_HART_Variables with the cell of the failure (row and grid column).
+project::Table_Failure First_HART_Variables_Failure(const QList<HART_Variable_Row>& rows,
+                                                    const lang::String_Table& texts);
 
 /// @brief Writes the rows up to the first empty address (disabled rows with Enable "N"),
 /// replacing the file atomically. Empty on success, else the message to show.

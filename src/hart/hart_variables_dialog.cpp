@@ -176,10 +176,13 @@ int TFHARTVariables::Execute() {
 }
 
 bool TFHARTVariables::Controllo_dati() {
-    const QString failure = Check_HART_Variables(model_->Rows(), state_.String_Table);
-    if (failure.isEmpty())
+    const project::Table_Failure failure =
+        First_HART_Variables_Failure(model_->Rows(), state_.String_Table);
+    if (failure.message.isEmpty())
         return true;
-    prompt_.Error(failure);
+    prompt_.Error(failure.message);
+    // The user is taken to the cell the message is about.
+    ASG->Show_Cell(model_->index(failure.row, failure.column));
     return false;
 }
 
@@ -227,7 +230,7 @@ void TFHARTVariables::Btn_Del_RowClick() {
 void TFHARTVariables::Btn_Ins_RowClick() {
     const int row = ASG->Current_Row();
     if (row >= 0)
-        project::Ins_Row(Grid(), row, true);
+        project::Insert_Row(Grid(), row, true, state_.String_Table, prompt_);
 }
 
 void TFHARTVariables::Btn_Copy_RowClick() {
@@ -273,11 +276,9 @@ void TFHARTVariables::Import_Scan(int result) {
         Clear_For_Import(rows);
     const Scan_Import_Result imported =
         Import_Scan_Variables(rows, Scan_Dialog->Model().Selected());
+    // Each row's read-only cells follow its Type: imported rows poll variables.
     for (int row = 0; row < int(rows.size()); ++row)
         model_->Set_Row(row, rows[row]);
-    // Imported rows poll variables: Params read-only, Swap, Conv Int and Operations editable.
-    for (int row = imported.first_row; row < imported.first_row + imported.imported; ++row)
-        model_->Apply_Read_Only_Rule(row);
     if (imported.not_imported > 0)
         prompt_.Information(state_.Text(Str_Not_Imported) + QString::number(imported.not_imported));
 }

@@ -35,7 +35,8 @@ public:
     /// FormShow, then the modal dialog. Rejected when the file could not be read.
     int Execute();
 
-    /// Validates the grid; shows the first failure and returns false.
+    /// Validates the grid; shows the first failure and returns false, the failing
+    /// cell then selected.
     bool Controllo_dati();
     /// Validates, asks before rows below the first empty address would be dropped, saves and
     /// closes with OK; stays open on any failure or a No.

@@ -47,10 +47,11 @@ QList<HART_Variable_Row> HART_Variables_Model::Rows() const {
 }
 
 void HART_Variables_Model::Set_Row(int row, const HART_Variable_Row& value) {
-    if (rows_[row] == value)
-        return;
-    rows_[row] = value;
-    Q_EMIT dataChanged(index(row, Col_Enable), index(row, Column_Count - 1));
+    if (rows_[row] != value) {
+        rows_[row] = value;
+        Q_EMIT dataChanged(index(row, Col_Enable), index(row, Column_Count - 1));
+    }
+    Apply_Read_Only_Rule(row);
 }
 
 bool HART_Variables_Model::Is_Check_Column(int column) {
@@ -187,6 +188,9 @@ bool HART_Variables_Model::setData(const QModelIndex& index, const QVariant& val
         return false;
     }
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
+    // Rows move by their texts (insert, delete, paste): the marks go with the Type.
+    if (column == Col_Type)
+        Apply_Read_Only_Rule(row);
     return true;
 }
 

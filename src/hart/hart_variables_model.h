@@ -15,8 +15,8 @@ namespace hart {
 
 /// @brief The grid of the HART variables dialog: 100 table rows, column 0 the row number,
 /// columns 1..12 the fields. Enable, Swap and Conv Int are check boxes whose state is kept
-/// apart from the text. Read-only marks belong to the grid position: writing texts or states
-/// (also by the row operations) never changes them; only the read-only rule does.
+/// apart from the text. The read-only marks of a row always follow that row's own Type:
+/// whatever writes a Type (an edit, a row operation, a paste, a scan import) applies the rule.
 class HART_Variables_Model final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -48,7 +48,7 @@ public:
     /// from @p rows and applies the read-only rule to every row.
     void Set_Rows(const QList<HART_Variable_Row>& rows);
     QList<HART_Variable_Row> Rows() const;
-    /// Replaces the texts and states of one row; its read-only marks stay as they are.
+    /// Replaces the texts and states of one row and applies the read-only rule to it.
     void Set_Row(int row, const HART_Variable_Row& value);
     const HART_Variable_Row& Row(int row) const { return rows_[row]; }
 

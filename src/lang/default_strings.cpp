@@ -233,6 +233,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1122, "character U+FFFE or U+FFFF is not allowed in XML"},
     {1123, "\"&\" starts no known entity or character reference (a literal \"&\" is written \"&amp;\")"},
     {1124, "unknown encoding"},
+    {1190, "Row %1, the last row of the table, holds data that Insert Row would push out of the table. Delete or empty that row first."},
     // HART variables
     {1200, "Definition of HART Variables List"},
     {1201, "Definition of HART Variables List"},
@@ -372,6 +373,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1406, "Select the Type"},
     {1407, "Select Unit"},
     {1408, "Select Engineering Unit"},
+    {1490, "Find a unit (name or number)"},
     // Device update
     {1502, "Update Device by Ethernet (UDP)"},
     {1503, "Update Device Using the Ethernet Port"},

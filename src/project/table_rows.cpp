@@ -93,6 +93,19 @@ void Ins_Row(Table_Grid grid, int row, bool preset) {
     Empty_Row(grid, row, preset);
 }
 
+bool Insert_Row(Table_Grid grid, int row, bool preset, const lang::String_Table& texts,
+                User_Prompt& prompt) {
+    if (!Valid_Row(grid, row))
+        return false;
+    const int last = grid.model.rowCount() - 1;
+    if (Row_In_Use(grid, last)) {
+        prompt.Error(texts.Text(Str_Insert_Loses_Last_Row).arg(last + 1));
+        return false;
+    }
+    Ins_Row(grid, row, preset);
+    return true;
+}
+
 void Copy_Row(Table_Grid grid, int row, Row_Clipboard& clipboard) {
     if (!Valid_Row(grid, row))
         return;

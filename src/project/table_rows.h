@@ -52,6 +52,8 @@ struct Table_Grid {
 inline constexpr int Str_Row_Already_Used = 1100;
 inline constexpr int Str_Copy_Values_Error = 1101;
 inline constexpr int Str_Copy_Before_Paste = 1102;
+// Refusal of an insert that would push the last row's data out of the table.
+inline constexpr int Str_Insert_Loses_Last_Row = 1190;
 
 /// Moves rows @p row + 1 .. last up by one and empties the last row. @p preset (string grid
 /// only) leaves the emptied row's column-1 check box checked.
@@ -60,6 +62,12 @@ void Del_Row(Table_Grid grid, int row, bool preset = false);
 /// Moves rows @p row .. last - 1 down by one (the last row's content is lost) and empties
 /// @p row, with the same @p preset rule as Del_Row.
 void Ins_Row(Table_Grid grid, int row, bool preset = false);
+
+/// @brief Insert Row of the table editors: Ins_Row, unless the last row holds data (Row_In_Use)
+/// that the insert would push out of the table; then an error box names that row, the grid
+/// stays unchanged and the answer is false.
+bool Insert_Row(Table_Grid grid, int row, bool preset, const lang::String_Table& texts,
+                User_Prompt& prompt);
 
 /// Puts the row's data cells into the row clipboard (string grid: check-box cells
 /// as "Y"/"N", marked in Checks).
@@ -88,6 +96,16 @@ struct Table_End {
 /// address, a row not in use); finds that row and counts the rows below it that @p holds_data.
 Table_End Find_Table_End(int row_count, const std::function<bool(int)>& ends_table,
                          const std::function<bool(int)>& holds_data);
+
+/// @brief The first failure of a table's validation and the cell it is about, so the dialog
+/// can take the user there after the error box.
+struct Table_Failure {
+    /// The text of the error box; empty when the table passed.
+    QString message;
+    /// Model row and grid column of the failing cell; -1 when no single cell is at fault.
+    int row = -1;
+    int column = -1;
+};
 
 /// "Error row " text followed by the row number and the failed check's text.
 QString Row_Error(const QString& error_row_text, int table_row, const QString& check_text);

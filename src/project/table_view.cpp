@@ -176,6 +176,14 @@ int Table_View::Current_Row() const {
     return currentIndex().isValid() ? currentIndex().row() : -1;
 }
 
+void Table_View::Show_Cell(const QModelIndex& cell) {
+    if (!cell.isValid())
+        return;
+    selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    scrollTo(cell, PositionAtCenter);
+    setFocus(Qt::OtherFocusReason);
+}
+
 bool Table_View::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     if (Before_Edit && index.isValid())
         Before_Edit(index);

@@ -33,6 +33,10 @@ public:
     /// The current table row (0 for the first table row), or -1 when none.
     int Current_Row() const;
 
+    /// @brief Takes the user to @p cell: scrolls its row into view, makes it the current and
+    /// only selected cell and gives the grid the focus (after a validation error box).
+    void Show_Cell(const QModelIndex& cell);
+
     /// Called whenever a cell is about to be edited, before its flags are looked at: the
     /// place for a dialog to refresh a cell's read-only mark from the rest of its row.
     std::function<void(const QModelIndex&)> Before_Edit;

@@ -119,6 +119,45 @@ private Q_SLOTS:
                  message);
     }
 
+    // The dialog takes the user to the cell a failure is about.
+    void failure_names_its_cell_data() {
+        QTest::addColumn<Rows>("read");
+        QTest::addColumn<Rows>("write");
+        QTest::addColumn<bool>("write_table");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        const BACnet_Access_Row ai = Grid_Row("Analog Input");
+        QTest::newRow("passes") << Rows{ai} << Rows{} << false << -1 << -1;
+        QTest::newRow("read eng. unit")
+            << Rows{ai, Grid_Row("Analog Input", "0", "4", "")} << Rows{} << false << 1 << 2;
+        QTest::newRow("write position")
+            << Rows{ai} << Rows{Grid_Row("Analog Out", "x")} << true << 0 << 3;
+        QTest::newRow("read start bit")
+            << Rows{With_Bit(Grid_Row("Binary Input"), "")} << Rows{} << false << 0 << 4;
+        QTest::newRow("write length")
+            << Rows{} << Rows{Grid_Row("Analog Out"), Grid_Row("Analog Out", "0", "9")} << true << 1
+            << 5;
+        QTest::newRow("last byte: the position")
+            << Rows{Grid_Row("Analog Input", "1437", "4")} << Rows{} << false << 0 << 3;
+        QTest::newRow("too many: the first object over the limit")
+            << Grid_Rows(600) << Grid_Rows(401, "Analog Out") << true << 400 << 1;
+    }
+
+    void failure_names_its_cell() {
+        QFETCH(Rows, read);
+        QFETCH(Rows, write);
+        QFETCH(bool, write_table);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        const bacnet::Access_Failure failure =
+            bacnet::First_BACnet_Access_Failure(read, write, true, lang::String_Table());
+        QCOMPARE(failure.cell.message.isEmpty(), row < 0);
+        if (row >= 0)
+            QCOMPARE(failure.table, write_table ? Access_Table::Write : Access_Table::Read);
+        QCOMPARE(failure.cell.row, row);
+        QCOMPARE(failure.cell.column, column);
+    }
+
     void load_gives_swap_defaults_and_keeps_texts() {
         QTemporaryDir dir;
         const QString path = dir.filePath("BACnet_Slave.xml");

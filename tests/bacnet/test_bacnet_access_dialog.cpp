@@ -40,8 +40,12 @@ private Q_SLOTS:
     void Copy_On_One_Page_Paste_On_The_Other_Refused();
     void Delete_Asks_With_Row_Number();
     void Data_Type_Choice_Presets_Length();
-    void Unit_Picker_Takes_Selected_Unit();
+    void Unit_Picker_Takes_The_Highlighted_Unit();
+    void Unit_Picker_Finds_By_Name_Or_Number();
     void Unit_Picker_Cancel_And_Typed_Number();
+    void Insert_Refuses_To_Push_Out_The_Last_Row();
+    void Validation_Error_Takes_The_User_To_The_Cell_data();
+    void Validation_Error_Takes_The_User_To_The_Cell();
     void OK_Validates_Then_Saves();
     void OK_Asks_Before_Dropping_Rows();
     void Cancel_Asks_Only_After_Changes();
@@ -239,31 +243,30 @@ void Test_BACnet_Access_Dialog::Data_Type_Choice_Presets_Length() {
     QCOMPARE(Cell(Access_Table::Read, 1, Col::Col_Length), QStringLiteral("1"));
 }
 
-void Test_BACnet_Access_Dialog::Unit_Picker_Takes_Selected_Unit() {
+void Test_BACnet_Access_Dialog::Unit_Picker_Takes_The_Highlighted_Unit() {
     QVERIFY(dialog_->FormShow());
     dialog_->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog_));
     bacnet::TFBACnet_Eng_Unit* picker = dialog_->Unit_Picker();
     Set_Cell(Access_Table::Read, 2, Col::Col_Eng_Unit, "62");
-    QString shown_number;
-    QString shown_label;
+    QStringList shown;
     QTimer::singleShot(0, [&] {
-        shown_number = picker->E_Selected_EU->text();
-        shown_label = picker->Label5->text();
+        shown = QStringList{picker->E_Selected_EU->text(), picker->Label5->text(),
+                            picker->CB_Select_Type->currentText(),
+                            picker->CB_Select_Unit->currentText()};
         picker->CB_Select_Type->setCurrentIndex(1); // Area
         picker->CB_Select_TypeSelect();
         picker->CB_Select_Unit->setCurrentIndex(1);
-        QCOMPARE(picker->Label5->text(), shown_label); // a choice alone changes nothing
-        picker->Btn_Select_Eng_Unit->click();
         QCOMPARE(picker->Label5->text(), QStringLiteral("-> square-centimeters"));
-        picker->Btn_OK->click();
+        picker->Btn_OK->click(); // without pressing "Select Engineering Unit"
     });
     Double_Click(dialog_->ACG_BACnet_in_Read, 2, Col::Col_Eng_Unit);
-    QCOMPARE(shown_number, QStringLiteral("62"));
-    QCOMPARE(shown_label, QStringLiteral("-> degrees-Celsius"));
+    // It opens on the current unit: its category and its row.
+    QCOMPARE(shown, (QStringList{"62", "-> degrees-Celsius", "Temperature", "degrees-Celsius"}));
     QCOMPARE(Cell(Access_Table::Read, 2, Col::Col_Eng_Unit), QStringLiteral("116"));
 
-    // The category stays chosen for the next showing; the unit list starts at its first unit.
+    // A number outside the catalogue keeps the category last chosen, at its first unit.
+    QString shown_label;
     QTimer::singleShot(0, [&] {
         shown_label = picker->Label5->text();
         QCOMPARE(picker->CB_Select_Type->currentText(), QStringLiteral("Area"));
@@ -271,7 +274,6 @@ void Test_BACnet_Access_Dialog::Unit_Picker_Takes_Selected_Unit() {
         picker->CB_Select_Type->setCurrentIndex(22); // Other
         picker->CB_Select_TypeSelect();
         picker->CB_Select_Unit->setCurrentIndex(29);
-        picker->Btn_Select_Eng_Unit->click();
         QCOMPARE(picker->Label5->text(), QStringLiteral("-> per-mille"));
         picker->Btn_OK->click();
     });
@@ -279,6 +281,44 @@ void Test_BACnet_Access_Dialog::Unit_Picker_Takes_Selected_Unit() {
     Double_Click(dialog_->ACG_BACnet_in_Write, 0, Col::Col_Eng_Unit);
     QCOMPARE(shown_label, QStringLiteral("-> unknown"));
     QCOMPARE(Cell(Access_Table::Write, 0, Col::Col_Eng_Unit), QStringLiteral("207"));
+}
+
+void Test_BACnet_Access_Dialog::Unit_Picker_Finds_By_Name_Or_Number() {
+    QVERIFY(dialog_->FormShow());
+    bacnet::TFBACnet_Eng_Unit* picker = dialog_->Unit_Picker();
+    Set_Cell(Access_Table::Read, 0, Col::Col_Eng_Unit, "95");
+    const auto shown = [picker] {
+        return QStringList{picker->CB_Select_Type->currentText(),
+                           QString::number(picker->CB_Select_Unit->count()),
+                           picker->E_Selected_EU->text(), picker->Label5->text()};
+    };
+    QList<QStringList> seen;
+    QTimer::singleShot(0, [&] {
+        QTest::keyClicks(picker->E_Find_Unit, QStringLiteral("Per Mille"));
+        seen << shown();
+        picker->E_Find_Unit->setText(QStringLiteral("166"));
+        seen << shown();
+        picker->E_Find_Unit->setText(QStringLiteral("no such unit"));
+        seen << shown();
+        picker->Btn_OK->click();
+    });
+    dialog_->Open_Unit_Picker(Access_Table::Read, 0);
+    QCOMPARE(seen.value(0), (QStringList{"Other", "1", "207", "-> per-mille"}));
+    QCOMPARE(seen.value(1),
+             (QStringList{"Acceleration", "1", "166", "-> meters-per-second-per-second"}));
+    // Nothing found: the lists are empty and the unit found last stays selected.
+    QCOMPARE(seen.value(2), (QStringList{"", "0", "166", "-> meters-per-second-per-second"}));
+    QCOMPARE(Cell(Access_Table::Read, 0, Col::Col_Eng_Unit), QStringLiteral("166"));
+
+    // The next showing starts with an empty find box and every category.
+    int categories = 0;
+    QTimer::singleShot(0, [&] {
+        categories = picker->CB_Select_Type->count();
+        QVERIFY(picker->E_Find_Unit->text().isEmpty());
+        picker->Btn_Cancel->click();
+    });
+    dialog_->Open_Unit_Picker(Access_Table::Read, 0);
+    QCOMPARE(categories, 23);
 }
 
 void Test_BACnet_Access_Dialog::Unit_Picker_Cancel_And_Typed_Number() {
@@ -301,6 +341,68 @@ void Test_BACnet_Access_Dialog::Unit_Picker_Cancel_And_Typed_Number() {
     dialog_->Open_Unit_Picker(Access_Table::Read, 0);
     QCOMPARE(label, QStringLiteral("-> no-units"));
     QCOMPARE(Cell(Access_Table::Read, 0, Col::Col_Eng_Unit), QStringLiteral("300"));
+}
+
+void Test_BACnet_Access_Dialog::Insert_Refuses_To_Push_Out_The_Last_Row() {
+    QVERIFY(dialog_->FormShow());
+    Fill_Row(Access_Table::Read, 0, "Analog Input");
+    Set_Cell(Access_Table::Read, 1999, Col::Col_Mnemonic, "last");
+    dialog_->ACG_BACnet_in_Read->setCurrentIndex(
+        dialog_->Model(Access_Table::Read).index(0, Col::Col_Mnemonic));
+    dialog_->Btn_InsRow->click();
+    QCOMPARE(prompt_.errors,
+             QStringList{"Row 2000, the last row of the table, holds data that Insert Row would "
+                         "push out of the table. Delete or empty that row first."});
+    QCOMPARE(Cell(Access_Table::Read, 0, Col::Col_Data_Type), QStringLiteral("Analog Input"));
+    QCOMPARE(Cell(Access_Table::Read, 1999, Col::Col_Mnemonic), QStringLiteral("last"));
+
+    // The write table's last row is empty: its insert goes ahead.
+    Fill_Row(Access_Table::Write, 0, "Analog Out");
+    dialog_->PC_BACnet->setCurrentIndex(1);
+    dialog_->ACG_BACnet_in_Write->setCurrentIndex(
+        dialog_->Model(Access_Table::Write).index(0, Col::Col_Mnemonic));
+    dialog_->Btn_InsRow->click();
+    QCOMPARE(prompt_.errors.size(), 1);
+    QCOMPARE(Cell(Access_Table::Write, 1, Col::Col_Data_Type), QStringLiteral("Analog Out"));
+}
+
+void Test_BACnet_Access_Dialog::Validation_Error_Takes_The_User_To_The_Cell_data() {
+    QTest::addColumn<bool>("read_fails");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("read row 300 while the write page shows")
+        << true << 299 << int(Col::Col_Length)
+        << "Error row 300!! [BACnet in Read] Length with variable \"Analog Input\" must be "
+           "between 1 and 4";
+    QTest::newRow("write row 3 while the read page shows")
+        << false << 2 << int(Col::Col_Position)
+        << "Error row 3!! [BACnet in Write] Position must be between 0 and 1439";
+}
+
+void Test_BACnet_Access_Dialog::Validation_Error_Takes_The_User_To_The_Cell() {
+    QFETCH(bool, read_fails);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, message);
+    const Access_Table failing = read_fails ? Access_Table::Read : Access_Table::Write;
+    QVERIFY(dialog_->FormShow());
+    for (int r = 0; r <= row; ++r)
+        Fill_Row(failing, r, read_fails ? "Analog Input" : "Analog Out");
+    Set_Cell(failing, row, column, read_fails ? "9" : "1440");
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog_));
+    dialog_->PC_BACnet->setCurrentIndex(read_fails ? 1 : 0);
+
+    dialog_->bitbtn1Click();
+    QCOMPARE(prompt_.errors, QStringList{message});
+    QCOMPARE(dialog_->Shown_Table(), failing);
+    project::Table_View* grid = dialog_->Grid_View(failing);
+    const QModelIndex cell = dialog_->Model(failing).index(row, column);
+    QCOMPARE(grid->currentIndex(), cell);
+    QCOMPARE(grid->selectionModel()->selectedIndexes(), QModelIndexList{cell});
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(cell)));
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
 }
 
 void Test_BACnet_Access_Dialog::OK_Validates_Then_Saves() {

@@ -1,4 +1,5 @@
 #include "hart/hart_variables.h"
+#include "hart/hart_variables_model.h"
 #include "lang/string_table.h"
 #include "support/built_in_texts.h"
 #include "support/temp_files.h"
@@ -51,6 +52,20 @@ void Set_Field(HART_Variable_Row& row, const QString& field, const QString& valu
         row.TimeOut = value;
     else
         QFAIL("unknown field");
+}
+
+// The grid column of a field of Set_Field.
+int Field_Column(const QString& field) {
+    using Col = hart::HART_Variables_Model::Column;
+    static const QHash<QString, int> columns{{"address", Col::Col_Device_Address},
+                                             {"preamble", Col::Col_Preamble_Count},
+                                             {"type", Col::Col_Type},
+                                             {"number", Col::Col_Var_Cmd_Number},
+                                             {"params", Col::Col_Params},
+                                             {"position", Col::Col_Position},
+                                             {"operation", Col::Col_Operations},
+                                             {"timeout", Col::Col_TimeOut}};
+    return columns.value(field, -1);
 }
 
 QString Message(int row, const QString& check) {
@@ -163,6 +178,10 @@ void Test_HART_Variables::Validation() {
     Set_Field(rows[2], field, value);
     QCOMPARE(hart::Check_HART_Variables(rows, texts_),
              check.isEmpty() ? QString() : Message(3, check));
+    // The failure names the cell the dialog takes the user to.
+    const project::Table_Failure failure = hart::First_HART_Variables_Failure(rows, texts_);
+    QCOMPARE(failure.row, check.isEmpty() ? -1 : 2);
+    QCOMPARE(failure.column, check.isEmpty() ? -1 : Field_Column(field));
 }
 
 void Test_HART_Variables::Validation_Skips_Rows_Without_Address_Or_Enable() {

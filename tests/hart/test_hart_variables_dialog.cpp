@@ -43,7 +43,11 @@ private Q_SLOTS:
     void Show_Warns_About_Rows_Beyond_100();
     void Header_Hints_And_Texts();
     void OK_Validates_Then_Saves();
-    void Delete_Asks_And_Keeps_Read_Only_Marks();
+    void Delete_Asks_And_Insert_Shifts_Rows();
+    void Rows_Keep_Their_Own_Read_Only_Cells_data();
+    void Rows_Keep_Their_Own_Read_Only_Cells();
+    void Insert_Refuses_To_Push_Out_Row_100();
+    void Validation_Error_Takes_The_User_To_The_Cell();
     void Paste_Needs_A_Copy_In_This_Showing();
     void Type_Choice_Applies_Read_Only_Rule();
     void Params_Follow_Type_When_Editor_Opens();
@@ -56,6 +60,19 @@ private Q_SLOTS:
 private:
     QString Cell(int row, int column) const {
         return dialog_->Model().data(dialog_->Model().index(row, column), Qt::EditRole).toString();
+    }
+    // The first row whose read-only cells are not those of its own Type, or -1.
+    int Row_With_Foreign_Read_Only_Cells() const {
+        const HART_Variables_Model& model = dialog_->Model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const bool command = Cell(row, Col::Col_Type) == QLatin1String("Command");
+            if (model.Is_Read_Only(row, Col::Col_Params) == command)
+                return row;
+            for (const int column : {Col::Col_Swap, Col::Col_Conv_Int, Col::Col_Operations})
+                if (model.Is_Read_Only(row, column) != command)
+                    return row;
+        }
+        return -1;
     }
     bool Checked(int row, int column) const {
         return dialog_->Model().data(dialog_->Model().index(row, column), Qt::CheckStateRole) ==
@@ -171,7 +188,7 @@ void Test_HART_Variables_Dialog::OK_Validates_Then_Saves() {
     QCOMPARE(saved.rows[1].Position, QStringLiteral("1439"));
 }
 
-void Test_HART_Variables_Dialog::Delete_Asks_And_Keeps_Read_Only_Marks() {
+void Test_HART_Variables_Dialog::Delete_Asks_And_Insert_Shifts_Rows() {
     QVERIFY(Write_Test_File(state_.HART_Variables_File, Two_Rows));
     QVERIFY(dialog_->FormShow());
     HART_Variables_Model& model = dialog_->Model();
@@ -190,15 +207,102 @@ void Test_HART_Variables_Dialog::Delete_Asks_And_Keeps_Read_Only_Marks() {
     QCOMPARE(Cell(98, Col::Col_Mnemonic), QStringLiteral("last"));
     QCOMPARE(Cell(99, Col::Col_Mnemonic), QString());
     QVERIFY(Checked(99, Col::Col_Enable) && !Checked(99, Col::Col_Swap));
-    // The marks stay with the grid position until the Type changes or the dialog is shown again.
-    QVERIFY(!model.Is_Read_Only(0, Col::Col_Params));
-    QVERIFY(model.Is_Read_Only(0, Col::Col_Swap));
 
     dialog_->ASG->setCurrentIndex(model.index(0, Col::Col_Mnemonic));
     dialog_->Btn_Ins_Row->click();
     QCOMPARE(Cell(0, Col::Col_Type), QString());
     QVERIFY(Checked(0, Col::Col_Enable));
     QCOMPARE(Cell(1, Col::Col_Type), QStringLiteral("Var Burst"));
+}
+
+void Test_HART_Variables_Dialog::Rows_Keep_Their_Own_Read_Only_Cells_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("insert above a command row") << "insert";
+    QTest::newRow("delete below a command row") << "delete";
+    QTest::newRow("paste a command row") << "paste command";
+    QTest::newRow("paste a variable row over a command row") << "paste variable";
+}
+
+void Test_HART_Variables_Dialog::Rows_Keep_Their_Own_Read_Only_Cells() {
+    QFETCH(QString, operation);
+    QVERIFY(Write_Test_File(state_.HART_Variables_File, Two_Rows)); // row 1 Command, 2 Var Burst
+    QVERIFY(dialog_->FormShow());
+    HART_Variables_Model& model = dialog_->Model();
+    // Row 9 made a command row through its Type choice.
+    model.setData(model.index(8, Col::Col_Type), "Command", Qt::EditRole);
+    model.Apply_Read_Only_Rule(8);
+    QCOMPARE(Row_With_Foreign_Read_Only_Cells(), -1);
+    const auto at = [&](int row) { dialog_->ASG->setCurrentIndex(model.index(row, 1)); };
+    prompt_.answers = {true};
+    if (operation == QLatin1String("insert")) {
+        at(2);
+        dialog_->Btn_Ins_Row->click();
+        QCOMPARE(Cell(9, Col::Col_Type), QStringLiteral("Command"));
+    } else if (operation == QLatin1String("delete")) {
+        at(0);
+        dialog_->Btn_Del_Row->click();
+        QCOMPARE(Cell(0, Col::Col_Type), QStringLiteral("Var Burst"));
+    } else {
+        const bool command = operation == QLatin1String("paste command");
+        at(command ? 0 : 1);
+        dialog_->Btn_Copy_Row->click();
+        at(command ? 4 : 8);
+        dialog_->Btn_Paste_Row->click();
+        QCOMPARE(Cell(command ? 4 : 8, Col::Col_Type),
+                 command ? QStringLiteral("Command") : QStringLiteral("Var Burst"));
+    }
+    QVERIFY(prompt_.errors.isEmpty());
+    QCOMPARE(Row_With_Foreign_Read_Only_Cells(), -1);
+}
+
+void Test_HART_Variables_Dialog::Insert_Refuses_To_Push_Out_Row_100() {
+    QVERIFY(Write_Test_File(state_.HART_Variables_File, Two_Rows));
+    QVERIFY(dialog_->FormShow());
+    HART_Variables_Model& model = dialog_->Model();
+    model.setData(model.index(99, Col::Col_Mnemonic), "last", Qt::EditRole);
+    const QString refusal = QStringLiteral(
+        "Row 100, the last row of the table, holds data that Insert Row would push out of the "
+        "table. Delete or empty that row first.");
+    for (const int row : {1, 99}) {
+        dialog_->ASG->setCurrentIndex(model.index(row, Col::Col_Mnemonic));
+        dialog_->Btn_Ins_Row->click();
+    }
+    QCOMPARE(prompt_.errors, QStringList(2, refusal));
+    QCOMPARE(Cell(1, Col::Col_Type), QStringLiteral("Var Burst"));
+    QCOMPARE(Cell(2, Col::Col_Type), QString());
+    QCOMPARE(Cell(99, Col::Col_Mnemonic), QStringLiteral("last"));
+
+    // Once the last row is empty the insert goes ahead.
+    model.setData(model.index(99, Col::Col_Mnemonic), "", Qt::EditRole);
+    dialog_->ASG->setCurrentIndex(model.index(1, Col::Col_Mnemonic));
+    dialog_->Btn_Ins_Row->click();
+    QCOMPARE(prompt_.errors.size(), 2);
+    QCOMPARE(Cell(2, Col::Col_Type), QStringLiteral("Var Burst"));
+}
+
+void Test_HART_Variables_Dialog::Validation_Error_Takes_The_User_To_The_Cell() {
+    QVERIFY(dialog_->FormShow());
+    HART_Variables_Model& model = dialog_->Model();
+    const QStringList row_47{"0x0011223344", "5", "Var", "0", "", "1440", "None", "100"};
+    const QList<int> columns{Col::Col_Device_Address, Col::Col_Preamble_Count, Col::Col_Type,
+                             Col::Col_Var_Cmd_Number, Col::Col_Params,         Col::Col_Position,
+                             Col::Col_Operations,     Col::Col_TimeOut};
+    for (int i = 0; i < columns.size(); ++i)
+        model.setData(model.index(46, columns[i]), row_47[i], Qt::EditRole);
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog_));
+    dialog_->ASG->setCurrentIndex(model.index(0, Col::Col_Enable));
+    dialog_->ASG->scrollToTop();
+
+    dialog_->Btn_OK->click();
+    QCOMPARE(prompt_.errors,
+             QStringList{QStringLiteral("Error row 47!! Position Must be Between 0 and 1440")});
+    const QModelIndex position = model.index(46, Col::Col_Position);
+    QCOMPARE(dialog_->ASG->currentIndex(), position);
+    QCOMPARE(dialog_->ASG->selectionModel()->selectedIndexes(), QModelIndexList{position});
+    QVERIFY(dialog_->ASG->viewport()->rect().contains(dialog_->ASG->visualRect(position)));
+    QTRY_COMPARE(QApplication::focusWidget(), dialog_->ASG);
+    QVERIFY(dialog_->isVisible());
 }
 
 void Test_HART_Variables_Dialog::Paste_Needs_A_Copy_In_This_Showing() {
@@ -252,11 +356,10 @@ void Test_HART_Variables_Dialog::Params_Follow_Type_When_Editor_Opens() {
     dialog_->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog_));
     HART_Variables_Model& model = dialog_->Model();
-    // After the delete, row 1 holds "Var Burst" but still the editable Params of the command.
+    // After the delete, row 1 holds "Var Burst": its Params take no editor.
     prompt_.answers = {true};
     dialog_->ASG->setCurrentIndex(model.index(0, Col::Col_Mnemonic));
     dialog_->Btn_Del_Row->click();
-    QVERIFY(!model.Is_Read_Only(0, Col::Col_Params));
     const QModelIndex params = model.index(0, Col::Col_Params);
     dialog_->ASG->setCurrentIndex(params);
     dialog_->ASG->edit(params);

@@ -67,16 +67,24 @@ private Q_SLOTS:
         };
         QVERIFY(read_only(Model::Col_Params));
         QVERIFY(!read_only(Model::Col_Operations));
+        // Whatever writes the Type (an edit, a row operation) applies the rule.
         model.setData(model.index(0, Model::Col_Type), QStringLiteral("Command"), Qt::EditRole);
-        // Writing a text never moves the marks; only the rule does.
-        QVERIFY(read_only(Model::Col_Params));
-        model.Apply_Read_Only_Rule(0);
         QVERIFY(!read_only(Model::Col_Params));
         for (int column : {Model::Col_Swap, Model::Col_Conv_Int, Model::Col_Operations}) {
             QVERIFY(read_only(column));
             QVERIFY(!model.flags(model.index(0, column)).testFlag(Qt::ItemIsEditable));
         }
         QVERIFY(model.flags(model.index(0, Model::Col_Swap)).testFlag(Qt::ItemIsUserCheckable));
+
+        // So does replacing a whole row (the scan import), also with an emptied row.
+        hart::HART_Variable_Row command;
+        command.Var_Cmd_Type = QStringLiteral("Command");
+        model.Set_Row(1, command);
+        QVERIFY(!model.Is_Read_Only(1, Model::Col_Params));
+        QVERIFY(model.Is_Read_Only(1, Model::Col_Operations));
+        model.Set_Row(0, hart::HART_Variable_Row());
+        QVERIFY(read_only(Model::Col_Params));
+        QVERIFY(!read_only(Model::Col_Swap));
     }
 
     void choice_columns_offer_their_fixed_lists() {
