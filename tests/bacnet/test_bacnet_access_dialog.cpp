@@ -257,29 +257,28 @@ void Test_BACnet_Access_Dialog::Unit_Picker_Takes_The_Highlighted_Unit() {
         picker->CB_Select_Type->setCurrentIndex(1); // Area
         picker->CB_Select_TypeSelect();
         picker->CB_Select_Unit->setCurrentIndex(1);
-        QCOMPARE(picker->Label5->text(), QStringLiteral("-> square-centimeters"));
+        shown << picker->Label5->text();
         picker->Btn_OK->click(); // without pressing "Select Engineering Unit"
     });
     Double_Click(dialog_->ACG_BACnet_in_Read, 2, Col::Col_Eng_Unit);
     // It opens on the current unit: its category and its row.
-    QCOMPARE(shown, (QStringList{"62", "-> degrees-Celsius", "Temperature", "degrees-Celsius"}));
+    QCOMPARE(shown, (QStringList{"62", "-> degrees-Celsius", "Temperature", "degrees-Celsius",
+                                 "-> square-centimeters"}));
     QCOMPARE(Cell(Access_Table::Read, 2, Col::Col_Eng_Unit), QStringLiteral("116"));
 
     // A number outside the catalogue keeps the category last chosen, at its first unit.
-    QString shown_label;
     QTimer::singleShot(0, [&] {
-        shown_label = picker->Label5->text();
-        QCOMPARE(picker->CB_Select_Type->currentText(), QStringLiteral("Area"));
-        QCOMPARE(picker->CB_Select_Unit->currentIndex(), 0);
+        shown = QStringList{picker->Label5->text(), picker->CB_Select_Type->currentText(),
+                            picker->CB_Select_Unit->currentText()};
         picker->CB_Select_Type->setCurrentIndex(22); // Other
         picker->CB_Select_TypeSelect();
         picker->CB_Select_Unit->setCurrentIndex(29);
-        QCOMPARE(picker->Label5->text(), QStringLiteral("-> per-mille"));
+        shown << picker->Label5->text();
         picker->Btn_OK->click();
     });
     dialog_->PC_BACnet->setCurrentIndex(1);
     Double_Click(dialog_->ACG_BACnet_in_Write, 0, Col::Col_Eng_Unit);
-    QCOMPARE(shown_label, QStringLiteral("-> unknown"));
+    QCOMPARE(shown, (QStringList{"-> unknown", "Area", "square-meters", "-> per-mille"}));
     QCOMPARE(Cell(Access_Table::Write, 0, Col::Col_Eng_Unit), QStringLiteral("207"));
 }
 
@@ -312,13 +311,15 @@ void Test_BACnet_Access_Dialog::Unit_Picker_Finds_By_Name_Or_Number() {
 
     // The next showing starts with an empty find box and every category.
     int categories = 0;
+    QString find_text = QStringLiteral("not shown");
     QTimer::singleShot(0, [&] {
         categories = picker->CB_Select_Type->count();
-        QVERIFY(picker->E_Find_Unit->text().isEmpty());
+        find_text = picker->E_Find_Unit->text();
         picker->Btn_Cancel->click();
     });
     dialog_->Open_Unit_Picker(Access_Table::Read, 0);
     QCOMPARE(categories, 23);
+    QCOMPARE(find_text, QString());
 }
 
 void Test_BACnet_Access_Dialog::Unit_Picker_Cancel_And_Typed_Number() {
