@@ -111,14 +111,16 @@ int Run_Update(const QStringList& arguments) {
     QEventLoop loop;
     QObject::connect(&sequence, &image::Update_Sequence::Finished,
                      [&](image::Update_Outcome outcome, const QString& message, int exit_code) {
-                         if (outcome != image::Update_Outcome::Updater_Ended) {
-                             Fail(message);
-                         } else if (exit_code != 0) {
-                             Fail(texts.Text(image::update_text::Updater_Status) +
-                                  QString::number(exit_code));
-                         } else {
-                             Print_Err(QStringLiteral("The update program ended with status 0\n"));
+                         // The updater's own lines have already passed through to the
+                         // terminal: the message gives the outcome and the status only.
+                         const bool ended = outcome == image::Update_Outcome::Updater_Ended;
+                         const QString said =
+                             ended ? image::Updater_Ended_Message(texts, exit_code, {}) : message;
+                         if (ended && exit_code == 0) {
+                             Print_Err(said + u'\n');
                              exit = Exit_Ok;
+                         } else {
+                             Fail(said);
                          }
                          done = true;
                          loop.quit();

@@ -21,7 +21,8 @@ class TFUpdate_Wait;
 
 /// @brief The device update dialog in its Ethernet form: the converter's IP address, what to
 /// send and Read Back. Execute checks that the converter answers, writes the updater's script
-/// and runs the updater; the window keeps painting all along and stays open afterwards.
+/// and runs the updater, then says how it ended; the window keeps painting all along and
+/// stays open afterwards. The user may stop waiting for the updater, which then runs on.
 class TFBoot : public QDialog {
     Q_OBJECT
 
@@ -84,7 +85,9 @@ private:
     /// The key "." never reaches an IP box; in the first three it moves to the next box.
     bool KeyPress(QLineEdit* box);
     void Keep_Dialog_Values();
-    void Update_Done(image::Update_Outcome outcome, const QString& message);
+    /// "Stop Waiting": after the user confirmed, the updater is left running on its own.
+    void Stop_Waiting();
+    void Update_Done(image::Update_Outcome outcome, int exit_code, const QString& message);
     void Set_Busy(bool busy);
 
     app::Session_State& state_;

@@ -34,13 +34,26 @@ QString Compile_Banks(const QString& project_folder, const lang::String_Table& t
     return {};
 }
 
+QString Updater_Ended_Message(const lang::String_Table& texts, int exit_code,
+                              const QStringList& last_lines) {
+    if (exit_code == 0)
+        return texts.Text(update_text::Update_Succeeded);
+    QString message = texts.Text(update_text::Update_Failed) +
+                      texts.Text(update_text::Updater_Status) + QString::number(exit_code);
+    if (!last_lines.isEmpty())
+        message += QStringLiteral("\n\n") + texts.Text(update_text::Updater_Last_Lines) + u'\n' +
+                   last_lines.join(u'\n');
+    return message;
+}
+
 int Get_Type_BACnet(const QString& pargen_file) {
     comm::ParGen_Record record;
     QString error; // not shown: an unreadable file counts as BACnet/IP
-    if (comm::Load_ParGen(pargen_file, record, error, lang::String_Table()) !=
-        project::Load_Status::Loaded)
+    if (comm::Load_ParGen_Texts(pargen_file, comm::ParGen_Record(), record, error,
+                                lang::String_Table()) != project::Load_Status::Loaded)
         return 0;
-    return comm::Is_BACnet_MSTP(record) ? BACnet_Type_MSTP : 0;
+    // The same reading of the type as the image the update sends.
+    return comm::Converter_Network_Of(record).Is_MSTP() ? BACnet_Type_MSTP : 0;
 }
 
 QString Check_Update_Files(const Update_Script_Values& values, const lang::String_Table& texts) {
@@ -101,7 +114,8 @@ void Update_Sequence::Updater_Finished(Launch_Outcome outcome, int exit_code,
                                        const QString& reason) {
     switch (outcome) {
     case Launch_Outcome::Ended:
-        return Finish(Update_Outcome::Updater_Ended, {}, exit_code);
+        return Finish(Update_Outcome::Updater_Ended,
+                      Updater_Ended_Message(texts_, exit_code, launcher_.Last_Lines()), exit_code);
     case Launch_Outcome::Not_Started:
         return Finish(Update_Outcome::Not_Started,
                       texts_.Text(update_text::Cannot_Start_Updater) +
@@ -109,7 +123,13 @@ void Update_Sequence::Updater_Finished(Launch_Outcome outcome, int exit_code,
                           QStringLiteral(" (") + reason + u')');
     case Launch_Outcome::Timed_Out:
         return Finish(Update_Outcome::Timed_Out, texts_.Text(update_text::Updater_Still_Running));
+    case Launch_Outcome::Wait_Stopped:
+        return Finish(Update_Outcome::Wait_Stopped, {});
     }
+}
+
+void Update_Sequence::Stop_Waiting() {
+    launcher_.Stop_Waiting();
 }
 
 void Update_Sequence::Finish(Update_Outcome outcome, const QString& message, int exit_code) {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace lang {
 class String_Table;
@@ -24,6 +25,11 @@ inline constexpr int Banks_Not_Written = 1541;
 inline constexpr int Waiting_For_Updater = 1542;
 inline constexpr int Updater_Status = 1543;
 inline constexpr int Previous_Updater_Running = 1544;
+inline constexpr int Update_Succeeded = 1595;
+inline constexpr int Update_Failed = 1596;
+inline constexpr int Updater_Last_Lines = 1597;
+inline constexpr int Stop_Waiting = 1598;
+inline constexpr int Stop_Waiting_Question = 1599;
 } // namespace update_text
 
 /// "Ethernet_Update.exe" in @p exe_folder: that name on every system.
@@ -38,6 +44,12 @@ QString Compile_Banks(const QString& project_folder, const lang::String_Table& t
 /// still be sending the banks to the converter; empty when none is. Until it ends, nothing
 /// may compile the banks again or start a second update.
 QString Check_No_Updater_Left_Running(const lang::String_Table& texts);
+
+/// @brief What the user reads when the updater has ended: that the update succeeded (status 0),
+/// or that it failed, with the status and @p last_lines, the updater's last printed lines
+/// (left out when empty, as on the command line, where they have already been shown).
+QString Updater_Ended_Message(const lang::String_Table& texts, int exit_code,
+                              const QStringList& last_lines);
 
 /// The project's BACnet type (`BACnet_Type` of ParGen.xml): 1 for MS/TP, 0 otherwise,
 /// also when the file or the element is missing or not a number.
@@ -62,6 +74,7 @@ enum class Update_Outcome {
     Script_Failed,    // Ethernet_Update.xml could not be written
     Not_Started,      // the updater could not be started
     Timed_Out,        // the updater was still running at the bound
+    Wait_Stopped,     // the user stopped waiting; the updater keeps running
 };
 
 /// @brief What Execute does after the banks are compiled: echo check, check of the files to
@@ -78,6 +91,10 @@ public:
     /// Finished follows once.
     void Execute(const Update_Script_Values& values, const QString& exe_folder);
 
+    /// Stops waiting for the updater, which keeps running (no second update until it ends);
+    /// Finished follows with Wait_Stopped. Nothing happens unless the updater is waited for.
+    void Stop_Waiting();
+
     bool Running() const { return running_; }
     int Ping_Res() const { return echo_.Ping_Res(); }
     const Program_Launcher& Launcher() const { return launcher_; }
@@ -87,7 +104,7 @@ Q_SIGNALS:
     void Echo_Answered();
     void Script_Written(const QString& path);
     void Updater_Started(const QString& program);
-    /// @p message: the text to show (empty when the updater ended); @p exit_code: the
+    /// @p message: the text to show (empty when the user stopped waiting); @p exit_code: the
     /// updater's exit code when it ended normally, -1 otherwise.
     void Finished(image::Update_Outcome outcome, const QString& message, int exit_code);
 

@@ -85,6 +85,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     {320, "Jump into next field in the tables by pressing the Enter Key"},
     {321, "Enable Auto Size of Table Columns by Double Click"},
     {322, "Checking..."},
+    {399, "The Check could not be made: no Answer from the Server"},
     // Communication settings
     {400, "Set Communication"},
     {401, "Set Communication Setting"},
@@ -416,6 +417,12 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1555, "; the previous image is kept"},
     {1556, "; the previous image could not be put back and is kept in %1"},
     {1557, "%1: the HART variables need %2 bytes, the converter holds at most %3 (%4 enabled rows)"},
+    // How the update program ended, and the way out of the wait
+    {1595, "Update completed: the update program ended with status 0."},
+    {1596, "Update failed! "},
+    {1597, "Last lines of the update program:"},
+    {1598, "Stop Waiting"},
+    {1599, "The update program goes on running and may still be writing to the Device: do not switch the Device off, and no other update can start until it ends. Stop waiting?"},
     // HART scan
     {1600, "HART Scan"},
     {1601, "Scan && Decode HART Network"},
@@ -455,6 +462,8 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1641, "Search Finish with Errors"},
     {1642, "Num Devices"},
     {1643, "Number of HART Devices to Search for"},
+    {1698, "Stop"},
+    {1699, "Stop the Scan and go back to the Scan Parameters"},
 });
 // clang-format on
 

@@ -76,7 +76,7 @@ private Q_SLOTS:
         const Outcome result = Run(sequence, fixture, fixture.Values());
         QCOMPARE(result.outcome, Update_Outcome::Updater_Ended);
         QCOMPARE(result.exit_code, 0);
-        QCOMPARE(result.message, QString());
+        QCOMPARE(result.message, texts_.Text(image::update_text::Update_Succeeded));
         QCOMPARE(answered.size(), 1);
         QCOMPARE(started.size(), 1);
         // The updater found the finished script when it started.
