@@ -67,6 +67,10 @@ void Change_Language(Session_State& state, const QString& language) {
     lang::Language_Changes().Notify();
 }
 
+void Name_Application() {
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillon"));
+}
+
 TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt& prompt,
                                      QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

@@ -138,4 +138,8 @@ private:
 /// confirmed.
 void Change_Language(Session_State& state, const QString& language);
 
+/// @brief Gives the program its display name, "Quillon", which titles the message boxes
+/// (otherwise they show the executable's file name). Called once at start-up.
+void Name_Application();
+
 } // namespace app

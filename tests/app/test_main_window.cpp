@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/message_box_prompt.h"
 #include "app/new_project_dialog.h"
 #include "app/open_project_dialog.h"
 #include "app/projects.h"
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +27,18 @@ class Test_Main_Window : public QObject {
     QTemporaryDir dir_;
 
 private Q_SLOTS:
+    void message_boxes_carry_the_program_name() {
+        app::Name_Application();
+        app::Message_Box_Prompt prompt;
+        QString title;
+        When_Modal_Shows([&](QWidget* modal) {
+            title = modal->windowTitle();
+            qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+        });
+        prompt.Information(QStringLiteral("Saved"));
+        QCOMPARE(title, QStringLiteral("Quillon"));
+    }
+
     void project_steps_need_a_project() {
         app::Session_State state;
         QVERIFY(Write_Test_File(dir_.filePath("Quillon.xml"),
