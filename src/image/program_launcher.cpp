@@ -101,7 +101,9 @@ QStringList Program_Launcher::Last_Lines(int count) const {
     const QList<QByteArray> printed = output_tail_.split('\n');
     for (auto line = printed.crbegin(); line != printed.crend() && lines.size() < count; ++line)
         if (const QString text = QString::fromLocal8Bit(*line).trimmed(); !text.isEmpty())
-            lines.prepend(text);
+            lines.prepend(text.size() > Kept_Line_Chars
+                              ? text.left(Kept_Line_Chars) + QStringLiteral("...")
+                              : text);
     return lines;
 }
 

@@ -45,7 +45,7 @@ public:
     void Stop_Waiting();
 
     /// The last @p count lines that are not blank of what the program printed (both
-    /// channels, in the order they came), oldest first.
+    /// channels, in the order they came), oldest first; a very long line is cut short.
     QStringList Last_Lines(int count = 5) const;
 
     /// Programs of any launcher in this process that were still running at their bound (or
@@ -66,6 +66,7 @@ private:
     void Read_Output();
 
     static constexpr qsizetype Kept_Output_Bytes = 8192;
+    static constexpr qsizetype Kept_Line_Chars = 200; // longer lines are cut for the message
 
     QProcess* process_ = nullptr;
     QTimer bound_;
