@@ -36,6 +36,18 @@ constexpr auto Commands = std::to_array<Command>({
     {"ede", "ede PROJECT_FOLDER OUTPUT_FILE [--full-layout]",
      "write the project's BACnet objects as an EDE file (compact layout unless --full-layout)",
      Run_Ede},
+    {"lint", "lint PROJECT_FOLDER [--json]",
+     "list the project's problems, one a line: "
+     "severity<TAB>code<TAB>file<TAB>table<TAB>row<TAB>column<TAB>message (row 0 and table and "
+     "column empty where they do not apply), errors first, then warnings, each in file order; "
+     "--json prints an array of objects with those keys; exit 1 when any error",
+     Run_Lint},
+    {"map", "map PROJECT_FOLDER [--json]",
+     "list the used bytes of the data area as runs of the same users: "
+     "first<TAB>last<TAB>HART rows<TAB>read objects<TAB>write objects (row numbers "
+     "comma-separated); --json prints an array of objects with the keys first, last, hart, "
+     "read, write",
+     Run_Map},
 });
 
 QString Usage() {
