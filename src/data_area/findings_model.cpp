@@ -64,9 +64,9 @@ QVariant Findings_Model::headerData(int section, Qt::Orientation orientation, in
 }
 
 void Findings_Model::Retranslate() {
-    headerDataChanged(Qt::Horizontal, 0, Column_Count - 1);
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, Column_Count - 1);
     if (!findings_.isEmpty())
-        dataChanged(index(0, Col_Severity), index(rowCount() - 1, Col_Severity));
+        Q_EMIT dataChanged(index(0, Col_Severity), index(rowCount() - 1, Col_Severity));
 }
 
 } // namespace data_area

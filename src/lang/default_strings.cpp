@@ -479,7 +479,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1711, "Error"},
     {1712, "Warning"},
     {1713, "Close"},
-    {1714, "The configuration has %1 error(s) in its mapping. Show the problems before the update?"},
+    {1714, "The configuration has %1 error(s). Show the problems list before the update?"},
     {1715, "No problems found."},
     {1716, "%1 error(s), %2 warning(s). Double click a problem to open its cell."},
     {1717, "Refresh"},

@@ -151,7 +151,7 @@ private Q_SLOTS:
         window_->Btn_CreateBin->click();
         QCOMPARE(prompt_.questions.size(), 1);
         QVERIFY(prompt_.questions.front().startsWith(
-            QStringLiteral("The configuration has 9 error(s) in its mapping.")));
+            QStringLiteral("The configuration has 9 error(s).")));
         QVERIFY(window_->Problems_Window()->isVisible());
         QVERIFY(!QFile::exists(state_.Project_Folder + "/bin/bank1.bin"));
     }
