@@ -58,9 +58,9 @@ bool Write_Largest_Project(const QString& folder) {
                     .arg(i * 14)
                     .arg(i);
     hart += QStringLiteral("</HART_Variables></HART>");
-    const QString par_gen = QStringLiteral(
-        "<Par_Gen><HART_Master_Enable_Diagnostic>1</HART_Master_Enable_Diagnostic>"
-        "<HART_Master_Diagnostic>700</HART_Master_Diagnostic></Par_Gen>");
+    const QString par_gen =
+        QStringLiteral("<Par_Gen><HART_Master_Enable_Diagnostic>1</HART_Master_Enable_Diagnostic>"
+                       "<HART_Master_Diagnostic>700</HART_Master_Diagnostic></Par_Gen>");
     return Write(dir.filePath("BACnet_Slave.xml"), bacnet) &&
            Write(dir.filePath("HART_Variables.xml"), hart) &&
            Write(dir.filePath("ParGen.xml"), par_gen);

@@ -48,7 +48,8 @@ int Run_Lint(const QStringList& arguments) {
     }
     if (!Project_Folder_Exists(folder))
         return Exit_Failed;
-    const QList<data_area::Finding> findings = data_area::Lint_Project(folder, lang::String_Table());
+    const QList<data_area::Finding> findings =
+        data_area::Lint_Project(folder, lang::String_Table());
     if (json)
         Print_Out(QString::fromUtf8(data_area::Findings_Json(findings)));
     else

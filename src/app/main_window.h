@@ -31,7 +31,7 @@ namespace data_area {
 struct Finding;
 class TFData_Area;
 class TFProblems;
-}
+} // namespace data_area
 
 namespace app {
 

@@ -63,8 +63,8 @@ void Common_Checks(const ParGen_Record& record, Collector& checks) {
         checks.Octets(record.Eth_Conn_Secondary_DNS, 961, "Eth_Conn_Secondary_DNS");
     }
     if (Checked(record.HART_Master_Enable_Diagnostic))
-        checks.Range(record.HART_Master_Diagnostic, 0, Last_Diagnostic_Position,
-                     Diagnostic_Message, "HART_Master_Diagnostic");
+        checks.Range(record.HART_Master_Diagnostic, 0, Last_Diagnostic_Position, Diagnostic_Message,
+                     "HART_Master_Diagnostic");
     checks.Octets(record.Ethernet_IP, 801, "Ethernet_IP");
     checks.Octets(record.Ethernet_SM, 805, "Ethernet_SM");
     if (Checked(record.Ethernet_EN_GAT))

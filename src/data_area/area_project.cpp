@@ -26,8 +26,8 @@ bool Is_Binary_Type(const QString& data_type) {
 
 void Read_ParGen(const QString& path, Area_Project& project, const lang::String_Table& texts) {
     comm::ParGen_Record stored;
-    switch (comm::Load_ParGen_Texts(path, comm::ParGen_Record(), stored, project.ParGen_Error,
-                                    texts)) {
+    switch (
+        comm::Load_ParGen_Texts(path, comm::ParGen_Record(), stored, project.ParGen_Error, texts)) {
     case project::Load_Status::Missing:
         return;
     case project::Load_Status::Failed:

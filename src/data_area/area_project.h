@@ -66,7 +66,9 @@ struct Byte_Users {
     QList<Object_User> write;
     bool diagnostic = false;
 
-    bool Used() const { return diagnostic || !hart.isEmpty() || !read.isEmpty() || !write.isEmpty(); }
+    bool Used() const {
+        return diagnostic || !hart.isEmpty() || !read.isEmpty() || !write.isEmpty();
+    }
     /// Two writers fight over the byte: two HART variable rows, a HART variable row and a write
     /// object, or two write objects sharing a bit (command rows take no part).
     bool Conflict() const;
@@ -85,9 +87,9 @@ struct Row_Span {
 /// write objects use it and whether the HART diagnostic lies there.
 struct Data_Area_Map {
     std::array<Byte_Users, project::Data_Area_Size> bytes;
-    QList<Row_Span> hart_spans;                    // per HART row (index = row - 1)
-    std::array<QList<Row_Span>, 2> object_spans;   // per BACnet row of read, write table
-    std::array<QList<bool>, 2> is_object;          // the row is an object the image holds
+    QList<Row_Span> hart_spans;                  // per HART row (index = row - 1)
+    std::array<QList<Row_Span>, 2> object_spans; // per BACnet row of read, write table
+    std::array<QList<bool>, 2> is_object;        // the row is an object the image holds
 };
 
 /// Span of an enabled HART row with an address; not placed otherwise.

@@ -52,8 +52,8 @@ size_t Index(Access_Table table) {
 }
 
 QString Object_Column(int column) {
-    return column > 0 ? QLatin1String(bacnet::Attribute_Name(
-                            static_cast<bacnet::Row_Attribute>(column - 1)))
+    return column > 0 ? QLatin1String(
+                            bacnet::Attribute_Name(static_cast<bacnet::Row_Attribute>(column - 1)))
                       : QString();
 }
 
@@ -72,7 +72,8 @@ public:
         findings_ << finding;
         return findings_.back();
     }
-    Finding& HART(Severity severity, const char* code, int row, int column, const QString& message) {
+    Finding& HART(Severity severity, const char* code, int row, int column,
+                  const QString& message) {
         Finding& finding = Add(severity, code, Project_File::HART_Variables, message);
         finding.table = Project_Table::HART_Variables;
         finding.row = row;
@@ -143,8 +144,8 @@ void BACnet_Checks(const Area_Project& project, Collector& out) {
     for (const Access_Table table : {Access_Table::Read, Access_Table::Write})
         for (const bacnet::Stored_Row& row : project.BACnet.Rows(table).mid(0, table_rows))
             tables[Index(table)] << row.fields;
-    for (const bacnet::Row_Check_Failure& failure : bacnet::Check_BACnet_Access_All(
-             tables[0], tables[1], project.Long_Names(), out.texts()))
+    for (const bacnet::Row_Check_Failure& failure :
+         bacnet::Check_BACnet_Access_All(tables[0], tables[1], project.Long_Names(), out.texts()))
         out.Object(Severity::Error, "invalid", failure.table, failure.row, failure.column,
                    failure.message);
 }
@@ -230,8 +231,7 @@ QString Bytes_Text(const lang::String_Table& texts, int id, int first, int last)
 void Beyond_Area(const Data_Area_Map& map, Collector& out) {
     for (qsizetype i = 0; i < map.hart_spans.size(); ++i)
         if (map.hart_spans[i].placed && map.hart_spans[i].last >= Area_Size)
-            out.HART(Severity::Error, "beyond-area", static_cast<int>(i) + 1,
-                     hart::Column_Position,
+            out.HART(Severity::Error, "beyond-area", static_cast<int>(i) + 1, hart::Column_Position,
                      out.texts().Text(Str_Beyond_Area).arg(map.hart_spans[i].last));
     for (const Access_Table table : {Access_Table::Read, Access_Table::Write}) {
         const QList<Row_Span>& spans = map.object_spans[Index(table)];
@@ -261,9 +261,9 @@ void HART_Overlaps(const Area_Project& project, const Data_Area_Map& map, Collec
                 break;
             }
         if (Shared(map.hart_spans[i], diagnostic, first, last))
-            out.HART(Severity::Warning, "diagnostic-overlap", row, hart::Column_Position,
-                     Bytes_Text(out.texts(), Str_Diagnostic_Overlap, first, last)
-                         .arg(diagnostic.first));
+            out.HART(
+                Severity::Warning, "diagnostic-overlap", row, hart::Column_Position,
+                Bytes_Text(out.texts(), Str_Diagnostic_Overlap, first, last).arg(diagnostic.first));
     }
 }
 
@@ -296,19 +296,18 @@ void Write_Overlaps(const Area_Project& project, const Data_Area_Map& map, Colle
         bool found = false;
         for (int b = spans[i].first; b <= end && !found; ++b)
             for (const Object_User& user : map.bytes[static_cast<size_t>(b)].write)
-                if (user.row < row && Shared(spans[i], map.object_spans[1][user.row - 1], first,
-                                             last)) {
-                    out.Object(Severity::Error, "overlap-write", Access_Table::Write, row,
-                               Position,
-                               Bytes_Text(out.texts(), Str_Overlap_Write, first, last)
-                                   .arg(user.row));
+                if (user.row < row &&
+                    Shared(spans[i], map.object_spans[1][user.row - 1], first, last)) {
+                    out.Object(
+                        Severity::Error, "overlap-write", Access_Table::Write, row, Position,
+                        Bytes_Text(out.texts(), Str_Overlap_Write, first, last).arg(user.row));
                     found = true;
                     break;
                 }
         if (Shared(spans[i], diagnostic, first, last))
-            out.Object(Severity::Warning, "diagnostic-overlap", Access_Table::Write, row, Position,
-                       Bytes_Text(out.texts(), Str_Diagnostic_Overlap, first, last)
-                           .arg(diagnostic.first));
+            out.Object(
+                Severity::Warning, "diagnostic-overlap", Access_Table::Write, row, Position,
+                Bytes_Text(out.texts(), Str_Diagnostic_Overlap, first, last).arg(diagnostic.first));
     }
 }
 

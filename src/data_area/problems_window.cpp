@@ -101,8 +101,7 @@ void TFProblems::Show_Summary() {
     const auto errors = std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
         return f.severity == Severity::Error;
     });
-    L_Summary->setText(
-        texts_.Text(Str_Summary).arg(errors).arg(findings.size() - errors));
+    L_Summary->setText(texts_.Text(Str_Summary).arg(errors).arg(findings.size() - errors));
 }
 
 } // namespace data_area

@@ -23,9 +23,10 @@ QString Place(const Finding& f) {
 bacnet::Stored_Row Object(const char* type, int position, int length, const QString& name,
                           const char* bit = "0") {
     bacnet::Stored_Row row;
-    row.fields = {QLatin1String(type), QStringLiteral("62"), QString::number(position),
-                  QLatin1String(bit),  QString::number(length), QStringLiteral("N"),
-                  QStringLiteral("N"), name};
+    row.fields = {QLatin1String(type),       QStringLiteral("62"),
+                  QString::number(position), QLatin1String(bit),
+                  QString::number(length),   QStringLiteral("N"),
+                  QStringLiteral("N"),       name};
     row.present.set();
     return row;
 }
@@ -75,9 +76,11 @@ private Q_SLOTS:
         QCOMPARE(message(0), QStringLiteral("Bytes 2 to 3 are also written by HART row 1"));
         QCOMPARE(message(1), QStringLiteral("The value runs to byte 1441, past the last byte "
                                             "(1439) of the data area"));
-        QCOMPARE(message(2), QStringLiteral("Error row 7!! Preamble Count Must be Between 5 and 20"));
-        QCOMPARE(message(5), QStringLiteral("The name \"Boiler supply te\", as the converter stores "
-                                            "it, is already the name of BACnet_in_Read row 4"));
+        QCOMPARE(message(2),
+                 QStringLiteral("Error row 7!! Preamble Count Must be Between 5 and 20"));
+        QCOMPARE(message(5),
+                 QStringLiteral("The name \"Boiler supply te\", as the converter stores "
+                                "it, is already the name of BACnet_in_Read row 4"));
         QCOMPARE(message(8), QStringLiteral("Bytes 502 to 503 are also written by BACnet in Write "
                                             "row 4"));
         QCOMPARE(message(9), QStringLiteral("Bytes 100 to 101 are also written by the HART "
@@ -123,17 +126,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("codes");
         const QString a = QStringLiteral("Boiler supply temperature A");
         const QString b = QStringLiteral("Boiler supply temperature B");
-        QTest::newRow("equal in their first 16") << a << b << false
-                                                 << QStringList{"duplicate-name", "name-cut",
-                                                                "name-cut"};
+        QTest::newRow("equal in their first 16")
+            << a << b << false << QStringList{"duplicate-name", "name-cut", "name-cut"};
         QTest::newRow("apart with 32 characters") << a << b << true << QStringList{};
         // One byte a character: U+0154 keeps its low byte 0x54, "T".
         QTest::newRow("high byte dropped")
             << QStringLiteral("Pump \u0154") << QStringLiteral("Pump T") << false
             << QStringList{"duplicate-name", "name-charset"};
         QTest::newRow("blank is no name")
-            << QStringLiteral("  ") << QStringLiteral("Pump") << false
-            << QStringList{"empty-name"};
+            << QStringLiteral("  ") << QStringLiteral("Pump") << false << QStringList{"empty-name"};
     }
 
     void names_compare_as_the_image_stores_them() {

@@ -53,9 +53,9 @@ private Q_SLOTS:
                                         object["message"].toString()};
             QCOMPARE(lines[i], from_json);
         }
-        QCOMPARE(lines.front(), (QStringList{"error", "overlap-hart", "HART_Variables.xml",
-                                             "HART_Variables", "2", "Position",
-                                             "Bytes 2 to 3 are also written by HART row 1"}));
+        QCOMPARE(lines.front(),
+                 (QStringList{"error", "overlap-hart", "HART_Variables.xml", "HART_Variables", "2",
+                              "Position", "Bytes 2 to 3 are also written by HART row 1"}));
         QCOMPARE(lines.back().mid(0, 6), (QStringList{"warning", "name-cut", "BACnet_Slave.xml",
                                                       "BACnet_in_Read", "6", "Mnemonic"}));
     }
@@ -72,9 +72,8 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QJsonObject run = array[i].toObject();
             QCOMPARE(lines[i], (QStringList{QString::number(run["first"].toInt()),
-                                            QString::number(run["last"].toInt()),
-                                            Rows(run["hart"]), Rows(run["read"]),
-                                            Rows(run["write"])}));
+                                            QString::number(run["last"].toInt()), Rows(run["hart"]),
+                                            Rows(run["read"]), Rows(run["write"])}));
         }
     }
 

@@ -135,8 +135,7 @@ private Q_SLOTS:
             auto* dialog = qobject_cast<hart::TFHARTVariables*>(modal);
             QVERIFY(dialog);
             QCOMPARE(dialog->ASG->currentIndex().row(), 7);
-            QCOMPARE(dialog->ASG->currentIndex().column(),
-                     static_cast<int>(hart::Column_Position));
+            QCOMPARE(dialog->ASG->currentIndex().column(), static_cast<int>(hart::Column_Position));
             checked = true;
             dialog->reject();
         });
