@@ -40,9 +40,13 @@ int Row_Of(const QList<data_area::Finding>& findings, const char* code) {
     return -1;
 }
 
+// A view takes a double click only after the click that starts it, as from a real mouse.
 void Double_Click_Row(QTableView* grid, int row) {
-    const QRect cell = grid->visualRect(grid->model()->index(row, 1));
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    const QModelIndex index = grid->model()->index(row, 1);
+    grid->scrollTo(index);
+    const QPoint centre = grid->visualRect(index).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
 }
 
 } // namespace
@@ -72,7 +76,7 @@ private Q_SLOTS:
     void double_click_opens_the_write_page_at_the_cell() {
         window_->Btn_Problems->click();
         data_area::TFProblems* problems = window_->Problems_Window();
-        QVERIFY(problems->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(problems));
         QCOMPARE(problems->Findings().size(), 14);
         const int row = Row_Of(problems->Findings(), "overlap-write");
         QVERIFY(row >= 0);
@@ -94,6 +98,7 @@ private Q_SLOTS:
     void double_click_opens_the_hart_table_at_the_cell() {
         window_->Btn_Problems->click();
         data_area::TFProblems* problems = window_->Problems_Window();
+        QVERIFY(QTest::qWaitForWindowExposed(problems));
         // The second failure of HART row 7: the dialog's own box would name only the first.
         int row = -1;
         for (qsizetype i = 0; i < problems->Findings().size(); ++i)
@@ -116,7 +121,7 @@ private Q_SLOTS:
     void byte_click_opens_its_hart_row() {
         window_->Btn_Data_Area->click();
         data_area::TFData_Area* view = window_->Data_Area_Window();
-        QVERIFY(view->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(view));
         data_area::Data_Area_Model& model = view->Model();
         // Byte 42: HART row 8 and write row 3, a conflict.
         const QModelIndex byte = model.index(1, 10);
