@@ -141,6 +141,7 @@ Data_Area_Map Build_Map(const Area_Project& project) {
         const hart::HART_Variable_Row& row = project.HART_Rows[i];
         const Row_Span span = HART_Span(row);
         map.hart_spans << span;
+        map.hart_variable << !hart::Is_Command_Row(row);
         if (!span.placed)
             continue;
         for (int b = span.first; b <= std::min(span.last, Area_Size - 1); ++b)

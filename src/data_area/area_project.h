@@ -88,6 +88,7 @@ struct Row_Span {
 struct Data_Area_Map {
     std::array<Byte_Users, project::Data_Area_Size> bytes;
     QList<Row_Span> hart_spans;                  // per HART row (index = row - 1)
+    QList<bool> hart_variable;                   // per HART row: not a command row
     std::array<QList<Row_Span>, 2> object_spans; // per BACnet row of read, write table
     std::array<QList<bool>, 2> is_object;        // the row is an object the image holds
 };

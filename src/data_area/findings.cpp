@@ -213,8 +213,8 @@ void Name_Checks(const Area_Project& project, Collector& out) {
 
 // --- The data area -------------------------------------------------------------------------
 
-bool Is_Variable(const Area_Project& project, int row) {
-    return !hart::Is_Command_Row(project.HART_Rows[row - 1]);
+bool Is_Variable(const Data_Area_Map& map, int row) {
+    return map.hart_variable[row - 1];
 }
 
 // The first and last byte @p a and @p b share within the area; false when none.
@@ -250,10 +250,10 @@ void HART_Overlaps(const Area_Project& project, const Data_Area_Map& map, Collec
     int last = 0;
     for (qsizetype i = 0; i < map.hart_spans.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
-        if (!Is_Variable(project, row))
+        if (!Is_Variable(map, row))
             continue;
         for (qsizetype j = 0; j < i; ++j)
-            if (Is_Variable(project, static_cast<int>(j) + 1) &&
+            if (Is_Variable(map, static_cast<int>(j) + 1) &&
                 Shared(map.hart_spans[i], map.hart_spans[j], first, last)) {
                 out.HART(Severity::Error, "overlap-hart", row, hart::Column_Position,
                          Bytes_Text(out.texts(), Str_Overlap_HART, first, last)
@@ -268,10 +268,9 @@ void HART_Overlaps(const Area_Project& project, const Data_Area_Map& map, Collec
 }
 
 // The first HART variable row writing a byte of @p span, or 0.
-int HART_Writer_Of(const Area_Project& project, const Data_Area_Map& map, const Row_Span& span,
-                   int& first, int& last) {
+int HART_Writer_Of(const Data_Area_Map& map, const Row_Span& span, int& first, int& last) {
     for (qsizetype j = 0; j < map.hart_spans.size(); ++j)
-        if (Is_Variable(project, static_cast<int>(j) + 1) &&
+        if (Is_Variable(map, static_cast<int>(j) + 1) &&
             Shared(span, map.hart_spans[j], first, last))
             return static_cast<int>(j) + 1;
     return 0;
@@ -288,7 +287,7 @@ void Write_Overlaps(const Area_Project& project, const Data_Area_Map& map, Colle
         const int row = static_cast<int>(i) + 1;
         if (!spans[i].placed)
             continue;
-        if (const int hart_row = HART_Writer_Of(project, map, spans[i], first, last))
+        if (const int hart_row = HART_Writer_Of(map, spans[i], first, last))
             out.Object(Severity::Error, "write-over-hart", Access_Table::Write, row, Position,
                        Bytes_Text(out.texts(), Str_Write_Over_HART, first, last).arg(hart_row));
         // An earlier write object in the same bytes; only the bits of the first byte tell.
