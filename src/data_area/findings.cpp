@@ -173,7 +173,8 @@ QString Bad_Characters(const QString& name) {
 }
 
 QString Row_Place(const lang::String_Table& texts, Access_Table table, int row) {
-    return texts.Text(Str_Table_Row).arg(QLatin1String(bacnet::Table_Element(table))).arg(row);
+    return texts.Text(Str_Table_Row)
+        .arg(QLatin1String(bacnet::Table_Element(table)), QString::number(row));
 }
 
 void Name_Checks(const Area_Project& project, Collector& out) {
@@ -204,7 +205,9 @@ void Name_Checks(const Area_Project& project, Collector& out) {
             seen.insert(stored, &object);
         if (name.size() > limit)
             out.Object(Severity::Warning, "name-cut", object.table, row, Mnemonic,
-                       out.texts().Text(Str_Name_Cut).arg(limit).arg(QString::fromLatin1(stored)));
+                       out.texts()
+                           .Text(Str_Name_Cut)
+                           .arg(QString::number(limit), QString::fromLatin1(stored)));
         if (const QString bad = Bad_Characters(name); !bad.isEmpty())
             out.Object(Severity::Warning, "name-charset", object.table, row, Mnemonic,
                        out.texts().Text(Str_Name_Charset).arg(bad));
@@ -224,8 +227,12 @@ bool Shared(const Row_Span& a, const Row_Span& b, int& first, int& last) {
     return a.placed && b.placed && first <= last && (a.bits & b.bits) != 0;
 }
 
-QString Bytes_Text(const lang::String_Table& texts, int id, int first, int last) {
-    return texts.Text(id).arg(first).arg(last);
+// A text of byte ranges, "%1" to "%2", and a third number "%3" when given: one pass.
+QString Bytes_Text(const lang::String_Table& texts, int id, int first, int last, int third = -1) {
+    const QString text = texts.Text(id);
+    return third < 0
+               ? text.arg(QString::number(first), QString::number(last))
+               : text.arg(QString::number(first), QString::number(last), QString::number(third));
 }
 
 void Beyond_Area(const Data_Area_Map& map, Collector& out) {
@@ -256,14 +263,14 @@ void HART_Overlaps(const Area_Project& project, const Data_Area_Map& map, Collec
             if (Is_Variable(map, static_cast<int>(j) + 1) &&
                 Shared(map.hart_spans[i], map.hart_spans[j], first, last)) {
                 out.HART(Severity::Error, "overlap-hart", row, hart::Column_Position,
-                         Bytes_Text(out.texts(), Str_Overlap_HART, first, last)
-                             .arg(static_cast<int>(j) + 1));
+                         Bytes_Text(out.texts(), Str_Overlap_HART, first, last,
+                                    static_cast<int>(j) + 1));
                 break;
             }
         if (Shared(map.hart_spans[i], diagnostic, first, last))
             out.HART(
                 Severity::Warning, "diagnostic-overlap", row, hart::Column_Position,
-                Bytes_Text(out.texts(), Str_Diagnostic_Overlap, first, last).arg(diagnostic.first));
+                Bytes_Text(out.texts(), Str_Diagnostic_Overlap, first, last, diagnostic.first));
     }
 }
 
@@ -289,7 +296,7 @@ void Write_Overlaps(const Area_Project& project, const Data_Area_Map& map, Colle
             continue;
         if (const int hart_row = HART_Writer_Of(map, spans[i], first, last))
             out.Object(Severity::Error, "write-over-hart", Access_Table::Write, row, Position,
-                       Bytes_Text(out.texts(), Str_Write_Over_HART, first, last).arg(hart_row));
+                       Bytes_Text(out.texts(), Str_Write_Over_HART, first, last, hart_row));
         // An earlier write object in the same bytes; only the bits of the first byte tell.
         const int end = std::min(spans[i].last, Area_Size - 1);
         bool found = false;
@@ -297,16 +304,15 @@ void Write_Overlaps(const Area_Project& project, const Data_Area_Map& map, Colle
             for (const Object_User& user : map.bytes[static_cast<size_t>(b)].write)
                 if (user.row < row &&
                     Shared(spans[i], map.object_spans[1][user.row - 1], first, last)) {
-                    out.Object(
-                        Severity::Error, "overlap-write", Access_Table::Write, row, Position,
-                        Bytes_Text(out.texts(), Str_Overlap_Write, first, last).arg(user.row));
+                    out.Object(Severity::Error, "overlap-write", Access_Table::Write, row, Position,
+                               Bytes_Text(out.texts(), Str_Overlap_Write, first, last, user.row));
                     found = true;
                     break;
                 }
         if (Shared(spans[i], diagnostic, first, last))
             out.Object(
                 Severity::Warning, "diagnostic-overlap", Access_Table::Write, row, Position,
-                Bytes_Text(out.texts(), Str_Diagnostic_Overlap, first, last).arg(diagnostic.first));
+                Bytes_Text(out.texts(), Str_Diagnostic_Overlap, first, last, diagnostic.first));
     }
 }
 
@@ -426,14 +432,30 @@ bool Has_Errors(const QList<Finding>& findings) {
 
 QString Findings_Text(const QList<Finding>& findings) {
     QString text;
+    text.reserve(findings.size() * 120);
     for (const Finding& f : findings) {
+        text += QLatin1String(Severity_Name(f.severity));
+        text += u'\t';
+        text += f.code;
+        text += u'\t';
+        text += QLatin1String(File_Name(f.file));
+        text += u'\t';
+        text += QLatin1String(Table_Name(f.table));
+        text += u'\t';
+        text += QString::number(f.row);
+        text += u'\t';
+        text += f.column_name;
+        text += u'\t';
         // A message never breaks the line: the fields stay one per TAB.
-        QString message = f.message;
-        message.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
-        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
-                    .arg(QLatin1String(Severity_Name(f.severity)), f.code,
-                         QLatin1String(File_Name(f.file)), QLatin1String(Table_Name(f.table)),
-                         QString::number(f.row), f.column_name, message);
+        const auto is_break = [](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; };
+        if (std::any_of(f.message.cbegin(), f.message.cend(), is_break)) {
+            QString message = f.message;
+            std::replace_if(message.begin(), message.end(), is_break, QChar(u' '));
+            text += message;
+        } else {
+            text += f.message;
+        }
+        text += u'\n';
     }
     return text;
 }
@@ -453,11 +475,12 @@ QByteArray Findings_Json(const QList<Finding>& findings) {
 
 namespace {
 
-QString Row_List(const QList<int>& rows) {
-    QStringList numbers;
-    for (const int row : rows)
-        numbers << QString::number(row);
-    return numbers.join(u',');
+void Append_Rows(QString& text, const QList<int>& rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            text += u',';
+        text += QString::number(rows[i]);
+    }
 }
 
 QJsonArray Row_Array(const QList<int>& rows) {
@@ -471,11 +494,19 @@ QJsonArray Row_Array(const QList<int>& rows) {
 
 QString Map_Text(const QList<Map_Run>& runs) {
     QString text;
-    for (const Map_Run& run : runs)
-        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
-                    .arg(run.first)
-                    .arg(run.last)
-                    .arg(Row_List(run.hart), Row_List(run.read), Row_List(run.write));
+    text.reserve(runs.size() * 32);
+    for (const Map_Run& run : runs) {
+        text += QString::number(run.first);
+        text += u'\t';
+        text += QString::number(run.last);
+        text += u'\t';
+        Append_Rows(text, run.hart);
+        text += u'\t';
+        Append_Rows(text, run.read);
+        text += u'\t';
+        Append_Rows(text, run.write);
+        text += u'\n';
+    }
     return text;
 }
 
