@@ -1,6 +1,7 @@
 // The findings of a project with every problem planted once, and the rules behind them.
 
 #include "bacnet/bacnet_access.h"
+#include "comm/pargen_validation.h"
 #include "data_area/findings.h"
 #include "hart/hart_variables.h"
 #include "lang/string_table.h"
@@ -117,6 +118,25 @@ private Q_SLOTS:
         // The count is placed at the first object past 1000: write row 1000 - 8 + 1.
         QCOMPARE(all[2].row, 993);
         QCOMPARE(all[2].message, QStringLiteral("Error!! Too many Requests. Max requests 1000"));
+    }
+
+    // The communication settings: every failing check, placed at its element.
+    void settings_failures_name_their_elements() {
+        data_area::Area_Project project;
+        project.ParGen_Loaded = true;
+        project.ParGen.Ethernet_IP[0] = QStringLiteral("300");
+        project.ParGen.BACnet_PORT = QStringLiteral("10000"); // the converter's own port
+        const QList<Finding> findings =
+            data_area::Find_Problems(project, data_area::Build_Map(project), texts_);
+        QCOMPARE(findings.size(), 2);
+        QCOMPARE(findings[0].column_name, QStringLiteral("Ethernet_IP1"));
+        QCOMPARE(findings[1].column_name, QStringLiteral("BACnet_PORT"));
+        QCOMPARE(findings[0].message, comm::Controllo_Dati(project.ParGen, texts_));
+        for (const Finding& f : findings) {
+            QCOMPARE(f.code, QStringLiteral("invalid"));
+            QCOMPARE(f.file, data_area::Project_File::ParGen);
+            QCOMPARE(f.row, 0);
+        }
     }
 
     void names_compare_as_the_image_stores_them_data() {
