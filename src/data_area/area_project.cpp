@@ -171,25 +171,41 @@ Data_Area_Map Build_Map(const Area_Project& project) {
     return map;
 }
 
+namespace {
+
+// A row uses a byte once: its list holds each row number once, in row order.
+template <class Users> bool Same_Rows(const Users& users, const QList<int>& rows) {
+    if (users.size() != rows.size())
+        return false;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (users[i].row != rows[i])
+            return false;
+    return true;
+}
+
+template <class Users> QList<int> Rows_Of(const Users& users) {
+    QList<int> rows;
+    rows.reserve(users.size());
+    for (const auto& user : users)
+        rows << user.row;
+    return rows;
+}
+
+} // namespace
+
 QList<Map_Run> Map_Runs(const Data_Area_Map& map) {
     QList<Map_Run> runs;
-    const auto rows = [](const auto& users) {
-        QList<int> numbers;
-        for (const auto& user : users)
-            if (!numbers.contains(user.row))
-                numbers << user.row;
-        return numbers;
-    };
     for (int b = 0; b < Area_Size; ++b) {
         const Byte_Users& users = map.bytes[static_cast<size_t>(b)];
-        Map_Run run{b, b, rows(users.hart), rows(users.read), rows(users.write)};
-        if (run.hart.isEmpty() && run.read.isEmpty() && run.write.isEmpty())
+        if (users.hart.isEmpty() && users.read.isEmpty() && users.write.isEmpty())
             continue;
-        if (!runs.isEmpty() && runs.back().last == b - 1 && runs.back().hart == run.hart &&
-            runs.back().read == run.read && runs.back().write == run.write)
+        if (!runs.isEmpty() && runs.back().last == b - 1 &&
+            Same_Rows(users.hart, runs.back().hart) && Same_Rows(users.read, runs.back().read) &&
+            Same_Rows(users.write, runs.back().write)) {
             runs.back().last = b;
-        else
-            runs << run;
+            continue;
+        }
+        runs << Map_Run{b, b, Rows_Of(users.hart), Rows_Of(users.read), Rows_Of(users.write)};
     }
     return runs;
 }
