@@ -221,9 +221,7 @@ void TFBACnetSlaveSetAccess::Select_Cell(Access_Table table, int row, int column
     const BACnet_Access_Model& model = Model(table);
     const QModelIndex cell = model.index(std::clamp(row, 1, model.rowCount()) - 1,
                                          std::clamp(column, 1, model.columnCount() - 1));
-    grid->setCurrentIndex(cell);
-    grid->scrollTo(cell);
-    grid->setFocus();
+    grid->Show_Cell(cell);
 }
 
 BACnet_Access_Model& TFBACnetSlaveSetAccess::Model(Access_Table table) const {

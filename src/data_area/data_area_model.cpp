@@ -1,6 +1,6 @@
 #include "data_area/data_area_model.h"
 
-#include "hart/hart_variables.h"
+#include "hart/hart_variables_model.h"
 #include "lang/string_table.h"
 
 namespace data_area {
@@ -88,7 +88,7 @@ Finding Data_Area_Model::Target(int byte) const {
         target.file = Project_File::HART_Variables;
         target.table = Project_Table::HART_Variables;
         target.row = users.hart.front().row;
-        target.column = hart::Column_Position;
+        target.column = hart::HART_Variables_Model::Col_Position;
     } else if (!users.write.isEmpty() || !users.read.isEmpty()) {
         const bool write = !users.write.isEmpty();
         target.file = Project_File::BACnet_Slave;

@@ -2,6 +2,7 @@
 
 #include "bacnet/bacnet_object_types.h"
 #include "comm/pargen_validation.h"
+#include "hart/hart_variables_model.h"
 #include "lang/string_table.h"
 #include "project/project_paths.h"
 
@@ -34,6 +35,7 @@ constexpr int Str_Beyond_Area = 1729;
 constexpr int Str_Table_Row = 1730;
 
 constexpr int Area_Size = project::Data_Area_Size;
+constexpr int Col_Position = hart::HART_Variables_Model::Col_Position;
 // Longest object name the converter keeps: 16 characters, 32 with the long-names option.
 constexpr int Short_Name_Limit = 16;
 constexpr int Long_Name_Limit = 32;
@@ -119,9 +121,9 @@ void HART_Checks(const Area_Project& project, Collector& out) {
         out.Add(Severity::Error, "invalid", Project_File::HART_Variables, project.HART_Error);
         return;
     }
-    for (const hart::Row_Check_Failure& failure :
+    for (const project::Table_Failure& failure :
          hart::Check_HART_Variables_All(project.HART_Rows, out.texts()))
-        out.HART(Severity::Error, "invalid", failure.row, failure.column, failure.message);
+        out.HART(Severity::Error, "invalid", failure.row + 1, failure.column, failure.message);
 }
 
 void BACnet_Checks(const Area_Project& project, Collector& out) {
@@ -144,10 +146,10 @@ void BACnet_Checks(const Area_Project& project, Collector& out) {
     for (const Access_Table table : {Access_Table::Read, Access_Table::Write})
         for (const bacnet::Stored_Row& row : project.BACnet.Rows(table).mid(0, table_rows))
             tables[Index(table)] << row.fields;
-    for (const bacnet::Row_Check_Failure& failure :
+    for (const bacnet::Access_Failure& failure :
          bacnet::Check_BACnet_Access_All(tables[0], tables[1], project.Long_Names(), out.texts()))
-        out.Object(Severity::Error, "invalid", failure.table, failure.row, failure.column,
-                   failure.message);
+        out.Object(Severity::Error, "invalid", failure.table, failure.cell.row + 1,
+                   failure.cell.column, failure.cell.message);
 }
 
 // --- Object names as the converter stores them --------------------------------------------
@@ -238,7 +240,7 @@ QString Bytes_Text(const lang::String_Table& texts, int id, int first, int last,
 void Beyond_Area(const Data_Area_Map& map, Collector& out) {
     for (qsizetype i = 0; i < map.hart_spans.size(); ++i)
         if (map.hart_spans[i].placed && map.hart_spans[i].last >= Area_Size)
-            out.HART(Severity::Error, "beyond-area", static_cast<int>(i) + 1, hart::Column_Position,
+            out.HART(Severity::Error, "beyond-area", static_cast<int>(i) + 1, Col_Position,
                      out.texts().Text(Str_Beyond_Area).arg(map.hart_spans[i].last));
     for (const Access_Table table : {Access_Table::Read, Access_Table::Write}) {
         const QList<Row_Span>& spans = map.object_spans[Index(table)];
@@ -262,14 +264,14 @@ void HART_Overlaps(const Area_Project& project, const Data_Area_Map& map, Collec
         for (qsizetype j = 0; j < i; ++j)
             if (Is_Variable(map, static_cast<int>(j) + 1) &&
                 Shared(map.hart_spans[i], map.hart_spans[j], first, last)) {
-                out.HART(Severity::Error, "overlap-hart", row, hart::Column_Position,
+                out.HART(Severity::Error, "overlap-hart", row, Col_Position,
                          Bytes_Text(out.texts(), Str_Overlap_HART, first, last,
                                     static_cast<int>(j) + 1));
                 break;
             }
         if (Shared(map.hart_spans[i], diagnostic, first, last))
             out.HART(
-                Severity::Warning, "diagnostic-overlap", row, hart::Column_Position,
+                Severity::Warning, "diagnostic-overlap", row, Col_Position,
                 Bytes_Text(out.texts(), Str_Diagnostic_Overlap, first, last, diagnostic.first));
     }
 }

@@ -187,9 +187,7 @@ int TFHARTVariables::Execute_At(int row, int column) {
 void TFHARTVariables::Select_Cell(int row, int column) {
     const QModelIndex cell = model_->index(std::clamp(row, 1, model_->rowCount()) - 1,
                                            std::clamp(column, 1, model_->columnCount() - 1));
-    ASG->setCurrentIndex(cell);
-    ASG->scrollTo(cell);
-    ASG->setFocus();
+    ASG->Show_Cell(cell);
 }
 
 bool TFHARTVariables::Controllo_dati() {

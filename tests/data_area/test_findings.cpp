@@ -96,7 +96,7 @@ private Q_SLOTS:
     void all_failures_start_with_the_dialogs_first() {
         const data_area::Area_Project project =
             data_area::Read_Area_Project(PLANTED_PROJECT, texts_);
-        const QList<hart::Row_Check_Failure> hart_all =
+        const QList<project::Table_Failure> hart_all =
             hart::Check_HART_Variables_All(project.HART_Rows, texts_);
         QCOMPARE(hart_all.size(), 2);
         QCOMPARE(hart_all.front().message, hart::Check_HART_Variables(project.HART_Rows, texts_));
@@ -108,16 +108,17 @@ private Q_SLOTS:
         // A second failing row in the write table, and too many objects for 32-character names.
         for (int i = 0; i < 1000; ++i)
             write << Object("Analog Out", 0, i == 1 ? 5 : 4, QStringLiteral("w")).fields;
-        const QList<bacnet::Row_Check_Failure> all =
+        const QList<bacnet::Access_Failure> all =
             bacnet::Check_BACnet_Access_All(read, write, true, texts_);
         QCOMPARE(all.size(), 3);
-        QCOMPARE(all[0].message, bacnet::Check_BACnet_Access(read, write, true, texts_));
+        QCOMPARE(all[0].cell.message, bacnet::Check_BACnet_Access(read, write, true, texts_));
         QCOMPARE(all[1].table, bacnet::Access_Table::Write);
-        QCOMPARE(all[1].row, 2);
-        QCOMPARE(all[1].column, bacnet::Attr_Length + 1);
+        QCOMPARE(all[1].cell.row, 1); // write row 2
+        QCOMPARE(all[1].cell.column, bacnet::Attr_Length + 1);
         // The count is placed at the first object past 1000: write row 1000 - 8 + 1.
-        QCOMPARE(all[2].row, 993);
-        QCOMPARE(all[2].message, QStringLiteral("Error!! Too many Requests. Max requests 1000"));
+        QCOMPARE(all[2].cell.row, 992);
+        QCOMPARE(all[2].cell.message,
+                 QStringLiteral("Error!! Too many Requests. Max requests 1000"));
     }
 
     // The communication settings: every failing check, placed at its element.

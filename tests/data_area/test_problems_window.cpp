@@ -9,6 +9,7 @@
 #include "data_area/data_area_view.h"
 #include "data_area/problems_window.h"
 #include "hart/hart_variables_dialog.h"
+#include "hart/hart_variables_model.h"
 #include "project/table_view.h"
 #include "support/modal.h"
 #include "support/scripted_prompt.h"
@@ -110,7 +111,8 @@ private Q_SLOTS:
             auto* dialog = qobject_cast<hart::TFHARTVariables*>(modal);
             QVERIFY(dialog);
             QCOMPARE(dialog->ASG->currentIndex().row(), 6);
-            QCOMPARE(dialog->ASG->currentIndex().column(), static_cast<int>(hart::Column_TimeOut));
+            QCOMPARE(dialog->ASG->currentIndex().column(),
+                     static_cast<int>(hart::HART_Variables_Model::Col_TimeOut));
             checked = true;
             dialog->reject();
         });
@@ -140,7 +142,8 @@ private Q_SLOTS:
             auto* dialog = qobject_cast<hart::TFHARTVariables*>(modal);
             QVERIFY(dialog);
             QCOMPARE(dialog->ASG->currentIndex().row(), 7);
-            QCOMPARE(dialog->ASG->currentIndex().column(), static_cast<int>(hart::Column_Position));
+            QCOMPARE(dialog->ASG->currentIndex().column(),
+                     static_cast<int>(hart::HART_Variables_Model::Col_Position));
             checked = true;
             dialog->reject();
         });
