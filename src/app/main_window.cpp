@@ -11,6 +11,9 @@
 #include "bacnet/bacnet_access_dialog.h"
 #include "bacnet/ede_export.h"
 #include "comm/pargen_dialog.h"
+#include "data_area/data_area_view.h"
+#include "data_area/findings.h"
+#include "data_area/problems_window.h"
 #include "hart/hart_variables_dialog.h"
 #include "image/boot_dialog.h"
 #include "lang/language_events.h"
@@ -32,6 +35,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace app {
 
@@ -105,6 +110,12 @@ TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt&
     connect(Timer_Update, &QTimer::timeout, this, &TFQuillonFirmWare::Timer_UpdateTimer);
     Set_Update_Timer();
     bacnet_access_ = new bacnet::TFBACnetSlaveSetAccess(state_, prompt_, this);
+    problems_ = new data_area::TFProblems(state_.String_Table, this);
+    data_area_ = new data_area::TFData_Area(state_.String_Table, this);
+    connect(problems_, &data_area::TFProblems::Open_Requested, this,
+            &TFQuillonFirmWare::Open_Location);
+    connect(data_area_, &data_area::TFData_Area::Open_Requested, this,
+            &TFQuillonFirmWare::Open_Location);
 
     setWindowTitle(state_.Window_Caption);
     Set_Lang();
@@ -145,9 +156,11 @@ void TFQuillonFirmWare::Build_Header(QGridLayout* grid) {
     Btn_Info = Make_Step_Button(QStringLiteral("Btn_Info"), Step_Icon::Information);
     Btn_Opz = Make_Step_Button(QStringLiteral("Btn_Opz"), Step_Icon::Options);
     Btn_Close = Make_Step_Button(QStringLiteral("Btn_Close"), Step_Icon::Close);
+    Btn_Problems = Make_Step_Button(QStringLiteral("Btn_Problems"), Step_Icon::Problems);
+    Btn_Data_Area = Make_Step_Button(QStringLiteral("Btn_Data_Area"), Step_Icon::Data_Area);
     auto* icons = new QHBoxLayout;
     icons->addStretch();
-    for (QToolButton* button : {Btn_Info, Btn_Opz, Btn_Close}) {
+    for (QToolButton* button : {Btn_Problems, Btn_Data_Area, Btn_Info, Btn_Opz, Btn_Close}) {
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setStyleSheet(QString()); // a square of its own size, no caption to pad
         button->setIconSize(QSize(22, 22));
@@ -250,6 +263,8 @@ void TFQuillonFirmWare::Set_Lang() {
     project::Set_Hint(Btn_Info, t.Text(12));
     project::Set_Hint(Btn_Opz, t.Text(13));
     project::Set_Hint(Btn_Close, t.Text(14));
+    project::Set_Hint(Btn_Problems, t.Text(1700) + QStringLiteral(": ") + t.Text(1701));
+    project::Set_Hint(Btn_Data_Area, t.Text(1702) + QStringLiteral(": ") + t.Text(1703));
     Btn_New->setText(t.Text(15));
     Btn_Open->setText(t.Text(16));
     Btn_CreateBin->setText(t.Text(17));
@@ -306,6 +321,10 @@ void TFQuillonFirmWare::Btn_Click(QObject* sender) {
         return BACnet_EDE_File();
     if (sender == Btn_CreateBin)
         return Update_Device();
+    if (sender == Btn_Problems)
+        return Show_Problems();
+    if (sender == Btn_Data_Area)
+        return Show_Data_Area();
 }
 
 void TFQuillonFirmWare::Create_New_Project() {
@@ -348,23 +367,29 @@ void TFQuillonFirmWare::Show_BACnet_Access() {
 }
 
 void TFQuillonFirmWare::BACnet_EDE_File() {
-    // The compact layout comes first: it is the default, the full one is offered beside it.
+    // The compact layout comes first: it is the default, the full one is offered beside it, in
+    // UTF-8 or in the Windows code page for the tools that read only that.
     const QString compact = state_.Text(1366);
     const QString full = state_.Text(1367);
+    const QString full_windows = state_.Text(1998);
     QString filter;
     // The project's name is proposed as the file's, in the project's folder.
     const QString proposed =
         QDir(state_.Project_Folder).filePath(state_.Project_Name + QStringLiteral(".csv"));
-    const QString chosen = QFileDialog::getSaveFileName(this, state_.Text(1368), proposed,
-                                                        compact + QStringLiteral(";;") + full,
-                                                        &filter, QFileDialog::DontConfirmOverwrite);
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, state_.Text(1368), proposed,
+        QStringList{compact, full, full_windows}.join(QStringLiteral(";;")), &filter,
+        QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return;
     const bacnet::EDE_Source source{state_.ParGen_File, state_.BACnet_Slave_File,
                                     state_.Project_Name};
-    bacnet::Export_EDE_Step(source, chosen,
-                            filter == full ? bacnet::EDE_Layout::Full : bacnet::EDE_Layout::Compact,
-                            prompt_, state_.String_Table);
+    bacnet::EDE_Format format;
+    if (filter == full)
+        format = {bacnet::EDE_Layout::Full, bacnet::EDE_Encoding::UTF_8};
+    else if (filter == full_windows)
+        format = {bacnet::EDE_Layout::Full, bacnet::EDE_Encoding::Windows_1252};
+    bacnet::Export_EDE_Step(source, chosen, format, prompt_, state_.String_Table);
 }
 
 void TFQuillonFirmWare::Update_Device() {
@@ -374,6 +399,8 @@ void TFQuillonFirmWare::Update_Device() {
         prompt_.Warning(busy);
         return;
     }
+    if (!Update_Despite_Problems())
+        return;
     // Compiled at every press, whatever follows: the updater must never send stale banks.
     const QString error = image::Compile_Banks(state_.Project_Folder, state_.String_Table);
     if (!error.isEmpty()) {
@@ -383,6 +410,58 @@ void TFQuillonFirmWare::Update_Device() {
     boot_->BACnetType = image::Get_Type_BACnet(state_.ParGen_File);
     boot_->Form_Type = 1;
     boot_->Execute();
+}
+
+// --- Problems list and data-area map ----------------------------------------------------------
+
+void TFQuillonFirmWare::Show_Problems() {
+    problems_->Refresh(state_.Project_Folder);
+    problems_->show();
+    problems_->raise();
+    problems_->activateWindow();
+}
+
+void TFQuillonFirmWare::Show_Data_Area() {
+    data_area_->Refresh(state_.Project_Folder);
+    data_area_->show();
+    data_area_->raise();
+    data_area_->activateWindow();
+}
+
+bool TFQuillonFirmWare::Update_Despite_Problems() {
+    const QList<data_area::Finding> findings =
+        data_area::Lint_Project(state_.Project_Folder, state_.String_Table);
+    const auto errors = std::count_if(findings.begin(), findings.end(), [](const auto& f) {
+        return f.severity == data_area::Severity::Error;
+    });
+    if (errors == 0 || !prompt_.Ask_Yes_No(state_.Text(1714).arg(errors)))
+        return true;
+    Show_Problems();
+    return false;
+}
+
+void TFQuillonFirmWare::Open_Location(const data_area::Finding& location) {
+    if (!state_.Project_Active())
+        return;
+    switch (location.file) {
+    case data_area::Project_File::ParGen:
+        par_gen_->Show_At_Check(location.check);
+        break;
+    case data_area::Project_File::HART_Variables:
+        hart_variables_->Execute_At(location.row, location.column);
+        break;
+    case data_area::Project_File::BACnet_Slave:
+        bacnet_access_->Execute_At(location.table == data_area::Project_Table::BACnet_in_Write
+                                       ? bacnet::Access_Table::Write
+                                       : bacnet::Access_Table::Read,
+                                   location.row, location.column);
+        break;
+    }
+    // What the dialog saved shows at once.
+    if (problems_->isVisible())
+        problems_->Refresh(state_.Project_Folder);
+    if (data_area_->isVisible())
+        data_area_->Refresh(state_.Project_Folder);
 }
 
 void TFQuillonFirmWare::Show_About() {

@@ -113,6 +113,25 @@ void Draw_Close(QPainter& p) {
     p.drawLine(41, 23, 23, 41);
 }
 
+void Draw_Problems(QPainter& p) {
+    p.drawPolygon(QPolygonF({QPointF(32, 6), QPointF(59, 56), QPointF(5, 56)}));
+    p.setPen(QPen(Accent, 6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(32, 24, 32, 38);
+    p.drawPoint(32, 48);
+}
+
+void Draw_Data_Area(QPainter& p) {
+    // A block of bytes, one of them taken.
+    p.drawRect(QRectF(8, 8, 48, 48));
+    for (const int at : {24, 40}) {
+        p.drawLine(8, at, 56, at);
+        p.drawLine(at, 8, at, 56);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(Accent);
+    p.drawRect(QRectF(27, 27, 10, 10));
+}
+
 } // namespace
 
 QIcon Make_Step_Icon(Step_Icon which) {
@@ -152,6 +171,12 @@ QIcon Make_Step_Icon(Step_Icon which) {
         break;
     case Step_Icon::Close:
         Draw_Close(p);
+        break;
+    case Step_Icon::Problems:
+        Draw_Problems(p);
+        break;
+    case Step_Icon::Data_Area:
+        Draw_Data_Area(p);
         break;
     }
     p.end();

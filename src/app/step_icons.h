@@ -16,6 +16,8 @@ enum class Step_Icon {
     Information,
     Options,
     Close,
+    Problems,
+    Data_Area,
 };
 
 /// @brief The picture of @p which, drawn in code as line art in one colour so that every

@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace bacnet {
 
 namespace {
@@ -205,6 +207,22 @@ int TFBACnetSlaveSetAccess::Execute() {
     if (!FormShow())
         return QDialog::Rejected;
     return exec();
+}
+
+int TFBACnetSlaveSetAccess::Execute_At(Access_Table table, int row, int column) {
+    if (!FormShow())
+        return QDialog::Rejected;
+    Select_Cell(table, row, column);
+    return exec();
+}
+
+void TFBACnetSlaveSetAccess::Select_Cell(Access_Table table, int row, int column) {
+    PC_BACnet->setCurrentIndex(static_cast<int>(Table_Index(table)));
+    project::Table_View* grid = Grid_View(table);
+    const BACnet_Access_Model& model = Model(table);
+    const QModelIndex cell = model.index(std::clamp(row, 1, model.rowCount()) - 1,
+                                         std::clamp(column, 1, model.columnCount() - 1));
+    grid->Show_Cell(cell);
 }
 
 BACnet_Access_Model& TFBACnetSlaveSetAccess::Model(Access_Table table) const {

@@ -547,6 +547,16 @@ int TFParGen::Show_For_Active_Project() {
     return exec();
 }
 
+int TFParGen::Show_At_Check(int message) {
+    QString error;
+    if (!FormShow(error)) {
+        prompt_.Error(error);
+        return QDialog::Rejected;
+    }
+    Show_Field(checked_fields_.value(message));
+    return exec();
+}
+
 bool TFParGen::Controllo_Dati() {
     const ParGen_Record record = Controls_To_Record();
     const QString message = comm::Controllo_Dati(record, state_.String_Table);
