@@ -78,7 +78,9 @@ private Q_SLOTS:
         app::TFQuillonFirmWare window(state, prompt);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QList<QToolButton*> buttons{window.Btn_Info,
+        const QList<QToolButton*> buttons{window.Btn_Problems,
+                                          window.Btn_Data_Area,
+                                          window.Btn_Info,
                                           window.Btn_Opz,
                                           window.Btn_Close,
                                           window.Btn_New,
@@ -98,7 +100,7 @@ private Q_SLOTS:
             pictures << picture;
         }
         // The step buttons leave room around picture and caption.
-        for (QToolButton* step : buttons.mid(3))
+        for (QToolButton* step : buttons.mid(5))
             QVERIFY2(step->height() >= step->iconSize().height() + 10,
                      qPrintable(step->objectName()));
     }
