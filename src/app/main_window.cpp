@@ -309,6 +309,11 @@ void TFQuillonFirmWare::Open_Project() {
     open_conf_->FormShow();
     if (open_conf_->exec() != QDialog::Accepted)
         return;
+    // A folder made by hand may bear a name no file of the program could keep.
+    if (Unfit_Project_Name(open_conf_->Name_Conf)) {
+        prompt_.Error(state_.Text(105));
+        return;
+    }
     Open_Chosen_Project(state_, open_conf_->Name_Conf);
     Show_Active_Configuration();
 }
