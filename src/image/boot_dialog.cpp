@@ -209,7 +209,7 @@ void TFBoot::Stop_Waiting() {
 
 void TFBoot::Keep_Dialog_Values() {
     // Only an address that answered is remembered, with the choices made for it.
-    state_.Last_IP_Address = Typed_IP_Address();
+    state_.Last_IP_Address = sequence_->Values().IP_Address;
     state_.Update_Option = CB_Update_Options->currentIndex();
     state_.Read_Back = CB_Update_Option_Read_Back->isChecked();
 }
