@@ -84,6 +84,7 @@ TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt&
     Build_Header(grid);
     Build_Steps(grid);
 
+    project::Show_Plain_Text(this);
     new_project_ = new TFNew_Project(state_, prompt_, this);
     open_conf_ = new TFOpenConf(state_, this);
     par_gen_ = new comm::TFParGen(state_, prompt_, this);
@@ -220,6 +221,7 @@ void TFQuillonFirmWare::Build_Steps(QGridLayout* grid) {
     }
 
     L_Tolmex = Make_Label(this, "L_Tolmex");
+    L_Tolmex->setTextFormat(Qt::RichText); // the maker's own link, nothing from outside
     L_Tolmex->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                           .arg(Home_Page_Url().toString(), QString::fromLatin1(Maker_Host)));
     L_Tolmex->setOpenExternalLinks(true);

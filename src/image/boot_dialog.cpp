@@ -65,6 +65,7 @@ void TFBoot::FormCreate() {
     connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBoot::reject);
 
+    project::Show_Plain_Text(this);
     Wait_Window = new TFUpdate_Wait(state_.String_Table, this);
     connect(Wait_Window, &TFUpdate_Wait::Stop_Waiting_Requested, this, &TFBoot::Stop_Waiting);
     setMinimumWidth(440);
