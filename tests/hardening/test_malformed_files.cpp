@@ -269,7 +269,8 @@ void Test_Malformed_Files::Ill_Formed_File_Is_Refused_data() {
             add("attribute twice",
                 QByteArray(demo).replace(" Position=\"0\"", " Position=\"0\" Position=\"1400\""),
                 "line 3, column ");
-        add("< in an attribute value", "<" + Root_Of(file) + " note=\"a<b\">" + body, "column ");
+        add("< in an attribute value", "<" + Root_Of(file) + " note=\"a<b\">" + body,
+            "line 1, column ");
         add("-- in a comment", root + "<!-- a -- b -->" + body, "line 1, column ");
         add("]]> in text", root + "a]]>" + body, "line 1, column ");
         add("XML declaration after the start", demo + "<?xml version=\"1.0\"?>\n", "line ");
