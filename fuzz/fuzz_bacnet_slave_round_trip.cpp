@@ -32,7 +32,7 @@ bool Keepable(const QList<bacnet::BACnet_Access_Row>& rows) {
     for (const bacnet::BACnet_Access_Row& row : rows)
         for (const QString* text : {&row.Data_Type, &row.Eng_Unit, &row.Position, &row.Bit,
                                     &row.Length, &row.Swap, &row.SwapWord, &row.Mnemonic})
-            if (!fuzz::Keepable(*text, true))
+            if (!fuzz::Keepable(*text))
                 return false;
     return true;
 }

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             row.Var_Cmd_Number,       row.Cmd_Params,     row.Position,       Check_Text(row.Swap),
             Check_Text(row.Conv_Int), row.Var_Operation,  row.TimeOut,        row.Mnemonic};
         hart::Visit_HART_Attributes(texts, [&](const char*, const QString& text) {
-            keepable = keepable && fuzz::Keepable(text, true);
+            keepable = keepable && fuzz::Keepable(text);
         });
         expected << texts;
     }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         text = source.Next();
         // The Wi-Fi flag is always written "0", whatever the record holds.
         if (name != "Eth_Conn_DHCP_WiFi")
-            keepable = keepable && fuzz::Keepable(text, false);
+            keepable = keepable && fuzz::Keepable(text);
     });
     const QString error = comm::Save_ParGen(record, path, fuzz::Texts());
     if (!error.isEmpty()) {

@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state.Enable_Update = source.Flag();
     state.Enable_Jump_Field_Tables = source.Flag();
     state.Double_Click_Auto_Size = source.Flag();
-    const bool keepable = fuzz::Keepable(state.Project_Name, false) &&
-                          fuzz::Keepable(state.Last_IP_Address, false) &&
-                          fuzz::Keepable(state.Language_Name, false);
+    const bool keepable = fuzz::Keepable(state.Project_Name) &&
+                          fuzz::Keepable(state.Last_IP_Address) &&
+                          fuzz::Keepable(state.Language_Name);
     if (!app::Save_Setting(state).isEmpty()) {
         if (keepable)
             fuzz::Property_Broken("settings the file can keep were refused");

@@ -106,17 +106,17 @@ private:
     qsizetype at_ = 0;
 };
 
-/// @brief Whether an XML file keeps @p text as it is: no control character but tab and line
-/// feed (a carriage return too in an attribute, where it is written as a reference), no NUL,
-/// U+FFFE, U+FFFF or half of a surrogate pair. The writers refuse exactly the other texts.
-inline bool Keepable(const QString& text, bool attribute) {
+/// @brief Whether an XML file keeps @p text as it is: no control character but tab, line feed
+/// and carriage return, no NUL, U+FFFE, U+FFFF or half of a surrogate pair. The writers refuse
+/// exactly the other texts.
+inline bool Keepable(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             ++i;
             continue;
         }
-        const bool allowed_control = c == u'\t' || c == u'\n' || (attribute && c == u'\r');
+        const bool allowed_control = c == u'\t' || c == u'\n' || c == u'\r';
         if ((c < 0x20 && !allowed_control) || c == 0xFFFE || c == 0xFFFF || QChar::isSurrogate(c))
             return false;
     }

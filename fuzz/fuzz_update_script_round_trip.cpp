@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     values.Master_Folder = folder + u'/' + source.Next();
     values.Project_Folder = folder + u'/' + source.Next();
     const QStringList files = image::Update_Operation_Files(values);
-    bool keepable = fuzz::Keepable(values.IP_Address, false);
+    bool keepable = fuzz::Keepable(values.IP_Address);
     for (const QString& file : files)
-        keepable = keepable && fuzz::Keepable(file, false);
+        keepable = keepable && fuzz::Keepable(file);
 
     if (!image::Compile_XML_Parameter_New_Boot(values, folder, fuzz::Texts()).isEmpty()) {
         if (keepable)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdlib>
@@ -242,7 +243,10 @@ pugi::xml_node Child(pugi::xml_node parent, const char* name) {
 }
 
 QString To_QString(const char* utf8) {
-    return QString::fromUtf8(utf8);
+    // QString::fromUtf8 would take a leading U+FEFF for a byte-order mark and drop it; in a
+    // value it is a character like any other.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8));
 }
 
 std::string To_Utf8(const QString& text) {
@@ -254,7 +258,7 @@ QString Element_Text(pugi::xml_node element) {
     for (const pugi::xml_node piece : element.children())
         if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata)
             text += piece.value();
-    return QString::fromStdString(text);
+    return To_QString(text.c_str());
 }
 
 QString Child_Text(pugi::xml_node parent, const char* name, const QString& fallback) {
@@ -313,12 +317,11 @@ std::string Value_Utf8(const QString& text) {
     return To_Utf8(value);
 }
 
-// What an XML file cannot hold, or what would come back as another text: a control character
-// (a carriage return in element text reads back as a line feed; in an attribute it is kept as
-// a character reference), U+FFFE and U+FFFF.
-bool Unkeepable(const char* utf8, bool attribute) {
+// What an XML file cannot hold: a control character other than tab, line feed and carriage
+// return, U+FFFE and U+FFFF.
+bool Unkeepable(const char* utf8) {
     for (const auto* at = reinterpret_cast<const unsigned char*>(utf8); *at; ++at) {
-        if (*at < 0x20 && *at != '\t' && *at != '\n' && !(attribute && *at == '\r'))
+        if (*at < 0x20 && *at != '\t' && *at != '\n' && *at != '\r')
             return true;
         if (at[0] == 0xEF && at[1] == 0xBF && (at[2] == 0xBE || at[2] == 0xBF))
             return true;
@@ -348,10 +351,10 @@ QString First_Unkeepable_Value(const pugi::xml_node& top) {
     for (pugi::xml_node node = top.first_child(); node;) {
         if (node.type() == pugi::node_element) {
             for (const pugi::xml_attribute attribute : node.attributes())
-                if (Unkeepable(attribute.value(), true))
+                if (Unkeepable(attribute.value()))
                     return Node_Path(node) + QStringLiteral("/@") + To_QString(attribute.name());
         } else if ((node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) &&
-                   Unkeepable(node.value(), false)) {
+                   Unkeepable(node.value())) {
             return Node_Path(node.parent());
         }
         // Depth first, without recursion: a document is as deep as the writer made it.
@@ -398,7 +401,11 @@ QByteArray Serialise_Xml(const pugi::xml_document& doc) {
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
     const std::string text = out.str();
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    // The parser reads a carriage return in element text as a line feed; written as a
+    // reference it stays what it was. The writers put carriage returns nowhere but in values
+    // (attribute values have them escaped already).
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()))
+        .replace('\r', QByteArrayLiteral("&#13;"));
 }
 
 QString Save_Xml_File(const pugi::xml_document& doc, const QString& path,

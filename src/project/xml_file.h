@@ -90,12 +90,12 @@ void Set_Attr(pugi::xml_node row, const char* name, const QString& text);
 /// hold.
 bool Has_Control_Character(const QString& text);
 
-/// Serialises without declaration, UTF-8.
+/// Serialises without declaration, UTF-8; a carriage return in element text as "&#13;".
 QByteArray Serialise_Xml(const pugi::xml_document& doc);
 /// @brief Serialises and saves atomically. Empty text on success, else the message to show.
-/// A value that the file cannot keep as it is (a control character other than tab and line
-/// feed, U+FFFE, U+FFFF) is refused, naming where it stands, and nothing is written: every
-/// file saved here loads again with the same values.
+/// A value that the file cannot keep (a control character other than tab, line feed and
+/// carriage return, U+FFFE, U+FFFF) is refused, naming where it stands, and nothing is
+/// written: every file saved here loads again with the same values.
 QString Save_Xml_File(const pugi::xml_document& doc, const QString& path,
                       const lang::String_Table& texts);
 

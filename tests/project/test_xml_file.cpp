@@ -199,7 +199,6 @@ private Q_SLOTS:
             add("U+FFFF", QString(QChar(0xFFFF)));
             add("lone surrogate", QString("a") + QChar(0xD800) + "b");
         }
-        QTest::newRow("element carriage return") << "a\rb" << false << "/P/Web_Password";
     }
 
     void values_a_file_cannot_keep_are_not_saved() {
@@ -224,17 +223,18 @@ private Q_SLOTS:
     }
 
     void values_a_file_keeps_come_back_the_same() {
-        // Tab, line feed, carriage return in an attribute, C1 characters, markup characters and
-        // characters beyond the first plane all load again as they were.
+        // Tab, line feed, carriage return, C1 characters, a leading U+FEFF,
+        // markup characters and characters beyond the first plane all load again as they were.
         const QStringList values{QStringLiteral("a\tb\nc"), QStringLiteral(" \n "),
                                  QString("x") + QChar(0x85) + QChar(0x9F) + QChar(0xFFFD),
+                                 QString(QChar(0xFEFF)) + QStringLiteral("starts like a mark"),
                                  QStringLiteral("<a> & \"b\" 'c' ]]> -- \U0001F525")};
         QTemporaryDir dir;
         const QString path = dir.filePath("T.xml");
         for (const QString& value : values) {
             pugi::xml_document doc;
             pugi::xml_node root = project::New_Document(doc, "P");
-            project::Add_Text_Child(root, "M", value);
+            project::Add_Text_Child(root, "M", value + QStringLiteral("\r\n\r"));
             project::Set_Attr(root.append_child("row"), "A", value + QStringLiteral("\r"));
             QCOMPARE(project::Save_Xml_File(doc, path, Built_In_Texts()), QString());
             pugi::xml_document read;
@@ -242,7 +242,7 @@ private Q_SLOTS:
             QCOMPARE(project::Load_Xml_File(path, read, error, Built_In_Texts()),
                      project::Load_Status::Loaded);
             const pugi::xml_node loaded = project::Root_Node(read);
-            QCOMPARE(project::Child_Text(loaded, "M", {}), value);
+            QCOMPARE(project::Child_Text(loaded, "M", {}), value + QStringLiteral("\r\n\r"));
             QCOMPARE(project::Attr_Text(loaded.child("row"), "A", {}),
                      value + QStringLiteral("\r"));
         }
