@@ -346,7 +346,7 @@ QString Node_Path(pugi::xml_node node) {
 }
 
 // The first value of the document that an XML file cannot keep, as a path such as
-// "/HART/HART_Variables/row[3]/@Tag"; empty when there is none.
+// "/HART/HART_Variables/row[3]/@Mnemonic"; empty when there is none.
 QString First_Unkeepable_Value(const pugi::xml_node& top) {
     for (pugi::xml_node node = top.first_child(); node;) {
         if (node.type() == pugi::node_element) {
