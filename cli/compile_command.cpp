@@ -32,12 +32,12 @@ int Run_Compile(const QStringList& arguments) {
         Print_Err(QStringLiteral("quillon-cli: compile failed: %1\n").arg(error));
         return Exit_Failed;
     }
+    // One substitution for all: a folder name holding "%2" must print as it stands.
+    const project::Project_Paths paths = project::Project_Paths::In_Folder(folder);
     Print_Out(
         QStringLiteral("%1: %2 bytes\n%3: %4 bytes\n")
-            .arg(QDir::toNativeSeparators(project::Project_Paths::In_Folder(folder).Bank1_File))
-            .arg(image->Bank1_Length)
-            .arg(QDir::toNativeSeparators(project::Project_Paths::In_Folder(folder).Bank2_File))
-            .arg(image->Bank2_Length));
+            .arg(QDir::toNativeSeparators(paths.Bank1_File), QString::number(image->Bank1_Length),
+                 QDir::toNativeSeparators(paths.Bank2_File), QString::number(image->Bank2_Length)));
     return Exit_Ok;
 }
 

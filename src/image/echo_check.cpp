@@ -50,13 +50,13 @@ void Echo_Check::Send_Ping(const QString& address) {
     tries_ = 0;
     running_ = true;
     clock_.start();
-    IP_Parts parts;
-    if (!Split_IP_Address(address, parts)) {
+    const std::optional<QString> normalised = Normalised_IP_Address(address);
+    if (!normalised) {
         // Nothing is sent to a text that is not an address: no echo result at all.
         QTimer::singleShot(0, this, &Echo_Check::Finish);
         return;
     }
-    address_ = Join_IP_Address(parts);
+    address_ = *normalised;
     Send_Try();
 }
 

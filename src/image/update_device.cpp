@@ -3,6 +3,7 @@
 #include "comm/pargen_record.h"
 #include "image/compile_image.h"
 #include "image/image_files.h"
+#include "image/ip_address.h"
 #include "lang/string_table.h"
 
 #include <QDir>
@@ -75,6 +76,9 @@ Update_Sequence::Update_Sequence(Echo_Sender& sender, const lang::String_Table& 
 
 void Update_Sequence::Execute(const Update_Script_Values& values, const QString& exe_folder) {
     values_ = values;
+    // The script names the very address that the echo check pings.
+    if (const std::optional<QString> address = Normalised_IP_Address(values.IP_Address))
+        values_.IP_Address = *address;
     exe_folder_ = exe_folder;
     running_ = true;
     if (const QString busy = Check_No_Updater_Left_Running(texts_); !busy.isEmpty()) {

@@ -96,6 +96,8 @@ public:
     void Stop_Waiting();
 
     bool Running() const { return running_; }
+    /// The values of the running or last sequence; the address as pinged and written.
+    const Update_Script_Values& Values() const { return values_; }
     int Ping_Res() const { return echo_.Ping_Res(); }
     const Program_Launcher& Launcher() const { return launcher_; }
 

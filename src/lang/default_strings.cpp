@@ -209,6 +209,8 @@ constexpr auto Texts = std::to_array<Default_String>({
     {980, "Insert teh Position in Data Array where save the HART Diagnostic"},
     {981, "Error HART Master!! Diagnostic Position must be between 0 and "},
     {982, "%1: %2 \"%3\" is not one of the converter's choices"},
+    // Writing project files, shared by every dialog
+    {1080, "%1 holds a character that the file cannot keep (a control character, U+FFFE or U+FFFF)"},
     // Table editors and file exports
     {1100, "Row Already used. Do you want to overwrite the values?"},
     {1101, "Error in the Copy values!!! Copy a valid row before Paste it"},
@@ -234,6 +236,11 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1122, "character U+FFFE or U+FFFF is not allowed in XML"},
     {1123, "\"&\" starts no known entity or character reference (a literal \"&\" is written \"&amp;\")"},
     {1124, "unknown encoding"},
+    {1180, "attribute %1 is given twice in one element"},
+    {1181, "\"<\" is not allowed in an attribute value (it is written \"&lt;\")"},
+    {1182, "\"--\" is not allowed inside a comment"},
+    {1183, "\"]]>\" is not allowed in text (it is written \"]]&gt;\")"},
+    {1184, "\"%1\" is allowed only once and before the root element (an XML declaration only at the very start of the file)"},
     {1190, "Row %1, the last row of the table, holds data that Insert Row would push out of the table. Delete or empty that row first."},
     // HART variables
     {1200, "Definition of HART Variables List"},

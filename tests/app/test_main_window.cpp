@@ -139,6 +139,25 @@ private Q_SLOTS:
         QCOMPARE(state.Project_Folder, state.Projects_Folder + "/Plant B");
     }
 
+    void folder_named_with_a_control_character_is_not_opened() {
+        QTemporaryDir dir;
+        app::Session_State state;
+        app::Start_Session(state, dir.path());
+        const QString name = QStringLiteral("Plant\x1b");
+        QVERIFY(QDir().mkpath(state.Projects_Folder + "/" + name + "/bin"));
+        Scripted_Prompt prompt;
+        app::TFQuillonFirmWare window(state, prompt);
+        When_Modal_Shows([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+        window.Btn_Open->click();
+        QCOMPARE(prompt.errors, QStringList("Error! Name project is not valid"));
+        QVERIFY(!state.Project_Active());
+        // So the settings file written at close loads again.
+        window.show();
+        window.close();
+        app::Session_State again;
+        QCOMPARE(app::Start_Session(again, dir.path()), QString());
+    }
+
     void long_project_name_keeps_the_window_size() {
         QTemporaryDir dir;
         app::Session_State state;

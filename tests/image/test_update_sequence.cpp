@@ -85,6 +85,30 @@ private Q_SLOTS:
         QCOMPARE(Read_Test_File(fixture.dir.filePath("seen.xml")), script);
     }
 
+    void script_names_the_address_the_echo_checked_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("form feed") << "127.0.0.1\f";
+        QTest::newRow("vertical tab") << "127.0.0.1\v";
+        QTest::newRow("no-break space") << QString("127.0.0.1") + QChar(0xA0);
+        QTest::newRow("next line") << QString("127.0.0.1") + QChar(0x85);
+        QTest::newRow("blanks around dots") << "127 . 0 . 0 . 1";
+        QTest::newRow("leading zeros") << "127.00.0.01";
+    }
+
+    void script_names_the_address_the_echo_checked() {
+        QFETCH(QString, typed);
+        Program_Fixture fixture;
+        Scripted_Echo_Sender sender;
+        Update_Sequence sequence(sender, texts_, Short);
+        image::Update_Script_Values values = fixture.Values();
+        values.IP_Address = typed;
+        QCOMPARE(Run(sequence, fixture, values).outcome, Update_Outcome::Updater_Ended);
+        QCOMPARE(sender.addresses.first(), QStringLiteral("127.0.0.1"));
+        const QByteArray script = Read_Test_File(fixture.dir.filePath("Ethernet_Update.xml"));
+        QVERIFY(script.contains("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"));
+        QCOMPARE(sequence.Values().IP_Address, QStringLiteral("127.0.0.1"));
+    }
+
     void failures_data() {
         QTest::addColumn<int>("echo");       // what every echo gives
         QTest::addColumn<QString>("remove"); // a file removed from the fixture
