@@ -126,7 +126,9 @@ private Q_SLOTS:
         QVERIFY(Write_Test_File(project.filePath("bin/bank2.bin"), "old bank 2"));
         QVERIFY(Write_Test_File(project.filePath("bin/bank2.bin.Xa12bC"), "stray temporary"));
         QVERIFY(QFile::link(project.filePath("outside.bin"), project.filePath("bin/bank1.bin")));
+        // An interrupted compile left its staging folder, and its mark.
         QVERIFY(Write_Test_File(project.filePath(".bin-new/bank1.bin"), "half written"));
+        QVERIFY(Write_Test_File(project.filePath("compile.staging"), ""));
 
         QCOMPARE(image::Write_Image_Files(*state_, dir.path(), Built_In_Texts()), QString());
         QCOMPARE(Read_Pair(dir.path()), new_pair_);
@@ -137,6 +139,50 @@ private Q_SLOTS:
         QCOMPARE(Entries(dir.path()), (QStringList{"bin", "outside.bin"}));
         QCOMPARE(Entries(project.filePath("bin")),
                  (QStringList{"bank1.bin", "bank2.bin", "notes.txt", "sub"}));
+    }
+
+    void users_folders_under_staging_names_are_kept_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow(".bin-old") << ".bin-old";
+        QTest::newRow(".bin-new") << ".bin-new";
+    }
+
+    void users_folders_under_staging_names_are_kept() {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QDir project(dir.path());
+        const Pair old{"old bank 1", "old bank 2"};
+        QVERIFY(Write_Pair(project.filePath("bin"), old));
+        // No compile left this folder (it has no staging mark): it is the user's.
+        QVERIFY(Write_Test_File(project.filePath(name + "/keep.txt"), "the user's"));
+        const QString error = image::Write_Image_Files(*state_, dir.path(), Built_In_Texts());
+        QVERIFY2(error.contains(QDir::toNativeSeparators(project.filePath(name))) &&
+                     error.contains("not left by a compile"),
+                 qPrintable(error));
+        QCOMPARE(Read_Test_File(project.filePath(name + "/keep.txt")), QByteArray("the user's"));
+        QCOMPARE(Read_Pair(dir.path()), old);
+        QCOMPARE(Entries(dir.path()), (QStringList{name, "bin"}));
+    }
+
+    void special_files_in_bin_are_left_out() {
+        QTemporaryDir dir;
+        const QDir project(dir.path());
+        QVERIFY(Write_Test_File(project.filePath("bin/notes.txt"), "notes"));
+        QVERIFY(QDir().mkpath(project.filePath("bin/sub")));
+        for (const char* fifo : {"bin/notes.fifo", "bin/sub/deep.fifo"})
+            QCOMPARE(QProcess::execute("mkfifo", {project.filePath(fifo)}), 0);
+        // A pipe would block a copy for ever: the compile must end, and say what it left out.
+        const Cli_Result result = Run_Cli({"compile", dir.path()});
+        QCOMPARE(result.exit_code, 0);
+        for (const char* fifo : {"bin/notes.fifo", "bin/sub/deep.fifo"})
+            QVERIFY2(result.err.contains(QDir::toNativeSeparators(project.filePath(fifo)).toUtf8() +
+                                         " is not carried over"),
+                     result.err.constData());
+        QCOMPARE(Read_Pair(dir.path()).bank1.size(), 2048);
+        QCOMPARE(Entries(project.filePath("bin")),
+                 (QStringList{"bank1.bin", "bank2.bin", "notes.txt", "sub"}));
+        QCOMPARE(Read_Test_File(project.filePath("bin/notes.txt")), QByteArray("notes"));
+        QCOMPARE(Entries(dir.path()), QStringList{"bin"});
     }
 
     void file_in_the_folder_place_is_kept() {
