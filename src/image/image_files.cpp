@@ -219,10 +219,11 @@ QString Clear_Leftovers(const Staging& staging, const Folder_Swap& swap,
     return {};
 }
 
-// Empty text when the mark is written, else the reason.
+// Empty text when the mark is written, else the reason. Always a new file: nothing that
+// stands under its name (a link above all) is written through.
 QString Mark(const Staging& staging) {
     QFile mark(staging.mark);
-    if (!mark.open(QIODevice::WriteOnly))
+    if (!mark.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return mark.errorString();
     return {};
 }
