@@ -76,7 +76,8 @@ QString Format_Scan_Text(const QString& text, int number);
 /// @brief The scan protocol with the converter, without sockets or timers: the owner feeds
 /// it the datagrams that came from the converter (`Datagram`) and one `Tick` every
 /// Scan_Tick_Ms, and it answers through the callbacks. Every callback runs inside
-/// `Tick` or `HART_Discovery`, on the owner's thread.
+/// `Tick` or `HART_Discovery`, on the owner's thread. Waits are measured on `Clock`, so late
+/// ticks do not stretch them, and the whole scan ends within Scan_Timing::Bound_Ms.
 class Scan_Engine {
 public:
     /// Texts come from @p texts; the engine keeps its own copy of the ones it needs.

@@ -13,6 +13,8 @@
 #include <array>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Pair {
@@ -171,6 +173,13 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(project.filePath("bin/sub")));
         for (const char* fifo : {"bin/notes.fifo", "bin/sub/deep.fifo"})
             QCOMPARE(QProcess::execute("mkfifo", {project.filePath(fifo)}), 0);
+        const auto identity = [](const QString& path) {
+            struct stat status {};
+            return ::stat(QFile::encodeName(path).constData(), &status) == 0
+                       ? qMakePair(quint64(status.st_dev), quint64(status.st_ino))
+                       : qMakePair(quint64(0), quint64(0));
+        };
+        const auto notes = identity(project.filePath("bin/notes.txt"));
         // A pipe would block a copy for ever: the compile must end, and say what it left out.
         const Cli_Result result = Run_Cli({"compile", dir.path()});
         QCOMPARE(result.exit_code, 0);
@@ -182,6 +191,8 @@ private Q_SLOTS:
         QCOMPARE(Entries(project.filePath("bin")),
                  (QStringList{"bank1.bin", "bank2.bin", "notes.txt", "sub"}));
         QCOMPARE(Read_Test_File(project.filePath("bin/notes.txt")), QByteArray("notes"));
+        // A regular file goes along as the same file, however large: nothing is copied.
+        QCOMPARE(identity(project.filePath("bin/notes.txt")), notes);
         QCOMPARE(Entries(dir.path()), QStringList{"bin"});
     }
 
