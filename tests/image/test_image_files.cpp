@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-
 #include <sys/stat.h>
 
 namespace {
