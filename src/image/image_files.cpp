@@ -4,12 +4,15 @@
 #include "project/project_paths.h"
 #include "project/save_file.h"
 
+#include <QAbstractEventDispatcher>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QTimer>
 
 #if defined(__linux__)
 #include <cerrno>
@@ -47,6 +50,12 @@ constexpr int Str_Not_Carried_Over = 1588;
 const QString New_Folder_Name = QStringLiteral(".bin-new");
 const QString Old_Folder_Name = QStringLiteral(".bin-old");
 const QString Staging_Mark_Name = QStringLiteral("compile.staging");
+
+// Age of a lock file after which it is stale (shorter than a compile's wait, so that the
+// compile after one killed mid-lock gets through), and how often its holder renews it.
+constexpr int Lock_Stale_Ms = 20000;
+constexpr int Lock_Refresh_Ms = 5000;
+static_assert(Lock_Stale_Ms < Default_Lock_Wait_Ms && Lock_Refresh_Ms * 3 < Lock_Stale_Ms);
 
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -289,9 +298,10 @@ QString Image_Lock_File(const QString& project_folder) {
 
 Image_Lock::Image_Lock(const QString& project_folder)
     : folder_(project_folder), file_(std::make_unique<QLockFile>(Image_Lock_File(project_folder))) {
-    // Held as long as an update runs, minutes perhaps: only a holder that is gone (its process
-    // ended) makes the lock stale, never its age.
-    file_->setStaleLockTime(0);
+    // A holder that is gone (its process ended) makes the lock stale at once. A lock file
+    // whose holder cannot be told (a compile killed while creating it) goes stale with age,
+    // so the holder keeps its file young for as long as it holds it, minutes perhaps.
+    file_->setStaleLockTime(Lock_Stale_Ms);
 }
 
 Image_Lock::~Image_Lock() = default;
@@ -299,8 +309,18 @@ Image_Lock::~Image_Lock() = default;
 std::shared_ptr<Image_Lock> Image_Lock::Take(const QString& project_folder, int wait_ms,
                                              const lang::String_Table& texts, QString& error) {
     std::shared_ptr<Image_Lock> lock(new Image_Lock(project_folder));
-    if (lock->file_->tryLock(wait_ms))
+    if (lock->file_->tryLock(wait_ms)) {
+        lock->refresh_ = std::make_unique<QTimer>();
+        QObject::connect(lock->refresh_.get(), &QTimer::timeout, [file = lock->file_->fileName()] {
+            QFile touched(file);
+            if (touched.open(QIODevice::ReadOnly))
+                touched.setFileTime(QDateTime::currentDateTimeUtc(),
+                                    QFileDevice::FileModificationTime);
+        });
+        if (QAbstractEventDispatcher::instance()) // a short compile without one needs none
+            lock->refresh_->start(Lock_Refresh_Ms);
         return lock;
+    }
     const QString lock_file = Native(lock->file_->fileName());
     error = lock->file_->error() == QLockFile::PermissionError
                 ? texts.Text(Str_Lock_Not_Permitted).arg(lock_file, Native(project_folder))

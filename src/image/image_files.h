@@ -10,6 +10,7 @@
 #include <optional>
 
 class QLockFile;
+class QTimer;
 
 namespace lang {
 class String_Table;
@@ -44,6 +45,7 @@ private:
 
     QString folder_;
     std::unique_ptr<QLockFile> file_;
+    std::unique_ptr<QTimer> refresh_; // keeps the lock file young while the event loop runs
 };
 
 /// @brief The file-system steps that put a freshly written folder in the place of "bin".

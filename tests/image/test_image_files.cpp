@@ -195,6 +195,23 @@ private Q_SLOTS:
         QCOMPARE(Entries(dir.path()), QStringList{"bin"});
     }
 
+    void lock_held_for_minutes_stays_held() {
+        QTemporaryDir dir;
+        QString error;
+        const auto held = image::Image_Lock::Take(dir.path(), 0, Built_In_Texts(), error);
+        QVERIFY(held);
+        // As if an update had held it for an hour: its holder renews it, so no compile takes
+        // it for a stale one.
+        QFile lock_file(image::Image_Lock_File(dir.path()));
+        QVERIFY(lock_file.open(QIODevice::ReadOnly));
+        QVERIFY(lock_file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                      QFileDevice::FileModificationTime));
+        lock_file.close();
+        QTest::qWait(6000);
+        QVERIFY(!image::Image_Lock::Take(dir.path(), 0, Built_In_Texts(), error));
+        QVERIFY2(error.contains("in use by another compile or update"), qPrintable(error));
+    }
+
     void file_in_the_folder_place_is_kept() {
         QTemporaryDir dir;
         QVERIFY(Write_Test_File(project::Project_Paths::In_Folder(dir.path()).Bin_Folder,
@@ -305,7 +322,8 @@ private Q_SLOTS:
         qInfo("%d of 60 killed compiles had replaced the pair", became_new);
         // The next compile clears whatever the kills left behind.
         Replace_Project(dir.path(), projects[1 - current]);
-        QCOMPARE(Run_Cli({"compile", dir.path()}).exit_code, 0);
+        const Cli_Result last = Run_Cli({"compile", dir.path()});
+        QVERIFY2(last.exit_code == 0, last.err.constData());
         QCOMPARE(Read_Pair(dir.path()), expected[1 - current]);
         Verify_No_Leftovers(dir.path());
     }
