@@ -26,8 +26,12 @@ int Run_Compile(const QStringList& arguments) {
     const lang::String_Table texts;
     const auto image = std::make_unique<image::Image_State>();
     QString error = image::Compile_Image(project::Project_Paths::In_Folder(folder), *image, texts);
+    QStringList skipped;
     if (error.isEmpty())
-        error = image::Write_Image_Files(*image, folder, texts);
+        error =
+            image::Write_Image_Files(*image, folder, texts, image::Folder_Swap::System(), &skipped);
+    for (const QString& note : skipped)
+        Print_Err(QStringLiteral("quillon-cli: %1\n").arg(note));
     if (!error.isEmpty()) {
         Print_Err(QStringLiteral("quillon-cli: compile failed: %1\n").arg(error));
         return Exit_Failed;

@@ -398,14 +398,25 @@ void TFQuillonFirmWare::Update_Device() {
     if (!Update_Despite_Problems())
         return;
     // Compiled at every press, whatever follows: the updater must never send stale banks.
-    const QString error = image::Compile_Banks(state_.Project_Folder, state_.String_Table);
+    // Another compile or update holding the image is reported at once, not waited for: the
+    // window must not freeze.
+    image::Banks_Compile compile;
+    compile.Lock_Wait_Ms = 0;
+    const QString error =
+        image::Compile_Banks(state_.Project_Folder, state_.String_Table, &compile);
     if (!error.isEmpty()) {
         prompt_.Error(error);
         return;
     }
+    if (!compile.Skipped.isEmpty())
+        prompt_.Warning(compile.Skipped.join(u'\n'));
     boot_->BACnetType = image::Get_Type_BACnet(state_.ParGen_File);
     boot_->Form_Type = 1;
+    // The banks stay locked while the dialog is open, so that every update sends this pair.
+    boot_->Hold_Image_Lock(compile.Lock);
+    compile.Lock.reset();
     boot_->Execute();
+    boot_->Hold_Image_Lock({});
 }
 
 // --- Problems list and data-area map ----------------------------------------------------------

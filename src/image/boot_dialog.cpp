@@ -199,7 +199,7 @@ void TFBoot::Btn_UpdateClick() {
                 Update_Done(outcome, exit_code, message);
             });
     Set_Busy(true);
-    sequence_->Execute(values, state_.Exe_Folder);
+    sequence_->Execute(values, state_.Exe_Folder, image_lock_);
 }
 
 void TFBoot::Stop_Waiting() {
