@@ -585,6 +585,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     {2282, "Unit"},
     {2283, "Unit name"},
     {2284, "Data-area map"},
+    {2285, "A \"Var\" or \"Var Burst\" row fills 4 bytes from its Position, a \"Command\" row marks only its Position. A dark bar marks the bytes a BACnet object reads."},
     {2286, "Compiled configuration"},
     {2287, "Size (bytes)"},
     {2288, "CRC-32"},

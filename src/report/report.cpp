@@ -46,7 +46,7 @@ constexpr int Str_None = 2295;
 constexpr int Str_Setting = 2296;
 constexpr int Str_Value = 2297;
 constexpr int Str_Problems = 1700;
-constexpr int Str_Legend_Note = 1752;
+constexpr int Str_Legend_Note = 2285;
 constexpr int Str_First_Use = 1747; // Unused, HART written, BACnet read, BACnet written, Conflict
 constexpr int Str_First_Finding_Column = 1704; // Severity, Code, File, Table, Row, Column, Message
 constexpr int Str_Error = 1711;
@@ -91,12 +91,16 @@ QColor Use_Colour(int use) {
 }
 
 /// Builds one table: a header row that repeats on every page the table runs over, then the
-/// rows. Every cell is escaped here.
+/// rows. Every cell is escaped here. Cells keep to one line, except in the columns of free
+/// text (@p wrapping), so that numbers and addresses never break.
 class Table_Html {
 public:
-    explicit Table_Html(const QStringList& headers) {
-        html_ = QStringLiteral("<table class=\"grid\" border=\"1\" cellspacing=\"0\" "
-                               "cellpadding=\"2\" width=\"100%\"><thead><tr>");
+    explicit Table_Html(const QStringList& headers, QList<int> wrapping = {},
+                        const QString& table_class = QStringLiteral("grid"))
+        : wrapping_(std::move(wrapping)) {
+        html_ = QStringLiteral("<table class=\"%1\" border=\"1\" cellspacing=\"0\" "
+                               "cellpadding=\"2\"><thead><tr>")
+                    .arg(table_class);
         for (const QString& header : headers)
             html_ += QStringLiteral("<th>") + Escaped(header) + QStringLiteral("</th>");
         html_ += QStringLiteral("</tr></thead><tbody>");
@@ -104,8 +108,10 @@ public:
 
     void Row(const QStringList& cells) {
         html_ += QStringLiteral("<tr>");
-        for (const QString& cell : cells)
-            html_ += QStringLiteral("<td>") + Escaped(cell) + QStringLiteral("</td>");
+        for (int column = 0; column < cells.size(); ++column)
+            html_ += (wrapping_.contains(column) ? QStringLiteral("<td>")
+                                                 : QStringLiteral("<td class=\"keep\">")) +
+                     Escaped(cells.at(column)) + QStringLiteral("</td>");
         html_ += QStringLiteral("</tr>");
         ++rows_;
     }
@@ -115,6 +121,7 @@ public:
     QString Html() const { return html_ + QStringLiteral("</tbody></table>"); }
 
 private:
+    QList<int> wrapping_;
     QString html_;
     int rows_ = 0;
 };
@@ -144,7 +151,7 @@ QString Settings_Section(const image::Decoded_Image* image, const comm::ParGen_R
     QString html = Heading(texts.Text(Str_Settings));
     if (!image)
         return html + Paragraph(texts.Text(Str_No_Compile).arg(compile_error));
-    Table_Html table({texts.Text(Str_Setting), texts.Text(Str_Value)});
+    Table_Html table({texts.Text(Str_Setting), texts.Text(Str_Value)}, {1});
     // The image does not carry the BACnet type: the update hands it to the converter apart.
     const QStringList& types = comm::BACnet_Type_Items();
     table.Row({texts.Text(Str_BACnet_Type), types.value(comm::Is_BACnet_MSTP(record) ? 1 : 0)});
@@ -161,7 +168,8 @@ QString HART_Section(const data_area::Area_Project& project, const lang::String_
     QStringList headers;
     for (const int id : HART_Headers)
         headers << texts.Text(id);
-    Table_Html table(headers);
+    // Thirteen columns: a smaller font, and only Params and Mnemonic wrap.
+    Table_Html table(headers, {6, 12}, QStringLiteral("grid wide"));
     int number = 0;
     for (const hart::HART_Variable_Row& row : project.HART_Rows) {
         ++number;
@@ -180,11 +188,13 @@ QString Objects_Table(const std::vector<const image::Image_Object*>& objects,
                       const lang::String_Table& texts) {
     if (objects.empty())
         return Paragraph(texts.Text(Str_None));
+    // The type, the name and the unit name may wrap.
     Table_Html table({texts.Text(Str_Data_Type), texts.Text(Str_Instance),
                       texts.Text(Str_Served_Name), texts.Text(Str_Unit),
                       texts.Text(Str_Unit_Name), texts.Text(Str_Position),
                       texts.Text(Str_Start_Bit), texts.Text(Str_Length), texts.Text(Str_Swap),
-                      texts.Text(Str_Swap_Word)});
+                      texts.Text(Str_Swap_Word)},
+                     {0, 2, 4});
     for (const image::Image_Object* object : objects)
         table.Row({QString::fromLatin1(object->Type_Name()), QString::number(object->instance),
                    object->name, QString::number(object->unit), bacnet::Desc_Unit(object->unit),
@@ -216,7 +226,9 @@ QString Objects_Section(const image::Decoded_Image* image, const QString& compil
 }
 
 QString Map_Section(const lang::String_Table& texts) {
-    QString html = Heading(texts.Text(Str_Map));
+    // The picture takes most of a page: it starts one, with its heading.
+    QString html = QStringLiteral("<h2 style=\"page-break-before: always\">") +
+                   Escaped(texts.Text(Str_Map)) + QStringLiteral("</h2>");
     html += QStringLiteral("<p><img src=\"%1\"/></p>").arg(QLatin1String(Map_Image_Name));
     html += QStringLiteral("<table cellspacing=\"4\"><tr>");
     for (int use = data_area::Data_Area_Model::Unused; use <= data_area::Data_Area_Model::Conflict;
@@ -235,7 +247,7 @@ QString Problems_Section(const QList<data_area::Finding>& findings,
     QStringList headers;
     for (int i = 0; i < 7; ++i)
         headers << texts.Text(Str_First_Finding_Column + i);
-    Table_Html table(headers);
+    Table_Html table(headers, {6}); // the message wraps
     for (const data_area::Finding& finding : findings)
         table.Row({texts.Text(finding.severity == data_area::Severity::Error ? Str_Error
                                                                                : Str_Warning),
@@ -322,7 +334,7 @@ Report Build_Report(const QString& folder, const QString& project_name, const QD
     const image::Image_State* compiled = compile_error.isEmpty() ? state.get() : nullptr;
 
     QString html = QStringLiteral("<h1>") + Escaped(report.Title) + QStringLiteral("</h1>");
-    Table_Html about({texts.Text(Str_Setting), texts.Text(Str_Value)});
+    Table_Html about({texts.Text(Str_Setting), texts.Text(Str_Value)}, {1});
     about.Row({texts.Text(Str_Project), project_name});
     about.Row({texts.Text(Str_Date), when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
     about.Row({texts.Text(Str_Version), QStringLiteral(QUILLON_VERSION)});

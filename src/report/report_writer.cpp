@@ -6,6 +6,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
@@ -23,7 +25,8 @@ QString Style_Sheet() {
     return QStringLiteral("h1 { font-size: 16pt; } h2 { font-size: 12pt; margin-top: 14px; } "
                           "h3 { font-size: 10pt; } th { background-color: #e4e4e4; } "
                           "table.grid { border-color: #a0a0a0; border-style: solid; } "
-                          "th, td { font-size: 7.5pt; }");
+                          "th, td { font-size: 7.5pt; } td.keep { white-space: nowrap; } "
+                          "table.wide th, table.wide td { font-size: 6.5pt; }");
 }
 
 } // namespace
@@ -109,11 +112,20 @@ QByteArray Report_Pdf_Bytes(const Report& report) {
     return bytes;
 }
 
+Output_File Output_File_For(const QString& chosen, bool html) {
+    const QString suffix = QFileInfo(chosen).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        return {chosen, false};
+    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+        return {chosen, true};
+    return {chosen + (html ? QStringLiteral(".html") : QStringLiteral(".pdf")), html};
+}
+
 QString Write_Report(const Report& report, const QString& path, bool html,
                      const lang::String_Table& texts) {
     const QByteArray bytes = html ? Report_Html_Bytes(report) : Report_Pdf_Bytes(report);
     if (bytes.isEmpty())
-        return texts.Text(Str_Cannot_Write_Report).arg(path);
+        return texts.Text(Str_Cannot_Write_Report).arg(QDir::toNativeSeparators(path));
     return project::Save_File_Atomically(path, bytes, texts);
 }
 
