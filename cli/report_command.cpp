@@ -32,7 +32,8 @@ int Run_Report(const QStringList& arguments) {
     }
     // Always the built-in English texts, as every command of this program.
     const lang::String_Table texts;
-    const QString name = QFileInfo(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).fileName();
+    const QString name =
+        QFileInfo(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).fileName();
     const report::Report document =
         report::Build_Report(folder, name, QDateTime::currentDateTime(), texts);
     if (const QString error = report::Write_Report(document, paths.at(1), html, texts);

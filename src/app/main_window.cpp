@@ -160,7 +160,8 @@ void TFQuillonFirmWare::Build_Header(QGridLayout* grid) {
     Btn_Report = Make_Step_Button(QStringLiteral("Btn_Report"), QStyle::SP_FileDialogInfoView);
     auto* icons = new QHBoxLayout;
     icons->addStretch();
-    for (QToolButton* button : {Btn_Problems, Btn_Data_Area, Btn_Report, Btn_Info, Btn_Opz, Btn_Close}) {
+    for (QToolButton* button :
+         {Btn_Problems, Btn_Data_Area, Btn_Report, Btn_Info, Btn_Opz, Btn_Close}) {
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setIconSize(QSize(22, 22));
         button->setMinimumWidth(0);
@@ -431,9 +432,9 @@ void TFQuillonFirmWare::Write_Report() {
     const QString proposal =
         QDir(state_.Project_Folder).filePath(state_.Text(2298).arg(state_.Project_Name));
     QString filter;
-    const QString chosen = QFileDialog::getSaveFileName(
-        this, state_.Text(2270), proposal, QStringList{pdf, html}.join(QStringLiteral(";;")),
-        &filter);
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, state_.Text(2270), proposal,
+                                     QStringList{pdf, html}.join(QStringLiteral(";;")), &filter);
     if (chosen.isEmpty())
         return;
     const report::Output_File output = report::Output_File_For(chosen, filter == html);

@@ -190,17 +190,15 @@ QString Objects_Table(const std::vector<const image::Image_Object*>& objects,
         return Paragraph(texts.Text(Str_None));
     // The type, the name and the unit name may wrap.
     Table_Html table({texts.Text(Str_Data_Type), texts.Text(Str_Instance),
-                      texts.Text(Str_Served_Name), texts.Text(Str_Unit),
-                      texts.Text(Str_Unit_Name), texts.Text(Str_Position),
-                      texts.Text(Str_Start_Bit), texts.Text(Str_Length), texts.Text(Str_Swap),
-                      texts.Text(Str_Swap_Word)},
+                      texts.Text(Str_Served_Name), texts.Text(Str_Unit), texts.Text(Str_Unit_Name),
+                      texts.Text(Str_Position), texts.Text(Str_Start_Bit), texts.Text(Str_Length),
+                      texts.Text(Str_Swap), texts.Text(Str_Swap_Word)},
                      {0, 2, 4});
     for (const image::Image_Object* object : objects)
         table.Row({QString::fromLatin1(object->Type_Name()), QString::number(object->instance),
                    object->name, QString::number(object->unit), bacnet::Desc_Unit(object->unit),
                    QString::number(object->position), QString::number(object->bit),
-                   QString::number(object->length), Flag(object->swap),
-                   Flag(object->swap_word)});
+                   QString::number(object->length), Flag(object->swap), Flag(object->swap_word)});
     return table.Html();
 }
 
@@ -218,8 +216,8 @@ QString Objects_Section(const image::Decoded_Image* image, const QString& compil
         std::stable_sort(list.begin(), list.end(), [](const auto* a, const auto* b) {
             return a->object_number < b->object_number;
         });
-    html += QStringLiteral("<h3>") + Escaped(texts.Text(Str_Read_Table)) +
-            QStringLiteral("</h3>") + Objects_Table(tables[0], texts);
+    html += QStringLiteral("<h3>") + Escaped(texts.Text(Str_Read_Table)) + QStringLiteral("</h3>") +
+            Objects_Table(tables[0], texts);
     html += QStringLiteral("<h3>") + Escaped(texts.Text(Str_Write_Table)) +
             QStringLiteral("</h3>") + Objects_Table(tables[1], texts);
     return html;
@@ -249,12 +247,12 @@ QString Problems_Section(const QList<data_area::Finding>& findings,
         headers << texts.Text(Str_First_Finding_Column + i);
     Table_Html table(headers, {6}); // the message wraps
     for (const data_area::Finding& finding : findings)
-        table.Row({texts.Text(finding.severity == data_area::Severity::Error ? Str_Error
-                                                                               : Str_Warning),
-                   finding.code, QString::fromLatin1(data_area::File_Name(finding.file)),
-                   QString::fromLatin1(data_area::Table_Name(finding.table)),
-                   finding.row ? QString::number(finding.row) : QString(),
-                   finding.column_name, finding.message});
+        table.Row(
+            {texts.Text(finding.severity == data_area::Severity::Error ? Str_Error : Str_Warning),
+             finding.code, QString::fromLatin1(data_area::File_Name(finding.file)),
+             QString::fromLatin1(data_area::Table_Name(finding.table)),
+             finding.row ? QString::number(finding.row) : QString(), finding.column_name,
+             finding.message});
     return html + table.Html();
 }
 
@@ -290,12 +288,11 @@ QImage Draw_Data_Area_Map(const data_area::Data_Area_Map& map, const lang::Strin
     painter.setFont(font);
     painter.setPen(QColor(0x40, 0x40, 0x40));
     for (int column = 0; column < Map_Columns; column += 4)
-        painter.drawText(QRect(Map_Label_Width + column * Map_Cell, 0, Map_Cell * 4,
-                               Map_Label_Height),
-                         Qt::AlignLeft | Qt::AlignVCenter, QString::number(column));
+        painter.drawText(
+            QRect(Map_Label_Width + column * Map_Cell, 0, Map_Cell * 4, Map_Label_Height),
+            Qt::AlignLeft | Qt::AlignVCenter, QString::number(column));
     for (int row = 0; row < rows; ++row)
-        painter.drawText(QRect(0, Map_Label_Height + row * Map_Cell, Map_Label_Width - 4,
-                               Map_Cell),
+        painter.drawText(QRect(0, Map_Label_Height + row * Map_Cell, Map_Label_Width - 4, Map_Cell),
                          Qt::AlignRight | Qt::AlignVCenter, QString::number(row * Map_Columns));
     for (int byte = 0; byte < project::Data_Area_Size; ++byte) {
         const QRect cell(Map_Label_Width + (byte % Map_Columns) * Map_Cell,
@@ -326,7 +323,8 @@ Report Build_Report(const QString& folder, const QString& project_name, const QD
         image::Compile_Image(project::Project_Paths::In_Folder(folder), *state, texts);
     std::optional<image::Decoded_Image> decoded;
     if (compile_error.isEmpty()) {
-        image::Image_Read read = image::Read_Image(state->Bank1_Bytes(), state->Bank2_Bytes(), texts);
+        image::Image_Read read =
+            image::Read_Image(state->Bank1_Bytes(), state->Bank2_Bytes(), texts);
         decoded = std::move(read.image);
         compile_error = read.error;
     }

@@ -40,15 +40,15 @@ QByteArray Report_Html_Bytes(const Report& report) {
     body.replace(QStringLiteral("src=\"%1\"").arg(QLatin1String(Map_Image_Name)),
                  QStringLiteral("src=\"data:image/png;base64,%1\"")
                      .arg(QString::fromLatin1(png.toBase64())));
-    const QString page = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-                                        "<title>%1 - %2</title><style>%3 body { font-family: "
-                                        "sans-serif; font-size: %4pt; } table.grid { "
-                                        "border-collapse: collapse; }</style></head>\n<body>\n"
-                                        "%5\n</body></html>\n")
-                             .arg(report.Project_Name.toHtmlEscaped(), report.Title.toHtmlEscaped(),
-                                  Style_Sheet())
-                             .arg(Body_Point_Size)
-                             .arg(body);
+    const QString page =
+        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                       "<title>%1 - %2</title><style>%3 body { font-family: "
+                       "sans-serif; font-size: %4pt; } table.grid { "
+                       "border-collapse: collapse; }</style></head>\n<body>\n"
+                       "%5\n</body></html>\n")
+            .arg(report.Project_Name.toHtmlEscaped(), report.Title.toHtmlEscaped(), Style_Sheet())
+            .arg(Body_Point_Size)
+            .arg(body);
     return page.toUtf8();
 }
 
@@ -93,9 +93,9 @@ QByteArray Report_Pdf_Bytes(const Report& report) {
             painter.drawLine(0, metrics.height() + metrics.height() / 4, page.width(),
                              metrics.height() + metrics.height() / 4);
             painter.setPen(Qt::black);
-            painter.drawText(QRect(0, page.height() - metrics.height(), page.width(),
-                                   metrics.height()),
-                             Qt::AlignCenter, report.Page_Text.arg(index + 1).arg(pages));
+            painter.drawText(
+                QRect(0, page.height() - metrics.height(), page.width(), metrics.height()),
+                Qt::AlignCenter, report.Page_Text.arg(index + 1).arg(pages));
 
             painter.save();
             const double top = index * body_size.height();
