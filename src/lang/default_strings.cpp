@@ -209,6 +209,8 @@ constexpr auto Texts = std::to_array<Default_String>({
     {980, "Insert teh Position in Data Array where save the HART Diagnostic"},
     {981, "Error HART Master!! Diagnostic Position must be between 0 and "},
     {982, "%1: %2 \"%3\" is not one of the converter's choices"},
+    // Writing project files, shared by every dialog
+    {1080, "%1 holds a character that the file cannot keep (a control character, U+FFFE or U+FFFF)"},
     // Table editors and file exports
     {1100, "Row Already used. Do you want to overwrite the values?"},
     {1101, "Error in the Copy values!!! Copy a valid row before Paste it"},
@@ -234,6 +236,12 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1122, "character U+FFFE or U+FFFF is not allowed in XML"},
     {1123, "\"&\" starts no known entity or character reference (a literal \"&\" is written \"&amp;\")"},
     {1124, "unknown encoding"},
+    {1180, "attribute %1 is given twice in one element"},
+    {1181, "\"<\" is not allowed in an attribute value (it is written \"&lt;\")"},
+    {1182, "\"--\" is not allowed inside a comment"},
+    {1183, "\"]]>\" is not allowed in text (it is written \"]]&gt;\")"},
+    {1184, "\"%1\" is allowed only once and before the root element (an XML declaration only at the very start of the file)"},
+    {1189, "it is a symbolic link, which is never written through"},
     {1190, "Row %1, the last row of the table, holds data that Insert Row would push out of the table. Delete or empty that row first."},
     // HART variables
     {1200, "Definition of HART Variables List"},
@@ -406,7 +414,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     // The compile and the bank files
     {1545, "The configuration image is not complete: nothing was written."},
     {1546, "the project folder does not exist"},
-    {1547, "The image of %1 is being written by another compile (%2)."},
+    {1547, "The image of %1 is in use by another compile or update (%2); try again when it has ended."},
     {1548, "%1 is left from an earlier compile and cannot be removed"},
     {1549, "a file holds the name of the folder"},
     {1550, "the file cannot be copied"},
@@ -417,6 +425,11 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1555, "; the previous image is kept"},
     {1556, "; the previous image could not be put back and is kept in %1"},
     {1557, "%1: the HART variables need %2 bytes, the converter holds at most %3 (%4 enabled rows)"},
+    {1585, "%1 was not left by a compile: rename or remove it, the compile needs that name"},
+    {1586, "the folder is read-only; make it writable to compile"},
+    {1587, "The lock file %1 cannot be created: no permission to write in %2."},
+    {1588, "%1 is not carried over into the new image: it is not a regular file"},
+    {1589, "Error!!! This computer does not let the program send ICMP echoes (ping) to check the Device"},
     // How the update program ended, and the way out of the wait
     {1595, "Update completed: the update program ended with status 0."},
     {1596, "Update failed! "},
