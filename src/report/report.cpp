@@ -62,6 +62,7 @@ constexpr int Str_Start_Bit = 1320;
 constexpr int Str_Length = 1321;
 constexpr int Str_Swap = 1322;
 constexpr int Str_Swap_Word = 1361;
+constexpr int Str_Params = 1220;
 // Headers of the HART table, in column order (N .. Mnemonic).
 constexpr int HART_Headers[] = {1214, 1215, 1216, 1217, 1218, 1219, 1220,
                                 1221, 1222, 1223, 1224, 1250, 1225};
@@ -116,6 +117,13 @@ public:
         ++rows_;
     }
 
+    /// A line under the row before: empty up to @p skip columns, then @p text across the rest.
+    void Span_Row(int skip, int span, const QString& text) {
+        html_ += QStringLiteral("<tr>") + QStringLiteral("<td></td>").repeated(skip) +
+                 QStringLiteral("<td colspan=\"%1\">").arg(span) + Escaped(text) +
+                 QStringLiteral("</td></tr>");
+    }
+
     int Rows() const { return rows_; }
 
     QString Html() const { return html_ + QStringLiteral("</tbody></table>"); }
@@ -165,18 +173,23 @@ QString Settings_Section(const image::Decoded_Image* image, const comm::ParGen_R
 }
 
 QString HART_Section(const data_area::Area_Project& project, const lang::String_Table& texts) {
+    // A command's request (up to 250 bytes) gets a line of its own under its row, across the
+    // columns after N and Enable, instead of a column.
     QStringList headers;
     for (const int id : HART_Headers)
-        headers << texts.Text(id);
-    // Thirteen columns: a smaller font, and only Params and Mnemonic wrap.
-    Table_Html table(headers, {6, 12}, QStringLiteral("grid wide"));
+        if (id != Str_Params)
+            headers << texts.Text(id);
+    Table_Html table(headers, {11}, QStringLiteral("grid wide")); // the Mnemonic wraps
     int number = 0;
     for (const hart::HART_Variable_Row& row : project.HART_Rows) {
         ++number;
         table.Row({QString::number(number), Flag(row.Enable), row.Device_Address,
-                   row.Preamble_Count, row.Var_Cmd_Type, row.Var_Cmd_Number,
-                   Grouped(row.Cmd_Params), row.Position, Flag(row.Swap), Flag(row.Conv_Int),
-                   row.Var_Operation, row.TimeOut, row.Mnemonic});
+                   row.Preamble_Count, row.Var_Cmd_Type, row.Var_Cmd_Number, row.Position,
+                   Flag(row.Swap), Flag(row.Conv_Int), row.Var_Operation, row.TimeOut,
+                   row.Mnemonic});
+        if (!row.Cmd_Params.trimmed().isEmpty())
+            table.Span_Row(2, int(headers.size()) - 2,
+                           texts.Text(Str_Params) + QStringLiteral(": ") + Grouped(row.Cmd_Params));
     }
     QString html = Heading(texts.Text(Str_HART_Table));
     if (!project.HART_Error.isEmpty())
