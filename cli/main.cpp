@@ -1,8 +1,10 @@
 #include "cli/commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <array>
+#include <cstring>
 
 namespace cli {
 
@@ -60,6 +62,11 @@ constexpr auto Commands = std::to_array<Command>({
      "BIN_FOLDER (default: the project's bin), old -> new; exit 0 when equal, 1 when different "
      "or the pair is refused",
      Run_Diff},
+    {"report", "report PROJECT_FOLDER OUTPUT.pdf [--html]",
+     "write the commissioning report of the project: settings as the converter receives them, "
+     "HART polling table, BACnet objects, data-area map, problems list and the compiled pair's "
+     "sizes and CRC-32 (compiled in memory, bin is not rewritten); a PDF, or HTML with --html",
+     Run_Report},
 });
 
 QString Usage() {
@@ -108,6 +115,12 @@ int Dispatch(const QStringList& arguments) {
 } // namespace cli
 
 int main(int argc, char* argv[]) {
+    // The report lays out text and paints a PDF, which needs Qt Gui; it never needs a display.
+    if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication application(argc, argv);
+        return cli::Dispatch(QCoreApplication::arguments().mid(1));
+    }
     QCoreApplication application(argc, argv);
     return cli::Dispatch(QCoreApplication::arguments().mid(1));
 }

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build ccache qt6-base-dev qt6-base-dev-tools
           libpugixml-dev libgl-dev xvfb xauth clang-format
-          qt6-translations-l10n)
+          qt6-translations-l10n poppler-utils)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -19,9 +19,12 @@
 #include "lang/language_events.h"
 #include "lang/qt_translation.h"
 #include "project/dialog_header.h"
+#include "report/report.h"
+#include "report/report_writer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -159,9 +162,11 @@ void TFQuillonFirmWare::Build_Header(QGridLayout* grid) {
     Btn_Close = Make_Step_Button(QStringLiteral("Btn_Close"), Step_Icon::Close);
     Btn_Problems = Make_Step_Button(QStringLiteral("Btn_Problems"), Step_Icon::Problems);
     Btn_Data_Area = Make_Step_Button(QStringLiteral("Btn_Data_Area"), Step_Icon::Data_Area);
+    Btn_Report = Make_Step_Button(QStringLiteral("Btn_Report"), Step_Icon::Report);
     auto* icons = new QHBoxLayout;
     icons->addStretch();
-    for (QToolButton* button : {Btn_Problems, Btn_Data_Area, Btn_Info, Btn_Opz, Btn_Close}) {
+    for (QToolButton* button :
+         {Btn_Problems, Btn_Data_Area, Btn_Report, Btn_Info, Btn_Opz, Btn_Close}) {
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setStyleSheet(QString()); // a square of its own size, no caption to pad
         button->setIconSize(QSize(22, 22));
@@ -267,6 +272,7 @@ void TFQuillonFirmWare::Set_Lang() {
     project::Set_Hint(Btn_Close, t.Text(14));
     project::Set_Hint(Btn_Problems, t.Text(1700) + QStringLiteral(": ") + t.Text(1701));
     project::Set_Hint(Btn_Data_Area, t.Text(1702) + QStringLiteral(": ") + t.Text(1703));
+    project::Set_Hint(Btn_Report, t.Text(2270) + QStringLiteral(": ") + t.Text(2271));
     Btn_New->setText(t.Text(15));
     Btn_Open->setText(t.Text(16));
     Btn_CreateBin->setText(t.Text(17));
@@ -327,6 +333,8 @@ void TFQuillonFirmWare::Btn_Click(QObject* sender) {
         return Show_Problems();
     if (sender == Btn_Data_Area)
         return Show_Data_Area();
+    if (sender == Btn_Report)
+        return Write_Report();
 }
 
 void TFQuillonFirmWare::Create_New_Project() {
@@ -444,6 +452,29 @@ void TFQuillonFirmWare::Show_Data_Area() {
     data_area_->show();
     data_area_->raise();
     data_area_->activateWindow();
+}
+
+void TFQuillonFirmWare::Write_Report() {
+    const QString pdf = state_.Text(2292);
+    const QString html = state_.Text(2293);
+    const QString proposal =
+        QDir(state_.Project_Folder).filePath(state_.Text(2298).arg(state_.Project_Name));
+    QString filter;
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, state_.Text(2270), proposal,
+                                     QStringList{pdf, html}.join(QStringLiteral(";;")), &filter);
+    if (chosen.isEmpty())
+        return;
+    const report::Output_File output = report::Output_File_For(chosen, filter == html);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const report::Report document =
+        report::Build_Report(state_.Project_Folder, state_.Project_Name,
+                             QDateTime::currentDateTime(), state_.String_Table);
+    const QString error =
+        report::Write_Report(document, output.path, output.html, state_.String_Table);
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty())
+        prompt_.Error(error);
 }
 
 bool TFQuillonFirmWare::Update_Despite_Problems() {

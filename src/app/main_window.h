@@ -85,6 +85,7 @@ public:
     QToolButton* Btn_Close = nullptr;
     QToolButton* Btn_Problems = nullptr;
     QToolButton* Btn_Data_Area = nullptr;
+    QToolButton* Btn_Report = nullptr;
     QLabel* L_Begin = nullptr;
     QLabel* L_Name_Conf = nullptr;
     QLabel* L_Name_Conf_L2 = nullptr;
@@ -133,6 +134,8 @@ private:
     void Show_Options();
     void Show_Problems();
     void Show_Data_Area();
+    /// "Report": asks where to write the commissioning report (PDF, or HTML) and writes it.
+    void Write_Report();
     /// Before an update: offers the problems list when the project has errors. False when
     /// the user chose to see them (the update does not start then).
     bool Update_Despite_Problems();

@@ -132,6 +132,16 @@ void Draw_Data_Area(QPainter& p) {
     p.drawRect(QRectF(27, 27, 10, 10));
 }
 
+void Draw_Report(QPainter& p) {
+    // A page with a bar chart: the configuration written down.
+    Document(p);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Accent);
+    p.drawRect(QRectF(20, 38, 7, 12));
+    p.drawRect(QRectF(30, 28, 7, 22));
+    p.drawRect(QRectF(40, 33, 7, 17));
+}
+
 } // namespace
 
 QIcon Make_Step_Icon(Step_Icon which) {
@@ -177,6 +187,9 @@ QIcon Make_Step_Icon(Step_Icon which) {
         break;
     case Step_Icon::Data_Area:
         Draw_Data_Area(p);
+        break;
+    case Step_Icon::Report:
+        Draw_Report(p);
         break;
     }
     p.end();

@@ -18,6 +18,7 @@ enum class Step_Icon {
     Close,
     Problems,
     Data_Area,
+    Report,
 };
 
 /// @brief The picture of @p which, drawn in code as line art in one colour so that every

@@ -85,6 +85,7 @@ private Q_SLOTS:
                                           window.Btn_Info,
                                           window.Btn_Opz,
                                           window.Btn_Close,
+                                          window.Btn_Report,
                                           window.Btn_New,
                                           window.Btn_Open,
                                           window.Btn_Prm_Gen,
@@ -102,7 +103,7 @@ private Q_SLOTS:
             pictures << picture;
         }
         // The step buttons leave room around picture and caption.
-        for (QToolButton* step : buttons.mid(5))
+        for (QToolButton* step : buttons.mid(6))
             QVERIFY2(step->height() >= step->iconSize().height() + 10,
                      qPrintable(step->objectName()));
     }
@@ -312,6 +313,33 @@ private Q_SLOTS:
         QVERIFY2(written.startsWith(start), written.constData());
         QVERIFY(written.contains(";" + name + ";"));
         QCOMPARE(QFileInfo::exists(dir.filePath("objects_Units.csv")), companions);
+    }
+
+    // "Report" proposes "<project> report.pdf" in the project folder and writes the file the
+    // user chose, in the form of its name or filter.
+    void report_is_written_where_the_user_chooses() {
+        QTemporaryDir dir;
+        app::Session_State state;
+        app::Start_Session(state, dir.path());
+        QCOMPARE(app::Create_Project(state, "Plant"), 0);
+        Scripted_Prompt prompt;
+        app::TFQuillonFirmWare window(state, prompt);
+        const QString output = dir.filePath("commissioning");
+        QString proposed;
+        When_Modal_Shows([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            proposed = dialog->selectedFiles().value(0);
+            dialog->selectNameFilter(state.Text(2293));
+            dialog->selectFile(output);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        window.Btn_Report->click();
+        QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join(u'\n')));
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Plant report.pdf"));
+        QCOMPARE(QFileInfo(proposed).absolutePath(),
+                 QFileInfo(state.Project_Folder).absoluteFilePath());
+        QVERIFY(Read_Test_File(output + ".html").startsWith("<!DOCTYPE html>"));
     }
 
     void no_update_while_an_earlier_updater_runs() {

@@ -1,0 +1,363 @@
+#include "report/report.h"
+
+#include "bacnet/eng_units.h"
+#include "comm/pargen_record.h"
+#include "data_area/area_project.h"
+#include "data_area/data_area_model.h"
+#include "data_area/findings.h"
+#include "image/compile_image.h"
+#include "image/image_reader.h"
+#include "image/image_text.h"
+#include "lang/string_table.h"
+#include "project/project_paths.h"
+#include "report/crc32.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+
+#include <algorithm>
+#include <memory>
+
+namespace report {
+
+namespace {
+
+constexpr int Str_Title = 2272;
+constexpr int Str_Project = 2273;
+constexpr int Str_Date = 2274;
+constexpr int Str_Version = 2275;
+constexpr int Str_Settings = 2276;
+constexpr int Str_BACnet_Type = 2277;
+constexpr int Str_HART_Table = 2278;
+constexpr int Str_Objects = 2279;
+constexpr int Str_Instance = 2280;
+constexpr int Str_Served_Name = 2281;
+constexpr int Str_Unit = 2282;
+constexpr int Str_Unit_Name = 2283;
+constexpr int Str_Map = 2284;
+constexpr int Str_Compiled = 2286;
+constexpr int Str_Size = 2287;
+constexpr int Str_Crc = 2288;
+constexpr int Str_No_Compile = 2289;
+constexpr int Str_Page = 2290;
+constexpr int Str_Not_Shown = 2294;
+constexpr int Str_None = 2295;
+constexpr int Str_Setting = 2296;
+constexpr int Str_Value = 2297;
+constexpr int Str_Problems = 1700;
+constexpr int Str_Legend_Note = 2285;
+constexpr int Str_First_Use = 1747; // Unused, HART written, BACnet read, BACnet written, Conflict
+constexpr int Str_First_Finding_Column = 1704; // Severity, Code, File, Table, Row, Column, Message
+constexpr int Str_Error = 1711;
+constexpr int Str_Warning = 1712;
+constexpr int Str_Read_Table = 1308;
+constexpr int Str_Write_Table = 1309;
+constexpr int Str_File = 1706;
+// Headers of the access table: Data Type, Eng. Unit, Position, Start Bit, Length, Swap, Swap
+// Word, Mnemonic.
+constexpr int Str_Data_Type = 1317;
+constexpr int Str_Position = 1319;
+constexpr int Str_Start_Bit = 1320;
+constexpr int Str_Length = 1321;
+constexpr int Str_Swap = 1322;
+constexpr int Str_Swap_Word = 1361;
+constexpr int Str_Params = 1220;
+// Headers of the HART table, in column order (N .. Mnemonic).
+constexpr int HART_Headers[] = {1214, 1215, 1216, 1217, 1218, 1219, 1220,
+                                1221, 1222, 1223, 1224, 1250, 1225};
+
+constexpr int Map_Columns = data_area::Data_Area_Model::Bytes_Per_Row;
+constexpr int Map_Cell = 14;
+constexpr int Map_Label_Width = 40;
+constexpr int Map_Label_Height = 18;
+
+QString Escaped(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+QColor Use_Colour(int use) {
+    switch (use) {
+    case data_area::Data_Area_Model::HART_Written:
+        return QColor(0x4c, 0x9a, 0xe0); // blue
+    case data_area::Data_Area_Model::BACnet_Read:
+        return QColor(0xf0, 0xc0, 0x40); // amber: read, filled by nobody
+    case data_area::Data_Area_Model::BACnet_Written:
+        return QColor(0x5c, 0xb8, 0x5c); // green
+    case data_area::Data_Area_Model::Conflict:
+        return QColor(0xd9, 0x3b, 0x3b); // red
+    default:
+        return QColor(0xf4, 0xf4, 0xf4);
+    }
+}
+
+/// Builds one table: a header row that repeats on every page the table runs over, then the
+/// rows. Every cell is escaped here. Cells keep to one line, except in the columns of free
+/// text (@p wrapping), so that numbers and addresses never break.
+class Table_Html {
+public:
+    explicit Table_Html(const QStringList& headers, QList<int> wrapping = {},
+                        const QString& table_class = QStringLiteral("grid"))
+        : wrapping_(std::move(wrapping)) {
+        html_ = QStringLiteral("<table class=\"%1\" border=\"1\" cellspacing=\"0\" "
+                               "cellpadding=\"2\"><thead><tr>")
+                    .arg(table_class);
+        for (const QString& header : headers)
+            html_ += QStringLiteral("<th>") + Escaped(header) + QStringLiteral("</th>");
+        html_ += QStringLiteral("</tr></thead><tbody>");
+    }
+
+    void Row(const QStringList& cells) {
+        html_ += QStringLiteral("<tr>");
+        for (int column = 0; column < cells.size(); ++column)
+            html_ += (wrapping_.contains(column) ? QStringLiteral("<td>")
+                                                 : QStringLiteral("<td class=\"keep\">")) +
+                     Escaped(cells.at(column)) + QStringLiteral("</td>");
+        html_ += QStringLiteral("</tr>");
+        ++rows_;
+    }
+
+    /// A line under the row before: empty up to @p skip columns, then @p text across the rest.
+    void Span_Row(int skip, int span, const QString& text) {
+        html_ += QStringLiteral("<tr>") + QStringLiteral("<td></td>").repeated(skip) +
+                 QStringLiteral("<td colspan=\"%1\">").arg(span) + Escaped(text) +
+                 QStringLiteral("</td></tr>");
+    }
+
+    int Rows() const { return rows_; }
+
+    QString Html() const { return html_ + QStringLiteral("</tbody></table>"); }
+
+private:
+    QList<int> wrapping_;
+    QString html_;
+    int rows_ = 0;
+};
+
+QString Heading(const QString& text) {
+    return QStringLiteral("<h2>") + Escaped(text) + QStringLiteral("</h2>");
+}
+
+QString Paragraph(const QString& text) {
+    return QStringLiteral("<p>") + Escaped(text) + QStringLiteral("</p>");
+}
+
+QString Flag(bool value) {
+    return value ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+// Request bytes in groups of eight, so that a long request wraps within its column.
+QString Grouped(const QString& hex) {
+    QStringList groups;
+    for (qsizetype at = 0; at < hex.size(); at += 16)
+        groups << hex.mid(at, 16);
+    return groups.join(u' ');
+}
+
+QString Settings_Section(const image::Decoded_Image* image, const comm::ParGen_Record& record,
+                         const QString& compile_error, const lang::String_Table& texts) {
+    QString html = Heading(texts.Text(Str_Settings));
+    if (!image)
+        return html + Paragraph(texts.Text(Str_No_Compile).arg(compile_error));
+    Table_Html table({texts.Text(Str_Setting), texts.Text(Str_Value)}, {1});
+    // The image does not carry the BACnet type: the update hands it to the converter apart.
+    const QStringList& types = comm::BACnet_Type_Items();
+    table.Row({texts.Text(Str_BACnet_Type), types.value(comm::Is_BACnet_MSTP(record) ? 1 : 0)});
+    for (const image::Image_Field& field : image::Settings_Fields(*image, texts)) {
+        QString value = field.kind == image::Json_Kind::String ? field.string : field.text;
+        if (field.secret && !value.isEmpty())
+            value = texts.Text(Str_Not_Shown);
+        table.Row({field.label, value});
+    }
+    return html + table.Html();
+}
+
+QString HART_Section(const data_area::Area_Project& project, const lang::String_Table& texts) {
+    // A command's request (up to 250 bytes) gets a line of its own under its row, across the
+    // columns after N and Enable, instead of a column.
+    QStringList headers;
+    for (const int id : HART_Headers)
+        if (id != Str_Params)
+            headers << texts.Text(id);
+    Table_Html table(headers, {11}, QStringLiteral("grid wide")); // the Mnemonic wraps
+    int number = 0;
+    for (const hart::HART_Variable_Row& row : project.HART_Rows) {
+        ++number;
+        table.Row({QString::number(number), Flag(row.Enable), row.Device_Address,
+                   row.Preamble_Count, row.Var_Cmd_Type, row.Var_Cmd_Number, row.Position,
+                   Flag(row.Swap), Flag(row.Conv_Int), row.Var_Operation, row.TimeOut,
+                   row.Mnemonic});
+        if (!row.Cmd_Params.trimmed().isEmpty())
+            table.Span_Row(2, int(headers.size()) - 2,
+                           texts.Text(Str_Params) + QStringLiteral(": ") + Grouped(row.Cmd_Params));
+    }
+    QString html = Heading(texts.Text(Str_HART_Table));
+    if (!project.HART_Error.isEmpty())
+        html += Paragraph(project.HART_Error);
+    return html + (table.Rows() ? table.Html() : Paragraph(texts.Text(Str_None)));
+}
+
+QString Objects_Table(const std::vector<const image::Image_Object*>& objects,
+                      const lang::String_Table& texts) {
+    if (objects.empty())
+        return Paragraph(texts.Text(Str_None));
+    // The type, the name and the unit name may wrap.
+    Table_Html table({texts.Text(Str_Data_Type), texts.Text(Str_Instance),
+                      texts.Text(Str_Served_Name), texts.Text(Str_Unit), texts.Text(Str_Unit_Name),
+                      texts.Text(Str_Position), texts.Text(Str_Start_Bit), texts.Text(Str_Length),
+                      texts.Text(Str_Swap), texts.Text(Str_Swap_Word)},
+                     {0, 2, 4});
+    for (const image::Image_Object* object : objects)
+        table.Row({QString::fromLatin1(object->Type_Name()), QString::number(object->instance),
+                   object->name, QString::number(object->unit), bacnet::Desc_Unit(object->unit),
+                   QString::number(object->position), QString::number(object->bit),
+                   QString::number(object->length), Flag(object->swap), Flag(object->swap_word)});
+    return table.Html();
+}
+
+QString Objects_Section(const image::Decoded_Image* image, const QString& compile_error,
+                        const lang::String_Table& texts) {
+    QString html = Heading(texts.Text(Str_Objects));
+    if (!image)
+        return html + Paragraph(texts.Text(Str_No_Compile).arg(compile_error));
+    // The image groups its objects by type; the report lists them in table order, as the
+    // engineer entered them (the object numbers run over the read rows, then the write rows).
+    std::array<std::vector<const image::Image_Object*>, 2> tables;
+    for (const image::Image_Object& object : image->objects)
+        tables[object.table == bacnet::Access_Table::Read ? 0 : 1].push_back(&object);
+    for (auto& list : tables)
+        std::stable_sort(list.begin(), list.end(), [](const auto* a, const auto* b) {
+            return a->object_number < b->object_number;
+        });
+    html += QStringLiteral("<h3>") + Escaped(texts.Text(Str_Read_Table)) + QStringLiteral("</h3>") +
+            Objects_Table(tables[0], texts);
+    html += QStringLiteral("<h3>") + Escaped(texts.Text(Str_Write_Table)) +
+            QStringLiteral("</h3>") + Objects_Table(tables[1], texts);
+    return html;
+}
+
+QString Map_Section(const lang::String_Table& texts) {
+    // The picture takes most of a page: it starts one, with its heading.
+    QString html = QStringLiteral("<h2 style=\"page-break-before: always\">") +
+                   Escaped(texts.Text(Str_Map)) + QStringLiteral("</h2>");
+    html += QStringLiteral("<p><img src=\"%1\"/></p>").arg(QLatin1String(Map_Image_Name));
+    html += QStringLiteral("<table cellspacing=\"4\"><tr>");
+    for (int use = data_area::Data_Area_Model::Unused; use <= data_area::Data_Area_Model::Conflict;
+         ++use)
+        html += QStringLiteral("<td bgcolor=\"%1\" width=\"14\">&nbsp;&nbsp;&nbsp;</td><td>%2</td>")
+                    .arg(Use_Colour(use).name(), Escaped(texts.Text(Str_First_Use + use)));
+    html += QStringLiteral("</tr></table>");
+    return html + Paragraph(texts.Text(Str_Legend_Note));
+}
+
+QString Problems_Section(const QList<data_area::Finding>& findings,
+                         const lang::String_Table& texts) {
+    QString html = Heading(texts.Text(Str_Problems));
+    if (findings.isEmpty())
+        return html + Paragraph(texts.Text(1715)); // "No problems found."
+    QStringList headers;
+    for (int i = 0; i < 7; ++i)
+        headers << texts.Text(Str_First_Finding_Column + i);
+    Table_Html table(headers, {6}); // the message wraps
+    for (const data_area::Finding& finding : findings)
+        table.Row(
+            {texts.Text(finding.severity == data_area::Severity::Error ? Str_Error : Str_Warning),
+             finding.code, QString::fromLatin1(data_area::File_Name(finding.file)),
+             QString::fromLatin1(data_area::Table_Name(finding.table)),
+             finding.row ? QString::number(finding.row) : QString(), finding.column_name,
+             finding.message});
+    return html + table.Html();
+}
+
+QString Crc_Text(std::span<const uint8_t> bytes) {
+    return QStringLiteral("%1").arg(Crc32(bytes), 8, 16, QLatin1Char('0')).toUpper();
+}
+
+QString Compiled_Section(const image::Image_State* state, const QString& compile_error,
+                         const lang::String_Table& texts) {
+    QString html = Heading(texts.Text(Str_Compiled));
+    if (!state)
+        return html + Paragraph(texts.Text(Str_No_Compile).arg(compile_error));
+    Table_Html table({texts.Text(Str_File), texts.Text(Str_Size), texts.Text(Str_Crc)});
+    table.Row({QStringLiteral("bank1.bin"), QString::number(state->Bank1_Length),
+               Crc_Text(state->Bank1_Bytes())});
+    table.Row({QStringLiteral("bank2.bin"), QString::number(state->Bank2_Length),
+               Crc_Text(state->Bank2_Bytes())});
+    return html + table.Html();
+}
+
+} // namespace
+
+QImage Draw_Data_Area_Map(const data_area::Data_Area_Map& map, const lang::String_Table& texts) {
+    data_area::Data_Area_Model model(texts);
+    model.Set_Map(map);
+    const int rows = (project::Data_Area_Size + Map_Columns - 1) / Map_Columns;
+    QImage picture(Map_Label_Width + Map_Columns * Map_Cell + 1,
+                   Map_Label_Height + rows * Map_Cell + 1, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    QFont font = painter.font();
+    font.setPixelSize(9);
+    painter.setFont(font);
+    painter.setPen(QColor(0x40, 0x40, 0x40));
+    for (int column = 0; column < Map_Columns; column += 4)
+        painter.drawText(
+            QRect(Map_Label_Width + column * Map_Cell, 0, Map_Cell * 4, Map_Label_Height),
+            Qt::AlignLeft | Qt::AlignVCenter, QString::number(column));
+    for (int row = 0; row < rows; ++row)
+        painter.drawText(QRect(0, Map_Label_Height + row * Map_Cell, Map_Label_Width - 4, Map_Cell),
+                         Qt::AlignRight | Qt::AlignVCenter, QString::number(row * Map_Columns));
+    for (int byte = 0; byte < project::Data_Area_Size; ++byte) {
+        const QRect cell(Map_Label_Width + (byte % Map_Columns) * Map_Cell,
+                         Map_Label_Height + (byte / Map_Columns) * Map_Cell, Map_Cell, Map_Cell);
+        painter.fillRect(cell.adjusted(1, 1, 0, 0), Use_Colour(model.Use_Of(byte)));
+        if (!map.bytes[static_cast<size_t>(byte)].read.isEmpty())
+            painter.fillRect(QRect(cell.left() + 1, cell.bottom() - 2, cell.width() - 1, 3),
+                             QColor(0x40, 0x40, 0x40));
+    }
+    return picture;
+}
+
+Report Build_Report(const QString& folder, const QString& project_name, const QDateTime& when,
+                    const lang::String_Table& texts) {
+    Report report;
+    report.Project_Name = project_name;
+    report.Title = texts.Text(Str_Title);
+    report.Page_Text = texts.Text(Str_Page);
+
+    const data_area::Area_Project project = data_area::Read_Area_Project(folder, texts);
+    const data_area::Data_Area_Map map = data_area::Build_Map(project);
+    const QList<data_area::Finding> findings = data_area::Find_Problems(project, map, texts);
+    report.Map = Draw_Data_Area_Map(map, texts);
+
+    // Compiled in memory only: the bank files of the project stay as they are.
+    auto state = std::make_unique<image::Image_State>();
+    QString compile_error =
+        image::Compile_Image(project::Project_Paths::In_Folder(folder), *state, texts);
+    std::optional<image::Decoded_Image> decoded;
+    if (compile_error.isEmpty()) {
+        image::Image_Read read =
+            image::Read_Image(state->Bank1_Bytes(), state->Bank2_Bytes(), texts);
+        decoded = std::move(read.image);
+        compile_error = read.error;
+    }
+    const image::Decoded_Image* image = decoded ? &*decoded : nullptr;
+    const image::Image_State* compiled = compile_error.isEmpty() ? state.get() : nullptr;
+
+    QString html = QStringLiteral("<h1>") + Escaped(report.Title) + QStringLiteral("</h1>");
+    Table_Html about({texts.Text(Str_Setting), texts.Text(Str_Value)}, {1});
+    about.Row({texts.Text(Str_Project), project_name});
+    about.Row({texts.Text(Str_Date), when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
+    about.Row({texts.Text(Str_Version), QStringLiteral(QUILLON_VERSION)});
+    html += about.Html();
+    html += Settings_Section(image, project.ParGen, compile_error, texts);
+    html += HART_Section(project, texts);
+    html += Objects_Section(image, compile_error, texts);
+    html += Map_Section(texts);
+    html += Problems_Section(findings, texts);
+    html += Compiled_Section(compiled, compile_error, texts);
+    report.Body_Html = html;
+    return report;
+}
+
+} // namespace report
