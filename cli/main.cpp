@@ -33,8 +33,10 @@ constexpr auto Commands = std::to_array<Command>({
      "port P, default 10000) and print each variable found as address<TAB>preamble<TAB>device "
      "name<TAB>variable<TAB>classification<TAB>unit; progress and errors on stderr",
      Run_Scan},
-    {"ede", "ede PROJECT_FOLDER OUTPUT_FILE [--full-layout]",
-     "write the project's BACnet objects as an EDE file (compact layout unless --full-layout)",
+    {"ede", "ede PROJECT_FOLDER OUTPUT_FILE [--full-layout [--encoding utf-8|windows-1252]]",
+     "write the project's BACnet objects as an EDE file: the compact layout, or with "
+     "--full-layout the standard EDE file for building-automation tools (UTF-8 unless "
+     "--encoding windows-1252) and its _ObjTypes, _Units and _StateTexts files beside it",
      Run_Ede},
 });
 

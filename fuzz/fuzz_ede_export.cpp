@@ -20,7 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     QStringLiteral("Fuzz")};
     const QString output = QDir(fuzz::Scratch_Folder()).filePath(QStringLiteral("Fuzz.csv"));
     const QDateTime fixed(QDate(2026, 1, 2), QTime(3, 4, 5));
-    for (const bacnet::EDE_Layout layout : {bacnet::EDE_Layout::Compact, bacnet::EDE_Layout::Full})
-        (void)bacnet::Write_EDE_File(source, output, layout, fuzz::Texts(), fixed);
+    for (const bacnet::EDE_Format format :
+         {bacnet::EDE_Format(bacnet::EDE_Layout::Compact),
+          bacnet::EDE_Format(bacnet::EDE_Layout::Full),
+          bacnet::EDE_Format(bacnet::EDE_Layout::Full, bacnet::EDE_Encoding::Windows_1252)})
+        (void)bacnet::Write_EDE_File(source, output, format, fuzz::Texts(), fixed);
     return 0;
 }

@@ -335,20 +335,26 @@ void TFQuillonFirmWare::Show_BACnet_Access() {
 }
 
 void TFQuillonFirmWare::BACnet_EDE_File() {
-    // The compact layout comes first: it is the default, the full one is offered beside it.
+    // The compact layout comes first: it is the default, the full one is offered beside it, in
+    // UTF-8 or in the Windows code page for the tools that read only that.
     const QString compact = state_.Text(1366);
     const QString full = state_.Text(1367);
+    const QString full_windows = state_.Text(1998);
     QString filter;
     const QString chosen = QFileDialog::getSaveFileName(
-        this, state_.Text(1368), state_.Project_Folder, compact + QStringLiteral(";;") + full,
-        &filter, QFileDialog::DontConfirmOverwrite);
+        this, state_.Text(1368), state_.Project_Folder,
+        QStringList{compact, full, full_windows}.join(QStringLiteral(";;")), &filter,
+        QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return;
     const bacnet::EDE_Source source{state_.ParGen_File, state_.BACnet_Slave_File,
                                     state_.Project_Name};
-    bacnet::Export_EDE_Step(source, chosen,
-                            filter == full ? bacnet::EDE_Layout::Full : bacnet::EDE_Layout::Compact,
-                            prompt_, state_.String_Table);
+    bacnet::EDE_Format format;
+    if (filter == full)
+        format = {bacnet::EDE_Layout::Full, bacnet::EDE_Encoding::UTF_8};
+    else if (filter == full_windows)
+        format = {bacnet::EDE_Layout::Full, bacnet::EDE_Encoding::Windows_1252};
+    bacnet::Export_EDE_Step(source, chosen, format, prompt_, state_.String_Table);
 }
 
 void TFQuillonFirmWare::Update_Device() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bacnet/bacnet_object_types.h"
+#include "bacnet/served_names.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +35,7 @@ inline constexpr size_t BACnet_Records_Written(bool long_names) {
     return bacnet::Image_Object_Capacity(long_names);
 }
 inline constexpr size_t BACnet_Name_Limit(bool long_names) {
-    return long_names ? 32 : 16;
+    return static_cast<size_t>(bacnet::Object_Name_Chars(long_names));
 }
 
 // Parameter block (bank 1) offsets.
@@ -50,7 +51,7 @@ inline constexpr size_t Port_B = 0x036;
 inline constexpr size_t Port_C = 0x038;
 inline constexpr size_t BACnet_Port = 0x03A;
 inline constexpr size_t BACnet_Device_Name = 0x050;
-inline constexpr size_t BACnet_Device_Name_Chars = 15;
+inline constexpr size_t BACnet_Device_Name_Chars = bacnet::Device_Name_Chars;
 inline constexpr size_t Bank2_Address = 0x0F8;
 inline constexpr size_t MSTP_MAC_Address = 0x100;
 inline constexpr size_t MSTP_Max_Master = 0x101;

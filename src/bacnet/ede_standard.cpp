@@ -1,0 +1,388 @@
+#include "bacnet/ede_standard.h"
+
+#include "bacnet/bacnet_access.h"
+#include "bacnet/bacnet_object_types.h"
+#include "bacnet/eng_units.h"
+#include "bacnet/served_names.h"
+#include "lang/string_table.h"
+#include "project/numbers.h"
+#include "project/save_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+
+namespace bacnet {
+
+namespace {
+
+constexpr int Str_Refused = 1990;
+constexpr int Str_Empty_Object_Name = 1991;
+constexpr int Str_Unencodable = 1992;
+constexpr int Str_No_Device_Instance = 1993;
+constexpr int Str_Bad_Device_Instance = 1994;
+constexpr int Str_Object_Row = 1995;
+constexpr int Str_Project_Name = 1996;
+
+constexpr int Device_Object_Type = 8;
+constexpr int State_Text_Columns = 16; // the reference and 15 texts
+constexpr int Reference_List_Columns = 2;
+const QLatin1String Device_Description("HART/BACnet converter");
+
+struct Line {
+    QStringList fields;
+    QString where; // the row it comes from, in the words of the refusals; empty: fixed text
+};
+
+// The standard's names of the object types the file refers to.
+struct Type_Name {
+    int number;
+    const char* name;
+};
+constexpr auto Standard_Type_Names = std::to_array<Type_Name>({
+    {0, "analog-input"},
+    {1, "analog-output"},
+    {2, "analog-value"},
+    {3, "binary-input"},
+    {4, "binary-output"},
+    {5, "binary-value"},
+    {8, "device"},
+    {13, "multi-state-input"},
+    {14, "multi-state-output"},
+    {19, "multi-state-value"},
+    {21, "life-safety-point"},
+    {22, "life-safety-zone"},
+    {23, "accumulator"},
+    {30, "access-door"},
+    {40, "characterstring-value"},
+    {44, "datetime-value"},
+    {45, "integer-value"},
+    {46, "large-analog-value"},
+    {47, "octetstring-value"},
+    {48, "positive-integer-value"},
+});
+
+// Windows-1252 in 0x80..0x9F; 0 where the code page has no character.
+constexpr auto Windows_1252_High = std::to_array<char16_t>({
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+});
+static_assert(Windows_1252_High.size() == 32);
+
+std::optional<char> Windows_1252_Byte(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (size_t i = 0; i < Windows_1252_High.size(); ++i)
+        if (Windows_1252_High[i] != 0 && Windows_1252_High[i] == c)
+            return static_cast<char>(0x80 + i);
+    return std::nullopt;
+}
+
+QString Encoding_Name(EDE_Encoding encoding) {
+    return encoding == EDE_Encoding::UTF_8 ? QStringLiteral("UTF-8")
+                                           : QStringLiteral("Windows-1252");
+}
+
+// "€" (U+20AC), or the code alone for a character that does not show.
+QString Character_Text(char32_t c) {
+    const QString code =
+        QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QChar(u'0')).toUpper();
+    if (QChar::isSurrogate(c) || !QChar::isPrint(c))
+        return code;
+    return QStringLiteral("\"%1\" (%2)").arg(QString::fromUcs4(&c, 1), code);
+}
+
+// The lines of one file, padded to its columns, then encoded; a line the encoding cannot
+// hold becomes a refusal naming where it comes from.
+class File_Text {
+public:
+    File_Text(int columns, EDE_Encoding encoding, QStringList& faults,
+              const lang::String_Table& texts)
+        : columns_(columns), encoding_(encoding), faults_(faults), texts_(texts) {}
+
+    void Add(const Line& line) {
+        QStringList fields;
+        fields.reserve(columns_);
+        for (const QString& field : line.fields)
+            fields << EDE_Field(field);
+        while (fields.size() < columns_)
+            fields << QString();
+        const QString text = fields.join(u';') + QStringLiteral("\r\n");
+        if (const std::optional<char32_t> bad = Encode_EDE_Text(text, encoding_, bytes_))
+            faults_ << texts_.Text(Str_Unencodable)
+                           .arg(line.where, Encoding_Name(encoding_), Character_Text(*bad));
+    }
+
+    QByteArray Bytes() const { return bytes_; }
+
+private:
+    int columns_;
+    EDE_Encoding encoding_;
+    QStringList& faults_;
+    const lang::String_Table& texts_;
+    QByteArray bytes_;
+};
+
+// The title and the five header lines every file of the set begins with.
+void Add_Header(File_Text& file, const QString& project_name, const QDateTime& now,
+                const lang::String_Table& texts) {
+    file.Add({{QStringLiteral("#Engineering-Data-Exchange - B.I.G.-EU")}, {}});
+    file.Add({{QStringLiteral("PROJECT_NAME"), project_name},
+              texts.Text(Str_Project_Name).arg(project_name)});
+    file.Add({{QStringLiteral("VERSION_OF_REFERENCEFILE"), QStringLiteral("1")}, {}});
+    file.Add({{QStringLiteral("TIMESTAMP_OF_LAST_CHANGE"),
+               now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))},
+              {}});
+    file.Add({{QStringLiteral("AUTHOR_OF_LAST_CHANGE"), QStringLiteral("Tolmex")}, {}});
+    file.Add({{QStringLiteral("VERSION_OF_LAYOUT"), QStringLiteral("2.3")}, {}});
+}
+
+// One object of the file, with what sorts it.
+struct Object_Line {
+    int type = 0;
+    int instance = 0;
+    Line line;
+};
+
+struct Device {
+    QString instance; // as the file writes it
+    Line line;
+};
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// The device row, or the refusals of its instance and name.
+Device Make_Device(const EDE_Settings& settings, const QString& par_gen, QStringList& faults,
+                   const lang::String_Table& texts) {
+    const QString file = Native(par_gen);
+    const QLatin1String instance_element(settings.MSTP ? "BACnet_Ser_DEV_IDE" : "BACnet_DEV_IDE");
+    const QLatin1String name_element(settings.MSTP ? "BACnet_Ser_NAME_STA" : "BACnet_NAME_STA");
+    Device device;
+    device.instance = settings.Device_Instance;
+    if (settings.Device_Instance.isEmpty()) {
+        faults << texts.Text(Str_No_Device_Instance).arg(file, instance_element);
+    } else {
+        const std::optional<int32_t> number = project::Int32_Value(settings.Device_Instance);
+        if (number && *number >= 0 && *number <= Max_Device_Instance)
+            device.instance = QString::number(*number);
+        else
+            faults << texts.Text(Str_Bad_Device_Instance)
+                          .arg(file, instance_element, settings.Device_Instance);
+    }
+    const QString where = file + QStringLiteral(": ") + name_element;
+    const QString name = Served_Text(settings.Device_Name, Device_Name_Chars);
+    if (name.isEmpty())
+        faults << texts.Text(Str_Empty_Object_Name).arg(where);
+    const QString type = QString::number(Device_Object_Type);
+    device.line = {{device.instance + u'_' + type + u'_' + device.instance, device.instance, name,
+                    type, device.instance, Device_Description, {}, {}, {}, QStringLiteral("N")},
+                   where};
+    return device;
+}
+
+// The object rows as the converter serves them, or the refusals of their rows.
+QList<Object_Line> Make_Objects(const BACnet_Access_File& file, const Object_Numbering& numbering,
+                                const EDE_Settings& settings, const QString& device_instance,
+                                QStringList& faults, const lang::String_Table& texts) {
+    QList<Object_Line> objects;
+    objects.reserve(numbering.objects.size());
+    for (const Numbered_Object& numbered : numbering.objects) {
+        const Stored_Row& row = file.Rows(numbered.table)[numbered.row];
+        const QString where =
+            texts.Text(Str_Object_Row)
+                .arg(file.file,
+                     QLatin1String(numbered.table == Access_Table::Read ? "BACnet_in_Read"
+                                                                        : "BACnet_in_Write"),
+                     QString::number(numbered.row + 1));
+        const QString name =
+            Served_Text(row.fields.Mnemonic, Object_Name_Chars(settings.Desc_Lenght));
+        if (name.isEmpty())
+            faults << texts.Text(Str_Empty_Object_Name).arg(where);
+        const std::optional<int32_t> unit = project::Int32_Value(row.fields.Eng_Unit);
+        if (!unit)
+            faults << Row_Attribute_Error(
+                file.file, numbered.table, numbered.row + 1, Attribute_Name(Attr_Eng_Unit),
+                texts.Text(attribute_text::Not_Integer).arg(row.fields.Eng_Unit), texts);
+        const int type =
+            BACnet_Object_Types()[static_cast<size_t>(numbered.type_index)].object_type;
+        const QString type_text = QString::number(type);
+        const QString instance = QString::number(numbered.instance);
+        // The image keeps the unit in 16 bits.
+        const QString unit_code = QString::number(static_cast<uint16_t>(unit.value_or(0)));
+        const QString settable =
+            QLatin1String(numbered.table == Access_Table::Write ? "Y" : "N");
+        objects.append({type,
+                        numbered.instance,
+                        {{device_instance + u'_' + type_text + u'_' + instance, device_instance,
+                          name, type_text, instance, name, {}, {}, {}, settable, {}, {}, {}, {},
+                          unit_code},
+                         where}});
+    }
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const Object_Line& a, const Object_Line& b) {
+                         return std::pair(a.type, a.instance) < std::pair(b.type, b.instance);
+                     });
+    return objects;
+}
+
+QByteArray Object_Types_File(File_Text& file) {
+    QList<int> numbers{Device_Object_Type};
+    for (const BACnet_Object_Type& type : BACnet_Object_Types())
+        numbers << type.object_type;
+    std::sort(numbers.begin(), numbers.end());
+    file.Add({{QStringLiteral("# object-type"), QStringLiteral("object-type-text")}, {}});
+    for (const int number : numbers) {
+        const auto* const known =
+            std::find_if(Standard_Type_Names.begin(), Standard_Type_Names.end(),
+                         [number](const Type_Name& name) { return name.number == number; });
+        Q_ASSERT(known != Standard_Type_Names.end());
+        file.Add({{QString::number(number), QLatin1String(known->name)}, {}});
+    }
+    return file.Bytes();
+}
+
+QByteArray Units_File(File_Text& file) {
+    file.Add({{QStringLiteral("# unit-code"), QStringLiteral("unit-text")}, {}});
+    for (int unit = 0; unit < Unit_Catalogue_Size; ++unit)
+        file.Add({{QString::number(unit), Desc_Unit(unit)}, {}});
+    return file.Bytes();
+}
+
+QByteArray State_Texts_File(File_Text& file) {
+    QStringList titles{QStringLiteral("# state-text-reference")};
+    for (int text = 1; text < State_Text_Columns; ++text)
+        titles << QStringLiteral("text %1").arg(text);
+    file.Add({titles, {}});
+    return file.Bytes(); // no state texts are configured
+}
+
+} // namespace
+
+QStringList EDE_Companion_Files(const QString& output) {
+    const QFileInfo info(output);
+    const QString base = info.dir().filePath(info.completeBaseName());
+    return {base + QStringLiteral("_ObjTypes.csv"), base + QStringLiteral("_Units.csv"),
+            base + QStringLiteral("_StateTexts.csv")};
+}
+
+QString EDE_Field(const QString& text) {
+    static const QString special = QStringLiteral(";\"\r\n");
+    if (std::none_of(text.begin(), text.end(),
+                     [](QChar c) { return special.contains(c); }))
+        return text;
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+std::optional<char32_t> Encode_EDE_Text(const QString& text, EDE_Encoding encoding,
+                                        QByteArray& bytes) {
+    QByteArray encoded;
+    encoded.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            return c; // half of a pair is no character
+        }
+        if (encoding == EDE_Encoding::UTF_8)
+            continue;
+        const std::optional<char> byte = Windows_1252_Byte(c);
+        if (!byte)
+            return c;
+        encoded += *byte;
+    }
+    bytes += encoding == EDE_Encoding::UTF_8 ? text.toUtf8() : encoded;
+    return std::nullopt;
+}
+
+QString Build_Standard_EDE(const EDE_Source& source, EDE_Encoding encoding, const QDateTime& now,
+                           EDE_File_Set& files, const lang::String_Table& texts) {
+    EDE_Settings settings;
+    QString error = Read_EDE_Settings(source.ParGen_File, settings, texts);
+    if (!error.isEmpty())
+        return error;
+    const BACnet_Access_File access = Read_BACnet_Access_File(source.BACnet_Slave_File, texts);
+    if (access.status == project::Load_Status::Failed)
+        return access.error;
+    error = Check_Required_Attributes(access, {Attr_Data_Type, Attr_Eng_Unit, Attr_Mnemonic},
+                                      texts);
+    if (!error.isEmpty())
+        return error;
+    const Object_Numbering numbering = Number_Objects(access.Data_Types(Access_Table::Read),
+                                                      access.Data_Types(Access_Table::Write));
+    error = Check_Image_Capacity(access.file, numbering.objects.size(), settings.Desc_Lenght,
+                                 texts);
+    if (!error.isEmpty())
+        return error;
+
+    QStringList faults;
+    const Device device = Make_Device(settings, source.ParGen_File, faults, texts);
+    const QList<Object_Line> objects =
+        Make_Objects(access, numbering, settings, device.instance, faults, texts);
+
+    File_Text ede(EDE_Columns, encoding, faults, texts);
+    Add_Header(ede, source.Project_Name, now, texts);
+    QStringList mandatory{QStringLiteral("#mandatory")};
+    for (int column = 1; column < EDE_Columns; ++column)
+        mandatory << QLatin1String(column < 5 ? "mandatory" : "optional");
+    ede.Add({mandatory, {}});
+    ede.Add({{QStringLiteral("# keyname"), QStringLiteral("device obj.-instance"),
+              QStringLiteral("object-name"), QStringLiteral("object-type"),
+              QStringLiteral("object-instance"), QStringLiteral("description"),
+              QStringLiteral("present-value-default"), QStringLiteral("min-present-value"),
+              QStringLiteral("max-present-value"), QStringLiteral("settable"),
+              QStringLiteral("supports COV"), QStringLiteral("hi-limit"),
+              QStringLiteral("low-limit"), QStringLiteral("state-text-reference"),
+              QStringLiteral("unit-code"), QStringLiteral("vendor-specific-address")},
+             {}});
+    ede.Add(device.line);
+    for (const Object_Line& object : objects)
+        ede.Add(object.line);
+
+    // The companions' header names the project too; its refusal is already listed once.
+    QStringList repeated;
+    File_Text object_types(Reference_List_Columns, encoding, repeated, texts);
+    File_Text units(Reference_List_Columns, encoding, repeated, texts);
+    File_Text state_texts(State_Text_Columns, encoding, repeated, texts);
+    for (File_Text* file : {&object_types, &units, &state_texts})
+        Add_Header(*file, source.Project_Name, now, texts);
+
+    if (!faults.isEmpty())
+        return texts.Text(Str_Refused) + u'\n' + faults.join(u'\n');
+    files.objects = ede.Bytes();
+    files.object_types = Object_Types_File(object_types);
+    files.units = Units_File(units);
+    files.state_texts = State_Texts_File(state_texts);
+    return {};
+}
+
+QString Write_Standard_EDE(const EDE_Source& source, const QString& output, EDE_Encoding encoding,
+                           const lang::String_Table& texts, const QDateTime& now) {
+    EDE_File_Set files;
+    QString error = Build_Standard_EDE(source, encoding, now, files, texts);
+    if (!error.isEmpty())
+        return error;
+    const QStringList companions = EDE_Companion_Files(output);
+    const std::array<std::pair<QString, const QByteArray*>, 4> writes{{
+        {output, &files.objects},
+        {companions[0], &files.object_types},
+        {companions[1], &files.units},
+        {companions[2], &files.state_texts},
+    }};
+    for (const auto& [path, bytes] : writes) {
+        error = project::Save_File_Atomically(path, *bytes, texts);
+        if (!error.isEmpty())
+            return error;
+    }
+    return {};
+}
+
+} // namespace bacnet
