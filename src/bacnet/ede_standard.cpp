@@ -179,8 +179,16 @@ Device Make_Device(const EDE_Settings& settings, const QString& par_gen, QString
     if (name.isEmpty())
         faults << texts.Text(Str_Empty_Object_Name).arg(where);
     const QString type = QString::number(Device_Object_Type);
-    device.line = {{device.instance + u'_' + type + u'_' + device.instance, device.instance, name,
-                    type, device.instance, Device_Description, {}, {}, {}, QStringLiteral("N")},
+    device.line = {{device.instance + u'_' + type + u'_' + device.instance,
+                    device.instance,
+                    name,
+                    type,
+                    device.instance,
+                    Device_Description,
+                    {},
+                    {},
+                    {},
+                    QStringLiteral("N")},
                    where};
     return device;
 }
@@ -214,12 +222,23 @@ QList<Object_Line> Make_Objects(const BACnet_Access_File& file, const Object_Num
         const QString instance = QString::number(numbered.instance);
         // The image keeps the unit in 16 bits.
         const QString unit_code = QString::number(static_cast<uint16_t>(unit.value_or(0)));
-        const QString settable =
-            QLatin1String(numbered.table == Access_Table::Write ? "Y" : "N");
+        const QString settable = QLatin1String(numbered.table == Access_Table::Write ? "Y" : "N");
         objects.append({type,
                         numbered.instance,
-                        {{device_instance + u'_' + type_text + u'_' + instance, device_instance,
-                          name, type_text, instance, name, {}, {}, {}, settable, {}, {}, {}, {},
+                        {{device_instance + u'_' + type_text + u'_' + instance,
+                          device_instance,
+                          name,
+                          type_text,
+                          instance,
+                          name,
+                          {},
+                          {},
+                          {},
+                          settable,
+                          {},
+                          {},
+                          {},
+                          {},
                           unit_code},
                          where}});
     }
@@ -272,8 +291,7 @@ QStringList EDE_Companion_Files(const QString& output) {
 
 QString EDE_Field(const QString& text) {
     static const QString special = QStringLiteral(";\"\r\n");
-    if (std::none_of(text.begin(), text.end(),
-                     [](QChar c) { return special.contains(c); }))
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); }))
         return text;
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));
@@ -312,14 +330,14 @@ QString Build_Standard_EDE(const EDE_Source& source, EDE_Encoding encoding, cons
     const BACnet_Access_File access = Read_BACnet_Access_File(source.BACnet_Slave_File, texts);
     if (access.status == project::Load_Status::Failed)
         return access.error;
-    error = Check_Required_Attributes(access, {Attr_Data_Type, Attr_Eng_Unit, Attr_Mnemonic},
-                                      texts);
+    error =
+        Check_Required_Attributes(access, {Attr_Data_Type, Attr_Eng_Unit, Attr_Mnemonic}, texts);
     if (!error.isEmpty())
         return error;
     const Object_Numbering numbering = Number_Objects(access.Data_Types(Access_Table::Read),
                                                       access.Data_Types(Access_Table::Write));
-    error = Check_Image_Capacity(access.file, numbering.objects.size(), settings.Desc_Lenght,
-                                 texts);
+    error =
+        Check_Image_Capacity(access.file, numbering.objects.size(), settings.Desc_Lenght, texts);
     if (!error.isEmpty())
         return error;
 

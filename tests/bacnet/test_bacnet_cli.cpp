@@ -14,7 +14,8 @@ private:
         const QString folder = dir.filePath("Plant");
         [&] {
             QVERIFY(Write_Test_File(folder + "/ParGen.xml",
-                                    Par_Gen_File("<BACnet_DEV_IDE>9</BACnet_DEV_IDE>")));
+                                    Par_Gen_File("<BACnet_DEV_IDE>9</BACnet_DEV_IDE>"
+                                                 "<BACnet_NAME_STA>plant</BACnet_NAME_STA>")));
             if (!access.isEmpty())
                 QVERIFY(Write_Test_File(folder + "/BACnet_Slave.xml", access));
         }();
@@ -28,6 +29,12 @@ private Q_SLOTS:
         QTest::newRow("one path") << QStringList{"ede", "a"};
         QTest::newRow("three paths") << QStringList{"ede", "a", "b", "c"};
         QTest::newRow("unknown option") << QStringList{"ede", "a", "b", "--full"};
+        QTest::newRow("encoding of the compact layout")
+            << QStringList{"ede", "a", "b", "--encoding", "windows-1252"};
+        QTest::newRow("unknown encoding")
+            << QStringList{"ede", "a", "b", "--full-layout", "--encoding", "latin-1"};
+        QTest::newRow("encoding not named")
+            << QStringList{"ede", "a", "b", "--full-layout", "--encoding"};
     }
 
     void ede_usage() {
@@ -52,14 +59,31 @@ private Q_SLOTS:
         QVERIFY(bytes.contains("object-instance;description;unit-code;\r\n"));
     }
 
+    void ede_writes_the_full_layout_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("UTF-8 by default")
+            << QStringList{"--full-layout"} << QByteArray("Ausg\xc3\xa4nge");
+        QTest::newRow("UTF-8 named")
+            << QStringList{"--encoding", "UTF-8", "--full-layout"} << QByteArray("Ausg\xc3\xa4nge");
+        QTest::newRow("Windows-1252") << QStringList{"--full-layout", "--encoding", "windows-1252"}
+                                      << QByteArray("Ausg\xe4nge");
+    }
+
     void ede_writes_the_full_layout() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, name);
         QTemporaryDir dir;
-        const QString folder =
-            Make_Project(dir, Access_File({}, {Access_Row("Analog Out", "0", "4", "Out")}));
+        const QString folder = Make_Project(
+            dir, Access_File({}, {Access_Row("Analog Out", "0", "4", "Ausg\u00e4nge")}));
         const QString output = dir.filePath("full.csv");
-        const Cli_Result result = Run_Cli({"ede", "--full-layout", folder, output});
+        const Cli_Result result = Run_Cli(QStringList{"ede", folder, output} + options);
         QCOMPARE(result.exit_code, 0);
-        QVERIFY(Read_Test_File(output).endsWith("\r\n9_Out_0;9;Out;1;0;Out;;;;;;;;;62;;\r\n"));
+        QVERIFY(result.out.isEmpty() && result.err.isEmpty());
+        QVERIFY(Read_Test_File(output).endsWith("\r\n9_1_0;9;" + name + ";1;0;" + name +
+                                                ";;;;Y;;;;;62;\r\n"));
+        for (const char* companion : {"full_ObjTypes.csv", "full_Units.csv", "full_StateTexts.csv"})
+            QVERIFY(QFile::exists(dir.filePath(companion)));
     }
 
     void ede_failure_writes_nothing() {

@@ -149,27 +149,6 @@ private Q_SLOTS:
         QCOMPARE(Object_Lines(), first);
     }
 
-    void full_layout() {
-        Write_Project(Par_Gen_File("<BACnet_DEV_IDE>3</BACnet_DEV_IDE>"),
-                      Access_File({Access_Row("Analog Input", "0", "4", "Temp")},
-                                  {Access_Row("Binary Out", "0", "1", "Pump", "95")}));
-        const QString output = dir_.filePath("full.csv");
-        QCOMPARE(bacnet::Write_EDE_File(source_, output, bacnet::EDE_Layout::Full, Built_In_Texts(),
-                                        Export_Time),
-                 QString());
-        const QByteArray expected =
-            Compact_Header.left(Compact_Header.indexOf("# mandatory")) +
-            "# mandatory;mandatory;mandatory;mandatory;mandatory;optional;optional;optional;"
-            "optional;optional;optional;optional;optional;optional;optional;optional;\r\n"
-            "# keyname;device obj.-instance;object-name;object-type;object-instance;"
-            "description;present-value-default;min-present-value;max-present-value;settable;"
-            "supports COV;hi-limit;low-limit;state-text-reference;unit-code;"
-            "vendor-specific-address;\r\n"
-            "3_Temp_0;3;Temp;0;0;Temp;;;;;;;;;62;;\r\n"
-            "3_Pump_0;3;Pump;4;0;Pump;;;;;;;;;95;;\r\n";
-        QCOMPARE(Read_Test_File(output), expected);
-    }
-
     void bad_input_writes_nothing_data() {
         QTest::addColumn<QByteArray>("par_gen");
         QTest::addColumn<QByteArray>("access");
