@@ -147,6 +147,32 @@ struct Object_Line {
     Line line;
 };
 
+// The 16 fields of a device or object row; the columns the converter has no value for stay
+// empty.
+struct Row_Values {
+    QString device;
+    QString name;
+    int type = 0;
+    QString instance;
+    QString description;
+    QString settable;
+    QString unit;
+};
+
+QStringList Row_Fields(const Row_Values& row) {
+    const QString type = QString::number(row.type);
+    QStringList fields(EDE_Columns);
+    fields[0] = row.device + u'_' + type + u'_' + row.instance; // unique: one per identifier
+    fields[1] = row.device;
+    fields[2] = row.name;
+    fields[3] = type;
+    fields[4] = row.instance;
+    fields[5] = row.description;
+    fields[9] = row.settable;
+    fields[14] = row.unit;
+    return fields;
+}
+
 struct Device {
     QString instance; // as the file writes it
     Line line;
@@ -178,17 +204,13 @@ Device Make_Device(const EDE_Settings& settings, const QString& par_gen, QString
     const QString name = Served_Text(settings.Device_Name, Device_Name_Chars);
     if (name.isEmpty())
         faults << texts.Text(Str_Empty_Object_Name).arg(where);
-    const QString type = QString::number(Device_Object_Type);
-    device.line = {{device.instance + u'_' + type + u'_' + device.instance,
-                    device.instance,
-                    name,
-                    type,
-                    device.instance,
-                    Device_Description,
-                    {},
-                    {},
-                    {},
-                    QStringLiteral("N")},
+    device.line = {Row_Fields({device.instance,
+                               name,
+                               Device_Object_Type,
+                               device.instance,
+                               Device_Description,
+                               QStringLiteral("N"),
+                               {}}),
                    where};
     return device;
 }
@@ -218,29 +240,14 @@ QList<Object_Line> Make_Objects(const BACnet_Access_File& file, const Object_Num
                 texts.Text(attribute_text::Not_Integer).arg(row.fields.Eng_Unit), texts);
         const int type =
             BACnet_Object_Types()[static_cast<size_t>(numbered.type_index)].object_type;
-        const QString type_text = QString::number(type);
         const QString instance = QString::number(numbered.instance);
+        const QString settable = QLatin1String(numbered.table == Access_Table::Write ? "Y" : "N");
         // The image keeps the unit in 16 bits.
         const QString unit_code = QString::number(static_cast<uint16_t>(unit.value_or(0)));
-        const QString settable = QLatin1String(numbered.table == Access_Table::Write ? "Y" : "N");
-        objects.append({type,
-                        numbered.instance,
-                        {{device_instance + u'_' + type_text + u'_' + instance,
-                          device_instance,
-                          name,
-                          type_text,
-                          instance,
-                          name,
-                          {},
-                          {},
-                          {},
-                          settable,
-                          {},
-                          {},
-                          {},
-                          {},
-                          unit_code},
-                         where}});
+        objects.append(
+            {type, numbered.instance,
+             Line{Row_Fields({device_instance, name, type, instance, name, settable, unit_code}),
+                  where}});
     }
     std::stable_sort(objects.begin(), objects.end(),
                      [](const Object_Line& a, const Object_Line& b) {

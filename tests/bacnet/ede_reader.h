@@ -28,7 +28,7 @@ struct EDE_Read_Object {
 };
 
 struct EDE_Read {
-    QString error; // empty when the file follows every rule
+    QString error;                 // empty when the file follows every rule
     QMap<QString, QString> header; // PROJECT_NAME ... VERSION_OF_LAYOUT
     EDE_Read_Object device;
     QList<EDE_Read_Object> objects; // every row but the device row, in file order
@@ -77,7 +77,8 @@ inline QList<QStringList> Parse_Semicolon_Records(const QString& text, QString& 
             continue;
         }
         if (c == u'"') {
-            error = QStringLiteral("bare quote inside a field of record %1").arg(records.size() + 1);
+            error =
+                QStringLiteral("bare quote inside a field of record %1").arg(records.size() + 1);
             return {};
         }
         if (c == u';') {
@@ -147,7 +148,8 @@ inline EDE_Read Read_EDE(const QByteArray& bytes, const char* encoding = "UTF-8"
     for (qsizetype r = 0; r < records.size(); ++r)
         if (records[r].size() != 16)
             return fail(QStringLiteral("%1 fields, not 16").arg(records[r].size()), r);
-    if (records.size() < 8 || records[0][0] != QLatin1String("#Engineering-Data-Exchange - B.I.G.-EU"))
+    if (records.size() < 8 ||
+        records[0][0] != QLatin1String("#Engineering-Data-Exchange - B.I.G.-EU"))
         return fail(QStringLiteral("no title"), 0);
     const QStringList keys{"PROJECT_NAME", "VERSION_OF_REFERENCEFILE", "TIMESTAMP_OF_LAST_CHANGE",
                            "AUTHOR_OF_LAST_CHANGE", "VERSION_OF_LAYOUT"};

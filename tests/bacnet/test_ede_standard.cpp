@@ -24,12 +24,14 @@ const QString Demo_Plant = Source.filePath(QStringLiteral("examples/Demo Plant")
 // The standard's object type numbers of the dialog's type names, written out here so that the
 // reader's findings are checked against the standard rather than against the program.
 const QMap<QString, int> Type_Numbers{
-    {"Analog Input", 0},         {"Analog Out", 1},         {"Analog Value", 2},
-    {"Binary Input", 3},         {"Binary Out", 4},         {"Binary Value", 5},
-    {"Multi State Input", 13},   {"Multi State Output", 14}, {"Multi State Value", 19},
-    {"Life Safety Point", 21},   {"Life Safety Zone", 22},  {"Accumulator", 23},
-    {"Access Door", 30},         {"Integer Value", 45},     {"Large Analog Value", 46},
-    {"Positive Integer Value", 48},
+    {"Analog Input", 0},        {"Analog Out", 1},
+    {"Analog Value", 2},        {"Binary Input", 3},
+    {"Binary Out", 4},          {"Binary Value", 5},
+    {"Multi State Input", 13},  {"Multi State Output", 14},
+    {"Multi State Value", 19},  {"Life Safety Point", 21},
+    {"Life Safety Zone", 22},   {"Accumulator", 23},
+    {"Access Door", 30},        {"Integer Value", 45},
+    {"Large Analog Value", 46}, {"Positive Integer Value", 48},
 };
 
 const QStringList Read_Types{"Analog Input",      "Analog Value",           "Binary Input",
@@ -37,10 +39,10 @@ const QStringList Read_Types{"Analog Input",      "Analog Value",           "Bin
                              "Integer Value",     "Multi State Input",      "Multi State Value",
                              "Life Safety Point", "Life Safety Zone",       "Access Door",
                              "Accumulator"};
-const QStringList Write_Types{"Analog Out",        "Analog Value",       "Binary Out",
-                              "Binary Value",      "Positive Integer Value",
-                              "Large Analog Value", "Integer Value",     "Multi State Output",
-                              "Multi State Value", "Access Door"};
+const QStringList Write_Types{"Analog Out",    "Analog Value",           "Binary Out",
+                              "Binary Value",  "Positive Integer Value", "Large Analog Value",
+                              "Integer Value", "Multi State Output",     "Multi State Value",
+                              "Access Door"};
 
 // One row of a test project and the object the converter serves for it.
 struct Row {
@@ -115,8 +117,8 @@ private:
             write_rows << Row_Element(row);
         [&] {
             QVERIFY(Write_Test_File(folder + "/ParGen.xml", Par_Gen_File(par_gen)));
-            QVERIFY(Write_Test_File(folder + "/BACnet_Slave.xml",
-                                    Access_File(read_rows, write_rows)));
+            QVERIFY(
+                Write_Test_File(folder + "/BACnet_Slave.xml", Access_File(read_rows, write_rows)));
         }();
         return folder;
     }
@@ -144,14 +146,15 @@ private Q_SLOTS:
         QCOMPARE(result.exit_code, 0);
         QByteArray written = Read_Test_File(output);
         // Only the time stamp changes from one export to the next; its form does not.
-        static const QRegularExpression stamp(
-            QStringLiteral("\r\nTIMESTAMP_OF_LAST_CHANGE;\\d\\d:\\d\\d:\\d\\d \\d\\d/\\d\\d/\\d{4};"));
+        static const QRegularExpression stamp(QStringLiteral(
+            "\r\nTIMESTAMP_OF_LAST_CHANGE;\\d\\d:\\d\\d:\\d\\d \\d\\d/\\d\\d/\\d{4};"));
         const QString text = QString::fromLatin1(written);
         QVERIFY(text.contains(stamp));
         written = QString(text)
                       .replace(stamp, "\r\nTIMESTAMP_OF_LAST_CHANGE;HH:mm:ss dd/MM/yyyy;")
                       .toLatin1();
-        QCOMPARE(written, Read_Test_File(Source.filePath("tests/golden/demo-plant/ede-compact.csv")));
+        QCOMPARE(written,
+                 Read_Test_File(Source.filePath("tests/golden/demo-plant/ede-compact.csv")));
     }
 
     // Every object the compact layout lists (trusted by its golden file) is read from the full
@@ -167,8 +170,7 @@ private Q_SLOTS:
             Read_Test_File(Source.filePath("tests/golden/demo-plant/ede-compact.csv")).split('\n');
         QList<EDE_Read_Object> expected;
         QSet<QString> write_names;
-        const QString access =
-            QString::fromUtf8(Read_Test_File(Demo_Plant + "/BACnet_Slave.xml"));
+        const QString access = QString::fromUtf8(Read_Test_File(Demo_Plant + "/BACnet_Slave.xml"));
         const QString write_table = access.mid(access.indexOf("<BACnet_in_Write>"));
         for (const QByteArray& line : lines.mid(7)) {
             const QStringList f = QString::fromLatin1(line.trimmed()).split(u';');
@@ -206,20 +208,20 @@ private Q_SLOTS:
             for (int i = 0; i < count; ++i) {
                 const QString name =
                     QStringLiteral("%1 object number %2 of the table").arg(table).arg(i);
-                made.append({types[i % types.size()], name, name.left(limit),
-                             QString::number(i % 237)});
+                made.append(
+                    {types[i % types.size()], name, name.left(limit), QString::number(i % 237)});
             }
             return made;
         };
         const QList<Row> read = rows(read_rows, Read_Types, "Read");
         const QList<Row> write = rows(write_rows, Write_Types, "Write");
-        const QString folder = Make_Project(
-            "Largest",
-            QStringLiteral("<BACnet_DEV_IDE>4194302</BACnet_DEV_IDE>"
-                           "<BACnet_NAME_STA>largest</BACnet_NAME_STA>"
-                           "<BACnet_Desc_Chars_Limit>%1</BACnet_Desc_Chars_Limit>")
-                .arg(long_names ? 1 : 0),
-            read, write);
+        const QString folder =
+            Make_Project("Largest",
+                         QStringLiteral("<BACnet_DEV_IDE>4194302</BACnet_DEV_IDE>"
+                                        "<BACnet_NAME_STA>largest</BACnet_NAME_STA>"
+                                        "<BACnet_Desc_Chars_Limit>%1</BACnet_Desc_Chars_Limit>")
+                             .arg(long_names ? 1 : 0),
+                         read, write);
         const EDE_Read found = Export_And_Read(folder);
         QVERIFY2(found.error.isEmpty(), qPrintable(found.error));
         QCOMPARE(found.device.instance, 4194302);
@@ -252,7 +254,8 @@ private Q_SLOTS:
         };
         const QList<Row> write{{"Analog Out", "Pump", "Pump"}, {"Binary Out", "Pump", "Pump"}};
         const QString folder = Make_Project(
-            "Hostile", "<BACnet_DEV_IDE>7</BACnet_DEV_IDE><BACnet_NAME_STA>k\u00fcche;1</BACnet_NAME_STA>",
+            "Hostile",
+            "<BACnet_DEV_IDE>7</BACnet_DEV_IDE><BACnet_NAME_STA>k\u00fcche;1</BACnet_NAME_STA>",
             read, write);
         const EDE_Read found = Export_And_Read(folder, encoding.constData());
         QVERIFY2(found.error.isEmpty(), qPrintable(found.error));
@@ -261,9 +264,9 @@ private Q_SLOTS:
 
         // The names are the ones the compiled image holds, character for character.
         QCOMPARE(Run_Cli({"compile", folder}).exit_code, 0);
-        const QByteArray area =
-            Read_Test_File(folder + "/bin/bank2.bin").mid(16 * 2047, 0x8800);
-        QStringList image_names = QString::fromLatin1(area.mid(1)).split(QChar(0), Qt::SkipEmptyParts);
+        const QByteArray area = Read_Test_File(folder + "/bin/bank2.bin").mid(16 * 2047, 0x8800);
+        QStringList image_names =
+            QString::fromLatin1(area.mid(1)).split(QChar(0), Qt::SkipEmptyParts);
         QStringList ede_names;
         for (const EDE_Read_Object& object : found.objects)
             ede_names << object.name;
@@ -278,7 +281,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("write");
         QTest::addColumn<QByteArray>("encoding");
         QTest::addColumn<QStringList>("named");
-        const QString ip = "<BACnet_DEV_IDE>5</BACnet_DEV_IDE><BACnet_NAME_STA>dev</BACnet_NAME_STA>";
+        const QString ip =
+            "<BACnet_DEV_IDE>5</BACnet_DEV_IDE><BACnet_NAME_STA>dev</BACnet_NAME_STA>";
         const QStringList fine{"Analog Input|ok"};
         QTest::newRow("empty object names, both tables")
             << ip << QStringList{"Analog Input|ok", "Analog Input|"}
@@ -288,9 +292,9 @@ private Q_SLOTS:
         QTest::newRow("a name the image ends at once")
             << ip << QStringList{"Analog Input|\u0100x"} << QStringList{} << QByteArray("UTF-8")
             << QStringList{"table BACnet_in_Read, row 1: the object name is empty"};
-        QTest::newRow("no ParGen.xml") << QString() << fine << QStringList{} << QByteArray("UTF-8")
-                                       << QStringList{"BACnet_DEV_IDE is empty",
-                                                      "BACnet_NAME_STA: the object name is empty"};
+        QTest::newRow("no ParGen.xml")
+            << QString() << fine << QStringList{} << QByteArray("UTF-8")
+            << QStringList{"BACnet_DEV_IDE is empty", "BACnet_NAME_STA: the object name is empty"};
         QTest::newRow("empty device instance")
             << "<BACnet_DEV_IDE></BACnet_DEV_IDE><BACnet_NAME_STA>dev</BACnet_NAME_STA>" << fine
             << QStringList{} << QByteArray("UTF-8") << QStringList{"BACnet_DEV_IDE is empty"};
@@ -353,10 +357,10 @@ private Q_SLOTS:
     }
 
     void project_name_beyond_the_code_page_is_refused() {
-        const QString folder = Make_Project(
-            QStringLiteral("Plant \u03a9"),
-            "<BACnet_DEV_IDE>5</BACnet_DEV_IDE><BACnet_NAME_STA>dev</BACnet_NAME_STA>",
-            {{"Analog Input", "ok", "ok"}}, {});
+        const QString folder =
+            Make_Project(QStringLiteral("Plant \u03a9"),
+                         "<BACnet_DEV_IDE>5</BACnet_DEV_IDE><BACnet_NAME_STA>dev</BACnet_NAME_STA>",
+                         {{"Analog Input", "ok", "ok"}}, {});
         const QString output = dir_.filePath("omega.csv");
         const Cli_Result result =
             Run_Cli({"ede", folder, output, "--full-layout", "--encoding", "windows-1252"});
@@ -374,13 +378,20 @@ private Q_SLOTS:
     void fields_are_quoted_only_when_they_must_be_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
-        QTest::newRow("plain") << "Temp PV" << "Temp PV";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("separator") << "a;b" << "\"a;b\"";
-        QTest::newRow("quotes doubled") << "say \"hi\"" << "\"say \"\"hi\"\"\"";
-        QTest::newRow("line break") << "a\r\nb" << "\"a\r\nb\"";
-        QTest::newRow("line feed alone") << "a\nb" << "\"a\nb\"";
-        QTest::newRow("other characters bare") << "20\u00b0C, #1 'x'" << "20\u00b0C, #1 'x'";
+        QTest::newRow("plain") << "Temp PV"
+                               << "Temp PV";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("separator") << "a;b"
+                                   << "\"a;b\"";
+        QTest::newRow("quotes doubled") << "say \"hi\""
+                                        << "\"say \"\"hi\"\"\"";
+        QTest::newRow("line break") << "a\r\nb"
+                                    << "\"a\r\nb\"";
+        QTest::newRow("line feed alone") << "a\nb"
+                                         << "\"a\nb\"";
+        QTest::newRow("other characters bare") << "20\u00b0C, #1 'x'"
+                                               << "20\u00b0C, #1 'x'";
     }
 
     void fields_are_quoted_only_when_they_must_be() {
@@ -391,26 +402,27 @@ private Q_SLOTS:
 
     // The head of the file byte for byte, and companions in the same form and encoding.
     void header_and_companion_files() {
-        const QString folder =
-            Make_Project("Plant", "<BACnet_DEV_IDE>3</BACnet_DEV_IDE><BACnet_NAME_STA>plant</BACnet_NAME_STA>",
-                         {{"Analog Input", "Temp", "Temp"}}, {});
+        const QString folder = Make_Project(
+            "Plant", "<BACnet_DEV_IDE>3</BACnet_DEV_IDE><BACnet_NAME_STA>plant</BACnet_NAME_STA>",
+            {{"Analog Input", "Temp", "Temp"}}, {});
         const bacnet::EDE_Source source{folder + "/ParGen.xml", folder + "/BACnet_Slave.xml",
                                         QStringLiteral("K\u00fcche;2")};
         const QString output = dir_.filePath("set/K\u00fcche.csv");
         QDir().mkpath(dir_.filePath("set"));
         const QDateTime when(QDate(2025, 1, 7), QTime(9, 5, 3));
-        QCOMPARE(bacnet::Write_EDE_File(source, output,
-                                        {bacnet::EDE_Layout::Full, bacnet::EDE_Encoding::Windows_1252},
-                                        Built_In_Texts(), when),
+        QCOMPARE(bacnet::Write_EDE_File(
+                     source, output, {bacnet::EDE_Layout::Full, bacnet::EDE_Encoding::Windows_1252},
+                     Built_In_Texts(), when),
                  QString());
         const QByteArray pad(14, ';');
         QCOMPARE(Read_Test_File(output),
                  "#Engineering-Data-Exchange - B.I.G.-EU;" + pad + "\r\n" +
-                     "PROJECT_NAME;\"K\xfc" "che;2\"" + pad + "\r\n" +
-                     "VERSION_OF_REFERENCEFILE;1" + pad + "\r\n" +
+                     "PROJECT_NAME;\"K\xfc"
+                     "che;2\"" +
+                     pad + "\r\n" + "VERSION_OF_REFERENCEFILE;1" + pad + "\r\n" +
                      "TIMESTAMP_OF_LAST_CHANGE;07.01.2025 09:05:03" + pad + "\r\n" +
-                     "AUTHOR_OF_LAST_CHANGE;Tolmex" + pad + "\r\n" +
-                     "VERSION_OF_LAYOUT;2.3" + pad + "\r\n" +
+                     "AUTHOR_OF_LAST_CHANGE;Tolmex" + pad + "\r\n" + "VERSION_OF_LAYOUT;2.3" + pad +
+                     "\r\n" +
                      "#mandatory;mandatory;mandatory;mandatory;mandatory;optional;optional;"
                      "optional;optional;optional;optional;optional;optional;optional;optional;"
                      "optional\r\n"
@@ -428,8 +440,7 @@ private Q_SLOTS:
         QMap<QString, QList<QStringList>> tables;
         for (const QString& companion : companions) {
             QString error;
-            const QString text =
-                Decode_EDE_Bytes(Read_Test_File(companion), "windows-1252", error);
+            const QString text = Decode_EDE_Bytes(Read_Test_File(companion), "windows-1252", error);
             QVERIFY2(error.isEmpty(), qPrintable(error));
             QList<QStringList> records = Parse_Semicolon_Records(text, error);
             QVERIFY2(error.isEmpty(), qPrintable(companion + ": " + error));
