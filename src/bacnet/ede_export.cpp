@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace bacnet {
 
 namespace {
@@ -134,7 +136,13 @@ QString Write_EDE_File(const EDE_Source& source, const QString& output, EDE_Form
 bool Export_EDE_Step(const EDE_Source& source, const QString& chosen, EDE_Format format,
                      project::User_Prompt& prompt, const lang::String_Table& texts) {
     const QString file_name = EDE_File_Name(chosen);
-    if (QFileInfo::exists(file_name) && !prompt.Ask_Yes_No_Cancel(texts.Text(Str_Overwrite)))
+    // The full layout replaces its companion files too: one of them existing is asked alike.
+    QStringList written{file_name};
+    if (format.layout == EDE_Layout::Full)
+        written += EDE_Companion_Files(file_name);
+    const bool exists = std::any_of(written.begin(), written.end(),
+                                    [](const QString& path) { return QFileInfo::exists(path); });
+    if (exists && !prompt.Ask_Yes_No_Cancel(texts.Text(Str_Overwrite)))
         return false;
     const QString error = Write_EDE_File(source, file_name, format, texts);
     if (error.isEmpty())

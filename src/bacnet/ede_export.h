@@ -85,7 +85,8 @@ QString Write_EDE_File(const EDE_Source& source, const QString& output, EDE_Form
                        const QDateTime& now = QDateTime::currentDateTime());
 
 /// @brief The export step after the save dialog: the ".csv" rule, the overwrite question
-/// (Yes, No and Cancel; only Yes writes), then the file. A failure goes to the error box.
+/// (Yes, No and Cancel; only Yes writes) when the file or, for the full layout, one of its
+/// companion files exists, then the file. A failure goes to the error box.
 /// True when the file was written.
 bool Export_EDE_Step(const EDE_Source& source, const QString& chosen, EDE_Format format,
                      project::User_Prompt& prompt, const lang::String_Table& texts);

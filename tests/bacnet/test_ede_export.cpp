@@ -230,6 +230,33 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(dir_.filePath("fresh.csv")));
     }
 
+    void step_asks_before_overwriting_a_companion_file() {
+        Write_Project(Par_Gen_File("<BACnet_DEV_IDE>1</BACnet_DEV_IDE>"
+                                   "<BACnet_NAME_STA>plant</BACnet_NAME_STA>"),
+                      Access_File({Access_Row("Analog Input", "0", "4", "Temp")}, {}));
+        const QString units = dir_.filePath("set_Units.csv");
+        QVERIFY(Write_Test_File(units, "old"));
+        Scripted_Prompt prompt;
+        const QString chosen = dir_.filePath("set");
+        QVERIFY(!bacnet::Export_EDE_Step(source_, chosen, bacnet::EDE_Layout::Full, prompt,
+                                         Built_In_Texts()));
+        QCOMPARE(prompt.questions.size(), 1);
+        QCOMPARE(Read_Test_File(units), QByteArray("old"));
+        QVERIFY(!QFile::exists(chosen + ".csv"));
+
+        prompt.Clear();
+        prompt.answers << true;
+        QVERIFY(bacnet::Export_EDE_Step(source_, chosen, bacnet::EDE_Layout::Full, prompt,
+                                        Built_In_Texts()));
+        QVERIFY(Read_Test_File(units).startsWith("#Engineering-Data-Exchange"));
+        // The compact layout has no companions to ask about.
+        QVERIFY(QFile::remove(chosen + ".csv"));
+        prompt.Clear();
+        QVERIFY(bacnet::Export_EDE_Step(source_, chosen, bacnet::EDE_Layout::Compact, prompt,
+                                        Built_In_Texts()));
+        QVERIFY(prompt.questions.isEmpty());
+    }
+
     void step_reports_a_failure() {
         Write_Project({}, QByteArray("<BACnet_to_Modbus>"));
         Scripted_Prompt prompt;

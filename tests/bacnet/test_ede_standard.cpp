@@ -273,6 +273,18 @@ private Q_SLOTS:
         image_names.sort();
         ede_names.sort();
         QCOMPARE(ede_names, image_names);
+
+        // With an empty mnemonic among them, the row is named and nothing is written.
+        const QString refused = Make_Project(
+            "Hostile", "<BACnet_DEV_IDE>7</BACnet_DEV_IDE><BACnet_NAME_STA>d</BACnet_NAME_STA>",
+            read, write + QList<Row>{{"Analog Value", "", ""}});
+        const QString output = dir_.filePath("refused-hostile.csv");
+        const Cli_Result result = Run_Cli({"ede", refused, output, "--full-layout"});
+        QCOMPARE(result.exit_code, 1);
+        QVERIFY2(result.err.contains("table BACnet_in_Write, row 3: the object name is empty"),
+                 result.err.constData());
+        QCOMPARE(result.err.count('\n'), 2);
+        QVERIFY(!QFile::exists(output));
     }
 
     void refusals_name_every_row_data() {
