@@ -9,6 +9,7 @@
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -154,6 +155,61 @@ private Q_SLOTS:
         QCOMPARE(window.L_Name_Conf->text(), QStringLiteral("None Configuration Opened "));
         window.Btn_Prm_Gen->click();
         QCOMPARE(prompt.errors, QStringList("Error! Project not Valid"));
+    }
+
+    // The file type chosen in the save dialog gives the layout and the encoding.
+    void ede_step_takes_the_chosen_file_type_data() {
+        QTest::addColumn<int>("file_type"); // the caption's string id
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("companions");
+        QTest::newRow("compact") << 1366 << QByteArray("PROJECT_NAME; Tolmex--Plant;")
+                                 << QByteArray("K\xfc"
+                                               "che")
+                                 << false;
+        QTest::newRow("full, UTF-8") << 1367 << QByteArray("#Engineering-Data-Exchange")
+                                     << QByteArray("K\xc3\xbc"
+                                                   "che")
+                                     << true;
+        QTest::newRow("full, Windows code page") << 1998 << QByteArray("#Engineering-Data-Exchange")
+                                                 << QByteArray("K\xfc"
+                                                               "che")
+                                                 << true;
+    }
+
+    void ede_step_takes_the_chosen_file_type() {
+        QFETCH(int, file_type);
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, name);
+        QFETCH(bool, companions);
+        QTemporaryDir dir;
+        app::Session_State state;
+        app::Start_Session(state, dir.path());
+        QCOMPARE(app::Create_Project(state, "Plant"), 0);
+        QVERIFY(Write_Test_File(state.ParGen_File,
+                                "<Par_Gen><BACnet_DEV_IDE>4</BACnet_DEV_IDE>"
+                                "<BACnet_NAME_STA>plant</BACnet_NAME_STA></Par_Gen>"));
+        QVERIFY(Write_Test_File(
+            state.BACnet_Slave_File,
+            "<BACnet_to_Modbus><BACnet_in_Read><row Data_Type=\"Analog Input\" Eng_Unit=\"62\" "
+            "Mnemonic=\"K\xc3\xbc"
+            "che\"/></BACnet_in_Read><BACnet_in_Write/></BACnet_to_Modbus>"));
+        Scripted_Prompt prompt;
+        app::TFQuillonFirmWare window(state, prompt);
+        const QString output = dir.filePath("objects.csv");
+        When_Modal_Shows([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->selectNameFilter(state.Text(file_type));
+            dialog->selectFile(output);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        window.Btn_BACnet_EDE_File->click();
+        QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join(u'\n')));
+        const QByteArray written = Read_Test_File(output);
+        QVERIFY2(written.startsWith(start), written.constData());
+        QVERIFY(written.contains(";" + name + ";"));
+        QCOMPARE(QFileInfo::exists(dir.filePath("objects_Units.csv")), companions);
     }
 
     void no_update_while_an_earlier_updater_runs() {
