@@ -1,5 +1,7 @@
 #include "bacnet/served_names.h"
 
+#include <algorithm>
+
 namespace bacnet {
 
 QString Served_Text(const QString& text, int limit) {
