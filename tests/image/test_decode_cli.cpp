@@ -24,9 +24,9 @@ Project_Fixture Base() {
 void Compile_Into(const QString& folder, const Project_Fixture& project) {
     project.Write_To(folder);
     const auto state = std::make_unique<image::Image_State>();
-    QVERIFY(image::Compile_Image(project::Project_Paths::In_Folder(folder), *state,
-                                 Built_In_Texts())
-                .isEmpty());
+    QVERIFY(
+        image::Compile_Image(project::Project_Paths::In_Folder(folder), *state, Built_In_Texts())
+            .isEmpty());
     QVERIFY(image::Write_Image_Files(*state, folder, Built_In_Texts()).isEmpty());
 }
 
@@ -115,9 +115,9 @@ private Q_SLOTS:
         QVERIFY(refused.out.isEmpty());
         QVERIFY2(refused.err.contains("bank2.bin, HART record 1 params_length"), refused.err);
         QCOMPARE(Run_Cli({"decode", dir.filePath("none")}).exit_code, 1);
-        for (const QStringList& usage : {QStringList{"decode"}, QStringList{"decode", "a", "b"},
-                                         QStringList{"decode", "--json"},
-                                         QStringList{"decode", "a", "--json", "x"}})
+        for (const QStringList& usage :
+             {QStringList{"decode"}, QStringList{"decode", "a", "b"},
+              QStringList{"decode", "--json"}, QStringList{"decode", "a", "--json", "x"}})
             QCOMPARE(Run_Cli(usage).exit_code, 2);
     }
 
@@ -149,8 +149,8 @@ private Q_SLOTS:
                                   << QStringList{"settings Web pages password: changed"};
         QTest::newRow("HART position") << with_hart(R"(Position="12")", R"(Position="16")")
                                        << QStringList{"hart 2: position 12 -> 16"};
-        QTest::newRow("HART request bytes") << with_hart("0102", "0103")
-                                            << QStringList{"hart 1: params 0102 -> 0103"};
+        QTest::newRow("HART request bytes")
+            << with_hart("0102", "0103") << QStringList{"hart 1: params 0102 -> 0103"};
         QTest::newRow("HART row added")
             << with_hart("</HART_Variables>", R"(<row Enable="Y"/></HART_Variables>)")
             << QStringList{"hart 3: added"};

@@ -100,7 +100,8 @@ private Q_SLOTS:
 
     void long_names_from_the_layout() {
         const Compiled pair = Compile(
-            {Par_Gen({{"BACnet_Desc_Chars_Limit", "1"}}), {},
+            {Par_Gen({{"BACnet_Desc_Chars_Limit", "1"}}),
+             {},
              BACnet_Slave({Object_Row("Analog Value"), Object_Row("Analog Value", "a long name "
                                                                                   "of 32 characters"
                                                                                   " and more")},
@@ -134,13 +135,14 @@ private Q_SLOTS:
             << Mutation([](QByteArray& b1, QByteArray&) { b1.chop(1); }) << "bank1.bin, size:";
         QTest::newRow("bank 1 padded")
             << Mutation([](QByteArray& b1, QByteArray&) { b1.append('\0'); }) << "bank1.bin, size:";
-        QTest::newRow("checksum")
-            << Mutation([](QByteArray& b1, QByteArray&) { b1[0x514] = 'x'; }) << "checksum";
+        QTest::newRow("checksum") << Mutation([](QByteArray& b1, QByteArray&) { b1[0x514] = 'x'; })
+                                  << "checksum";
         QTest::newRow("bank 2 address") << bank1(0x0F8, 0x80001) << "bank 2 address";
         QTest::newRow("HART bank address") << bank1(0x600, 0) << "HART bank address";
         QTest::newRow("baud rate copy") << bank1(0x190, 9600) << "MS/TP baud rate";
         QTest::newRow("counts above the capacity") << bank1(0x138, 2048) << "object-type counts";
-        QTest::newRow("one object too many counted") << bank1(0x138, 2) << "BACnet object 4 object number";
+        QTest::newRow("one object too many counted")
+            << bank1(0x138, 2) << "BACnet object 4 object number";
         QTest::newRow("one object too few counted") << bank1(0x14C, 0) << "BACnet object 3";
         QTest::newRow("bank 2 truncated")
             << Mutation([](QByteArray&, QByteArray& b2) { b2.chop(1); })
@@ -161,19 +163,16 @@ private Q_SLOTS:
             << bank2(Hart + 36 + 60, 0x90800) << "HART record 1 params_add";
         QTest::newRow("request bytes past the end")
             << bank2(Hart + 36 + 64, 0x7FFFFFFF) << "HART record 1 params_length";
-        QTest::newRow("name address outside")
-            << bank2(8, 0x10) << "BACnet object 1 name address";
+        QTest::newRow("name address outside") << bank2(8, 0x10) << "BACnet object 1 name address";
         QTest::newRow("name address past the area")
             << bank2(16 + 8, 0x87FF0 + 0x8800) << "BACnet object 2 name address";
         QTest::newRow("unknown flag bit") << bank2(4, 0x08040000 | 62) << "BACnet object 1 flags";
         QTest::newRow("no object number") << bank2(12, 0) << "BACnet object 1 object number";
         QTest::newRow("description area start") << bank2(Names, 1) << "description area";
         QTest::newRow("zero fill") << bank2(Names + 0x8800, 1) << "zero fill";
-        QTest::newRow("name without end")
-            << Mutation([](QByteArray&, QByteArray& b2) {
-                   b2.replace(Names + 3, 1, "!"); // the zero after "T1"
-               })
-            << "BACnet object 1 name";
+        QTest::newRow("name without end") << Mutation([](QByteArray&, QByteArray& b2) {
+            b2.replace(Names + 3, 1, "!"); // the zero after "T1"
+        }) << "BACnet object 1 name";
         QTest::newRow("read object after a write object of its type")
             << Mutation([=](QByteArray& b1, QByteArray& b2) {
                    bank1(0x13C, 2)(b1, b2); // the binary value counted as an analog output

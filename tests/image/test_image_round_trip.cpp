@@ -10,11 +10,11 @@
 #include "project/numbers.h"
 #include "project/xml_file.h"
 
+#include <pugixml.hpp>
+
 #include <QDirIterator>
 #include <QRandomGenerator>
 #include <QTest>
-
-#include <pugixml.hpp>
 
 namespace {
 
@@ -51,8 +51,8 @@ struct Par_Gen_File {
     image::Octets Octets(const char* prefix, std::array<int, 4> fallback) const {
         image::Octets octets{};
         for (int i = 0; i < 4; ++i)
-            octets[i] = uint8_t(Number(qPrintable(QStringLiteral("%1%2").arg(prefix).arg(i + 1)),
-                                       fallback[i]));
+            octets[i] = uint8_t(
+                Number(qPrintable(QStringLiteral("%1%2").arg(prefix).arg(i + 1)), fallback[i]));
         return octets;
     }
 };
@@ -61,8 +61,10 @@ void Verify_Settings(const QString& path, const image::Decoded_Image& image) {
     Par_Gen_File file;
     QString error;
     if (project::Load_Xml_File(path, file.doc, error, Built_In_Texts()) !=
-        project::Load_Status::Loaded)
-        return QCOMPARE(image.settings.version_text, QString()); // no file: nothing written
+        project::Load_Status::Loaded) {
+        QCOMPARE(image.settings.version_text, QString()); // no file: nothing written
+        return;
+    }
     file.root = project::Root_Node(file.doc);
     const image::Image_Settings& s = image.settings;
     QCOMPARE(s.version_text, QStringLiteral("1.002"));
@@ -72,7 +74,8 @@ void Verify_Settings(const QString& path, const image::Decoded_Image& image) {
     QCOMPARE(s.dhcp_cable, file.Flag("Eth_Conn_DHCP_Cable"));
     QCOMPARE(s.dhcp_wifi, file.Flag("Eth_Conn_DHCP_WiFi"));
     const bool dns = file.Flag("Eth_Conn_Enable_DNS");
-    QCOMPARE(s.primary_dns, dns ? file.Octets("Eth_Conn_Primary_DNS", {8, 8, 8, 8}) : image::Octets{});
+    QCOMPARE(s.primary_dns,
+             dns ? file.Octets("Eth_Conn_Primary_DNS", {8, 8, 8, 8}) : image::Octets{});
     QCOMPARE(s.secondary_dns,
              dns ? file.Octets("Eth_Conn_Secondary_DNS", {8, 8, 4, 4}) : image::Octets{});
     QCOMPARE(image.hart_header.master_address, 1u); // the project's choice is not carried
@@ -128,8 +131,10 @@ void Verify_Hart(const QString& path, const image::Decoded_Image& image) {
 
 void Verify_Objects(const QString& path, bool long_names, const image::Decoded_Image& image) {
     const bacnet::BACnet_Access_File file = bacnet::Read_BACnet_Access_File(path, Built_In_Texts());
-    if (file.status != project::Load_Status::Loaded)
-        return QVERIFY(image.objects.empty());
+    if (file.status != project::Load_Status::Loaded) {
+        QVERIFY(image.objects.empty());
+        return;
+    }
     const bacnet::Object_Numbering numbering = bacnet::Number_Objects(
         file.Data_Types(bacnet::Access_Table::Read), file.Data_Types(bacnet::Access_Table::Write));
     const QList<bacnet::Numbered_Object> order = numbering.Record_Order();
@@ -145,9 +150,8 @@ void Verify_Objects(const QString& path, bool long_names, const image::Decoded_I
         QCOMPARE(object.object_type,
                  bacnet::BACnet_Object_Types()[size_t(expected.type_index)].object_type);
         QCOMPARE(object.instance, uint32_t(expected.instance));
-        const int read_rows = expected.table == bacnet::Access_Table::Write
-                                  ? int(file.read_rows.size())
-                                  : 0;
+        const int read_rows =
+            expected.table == bacnet::Access_Table::Write ? int(file.read_rows.size()) : 0;
         QCOMPARE(object.object_number, uint16_t(read_rows + expected.row + 1));
         QCOMPARE(object.name, Stored(row.Mnemonic, long_names ? 32 : 16));
         QCOMPARE(object.unit, uint16_t(Int32_Value(row.Eng_Unit).value()));
