@@ -107,9 +107,7 @@ private:
     void Check_Bank1() const {
         if (bank1_.size() != Parameter_Block_Size)
             Refuse(project::Bank1_File_Name, QStringLiteral("size"),
-                   texts_.Text(Str_File_Size)
-                       .arg(bank1_.size())
-                       .arg(Parameter_Block_Size));
+                   texts_.Text(Str_File_Size).arg(bank1_.size()).arg(Parameter_Block_Size));
         Expect_U32(bank1::Checksum, "checksum", Parameter_Block_Checksum(bank1_));
         Expect_U32(bank1::Bank2_Address, "bank 2 address", Bank2_Device_Address);
         Expect_U32(bank1::Hart_Bank_Address, "HART bank address", Hart_Bank_Device_Address);
@@ -190,8 +188,8 @@ private:
         // Request bytes follow the records in record order, without gaps, up to the file's end.
         size_t params_offset = Hart_Header_Size + Hart_Record_Size * count;
         for (uint32_t i = 0; i < count; ++i) {
-            const auto record = hart.subspan(Hart_Header_Size + Hart_Record_Size * i,
-                                             Hart_Record_Size);
+            const auto record =
+                hart.subspan(Hart_Header_Size + Hart_Record_Size * i, Hart_Record_Size);
             const QString field = QStringLiteral("HART record %1 ").arg(i + 1);
             const uint32_t params_add = U32(record, 60);
             const uint32_t params_length = U32(record, 64);
@@ -356,9 +354,9 @@ bool Read_Bank(const QString& path, qint64 limit, QByteArray& bytes, QString& er
                const lang::String_Table& texts) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || !project::Read_At_Most(file, limit, bytes)) {
-        error = texts.Text(Str_Refused).arg(
-            QDir::toNativeSeparators(path), QStringLiteral("file"),
-            texts.Text(Str_Cannot_Read).arg(file.errorString()));
+        error = texts.Text(Str_Refused)
+                    .arg(QDir::toNativeSeparators(path), QStringLiteral("file"),
+                         texts.Text(Str_Cannot_Read).arg(file.errorString()));
         return false;
     }
     return true;
@@ -396,8 +394,8 @@ Image_Read Read_Image_Files(const QString& bin_folder, const lang::String_Table&
     QByteArray bank2;
     QString error;
     // One byte past a bank's largest size is enough to refuse it.
-    if (!Read_Bank(folder.filePath(QLatin1String(project::Bank1_File_Name)),
-                   Parameter_Block_Size, bank1, error, texts) ||
+    if (!Read_Bank(folder.filePath(QLatin1String(project::Bank1_File_Name)), Parameter_Block_Size,
+                   bank1, error, texts) ||
         !Read_Bank(folder.filePath(QLatin1String(project::Bank2_File_Name)), Bank2_Room, bank2,
                    error, texts))
         return {std::nullopt, error};

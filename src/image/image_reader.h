@@ -84,8 +84,8 @@ struct Image_Hart_Record {
 /// type matches nothing leaves no object; rows beyond the image's capacity are never compiled.
 struct Image_Object {
     bacnet::Access_Table table = bacnet::Access_Table::Read;
-    int type_index = 0;  // index in bacnet::BACnet_Object_Types()
-    int object_type = 0; // the BACnet object-type number
+    int type_index = 0;         // index in bacnet::BACnet_Object_Types()
+    int object_type = 0;        // the BACnet object-type number
     uint32_t instance = 0;      // 0, 1, 2 ... within its type, in image order
     uint16_t object_number = 0; // as stored: read rows from 1, write rows after all read rows
     QString name;               // as stored, already cut to the name length

@@ -14,7 +14,11 @@ constexpr int Str_First_Label = 1800; // the settings captions follow in field o
 constexpr int Str_Off = 1825;
 
 QString Dotted(const Octets& octets) {
-    return QStringLiteral("%1.%2.%3.%4").arg(octets[0]).arg(octets[1]).arg(octets[2]).arg(octets[3]);
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(octets[0])
+        .arg(octets[1])
+        .arg(octets[2])
+        .arg(octets[3]);
 }
 
 QString Hex_Bytes(const std::vector<uint8_t>& bytes) {
