@@ -65,6 +65,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    const double read_ms = Median_Ms(
+        Runs, [&] { return image::Read_Image_Files(paths.Bin_Folder, texts).image.has_value(); });
     const double decode_ms = Median_Ms(Runs, [&] {
         const image::Image_Read read = image::Read_Image_Files(paths.Bin_Folder, texts);
         return read.image && !image::Image_Text(*read.image, texts).isEmpty();
@@ -77,15 +79,18 @@ int main(int argc, char* argv[]) {
             image::Read_Image(state->Bank1_Bytes(), state->Bank2_Bytes(), texts);
         return now.image && image::Image_Differences(*sent.image, *now.image, texts).isEmpty();
     });
-    std::printf("in process: decode median %.3f ms, diff median %.3f ms (%d runs)\n", decode_ms,
-                diff_ms, Runs);
+    std::printf("in process: read median %.3f ms, decode (read and text) median %.3f ms, diff "
+                "median %.3f ms (%d runs)\n",
+                read_ms, decode_ms, diff_ms, Runs);
 
     const double start_ms =
         Median_Ms(Process_Runs, [&] { return Run_Process(cli, {"--version"}); });
-    const double decode_process_ms =
-        Median_Ms(Process_Runs, [&] { return Run_Process(cli, {"decode", paths.Bin_Folder}); });
-    const double diff_process_ms =
-        Median_Ms(Process_Runs, [&] { return Run_Process(cli, {"diff", project.path()}); });
+    const double decode_process_ms = Median_Ms(Process_Runs, [&] {
+        return Run_Process(cli, {"decode", paths.Bin_Folder});
+    });
+    const double diff_process_ms = Median_Ms(Process_Runs, [&] {
+        return Run_Process(cli, {"diff", project.path()});
+    });
     if (start_ms <= 0 || decode_process_ms < 0 || diff_process_ms < 0) {
         std::fprintf(stderr, "cannot run %s\n", qPrintable(cli));
         return 1;

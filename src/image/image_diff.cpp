@@ -3,8 +3,8 @@
 #include "image/image_text.h"
 #include "lang/string_table.h"
 
-#include <map>
-#include <utility>
+#include <algorithm>
+#include <vector>
 
 namespace image {
 
@@ -31,38 +31,42 @@ void Compare_Fields(const QString& prefix, const QList<Image_Field>& before,
     }
 }
 
-// Objects by their object number; a number stored twice (only in a damaged image) keeps its
-// occurrences apart.
-using Object_Key = std::pair<uint16_t, int>;
-
-std::map<Object_Key, const Image_Object*> By_Number(const std::vector<Image_Object>& objects) {
-    std::map<Object_Key, const Image_Object*> keyed;
-    std::map<uint16_t, int> seen;
+// The objects sorted by their object number; a number stored twice (only in a damaged image)
+// keeps its occurrences in image order.
+std::vector<const Image_Object*> By_Number(const std::vector<Image_Object>& objects) {
+    std::vector<const Image_Object*> sorted;
+    sorted.reserve(objects.size());
     for (const Image_Object& object : objects)
-        keyed[{object.object_number, seen[object.object_number]++}] = &object;
-    return keyed;
+        sorted.push_back(&object);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
+        return a->object_number < b->object_number;
+    });
+    return sorted;
 }
 
 void Compare_Objects(const Decoded_Image& before, const Decoded_Image& after,
                      const lang::String_Table& texts, QStringList& lines) {
-    const auto old_objects = By_Number(before.objects);
-    const auto new_objects = By_Number(after.objects);
-    std::map<Object_Key, std::pair<const Image_Object*, const Image_Object*>> both;
-    for (const auto& [key, object] : old_objects)
-        both[key].first = object;
-    for (const auto& [key, object] : new_objects)
-        both[key].second = object;
-    for (const auto& [key, pair] : both) {
-        const auto [old_object, new_object] = pair;
-        const QString prefix =
-            QStringLiteral("bacnet ") + Object_Label(new_object ? *new_object : *old_object);
-        if (!old_object)
-            lines << prefix + QStringLiteral(": ") + texts.Text(Str_Added);
-        else if (!new_object)
-            lines << prefix + QStringLiteral(": ") + texts.Text(Str_Removed);
-        else
-            Compare_Fields(prefix + QStringLiteral(": "), Object_Fields(*old_object),
-                           Object_Fields(*new_object), false, texts, lines);
+    const std::vector<const Image_Object*> old_objects = By_Number(before.objects);
+    const std::vector<const Image_Object*> new_objects = By_Number(after.objects);
+    const auto prefix = [](const Image_Object& object) {
+        return QStringLiteral("bacnet ") + Object_Label(object) + QStringLiteral(": ");
+    };
+    auto old_it = old_objects.begin();
+    auto new_it = new_objects.begin();
+    while (old_it != old_objects.end() || new_it != new_objects.end()) {
+        if (new_it == new_objects.end() ||
+            (old_it != old_objects.end() && (*old_it)->object_number < (*new_it)->object_number)) {
+            lines << prefix(**old_it++) + texts.Text(Str_Removed);
+        } else if (old_it == old_objects.end() ||
+                   (*new_it)->object_number < (*old_it)->object_number) {
+            lines << prefix(**new_it++) + texts.Text(Str_Added);
+        } else {
+            const Image_Object& old_object = **old_it++;
+            const Image_Object& new_object = **new_it++;
+            if (!(old_object == new_object)) // fields are built only for what differs
+                Compare_Fields(prefix(new_object), Object_Fields(old_object),
+                               Object_Fields(new_object), false, texts, lines);
+        }
     }
 }
 
@@ -75,7 +79,7 @@ void Compare_Hart(const Decoded_Image& before, const Decoded_Image& after,
             lines << prefix + texts.Text(Str_Added);
         else if (i >= after.hart.size())
             lines << prefix + texts.Text(Str_Removed);
-        else
+        else if (!(before.hart[i] == after.hart[i]))
             Compare_Fields(prefix, Hart_Fields(before.hart[i]), Hart_Fields(after.hart[i]), false,
                            texts, lines);
     }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <bit>
 
 namespace image {
@@ -332,14 +333,12 @@ private:
         }
         const size_t start = address - area_address;
         const size_t limit = BACnet_Name_Limit(long_names);
-        QString name;
-        for (size_t i = start; i < area.size(); ++i) {
-            if (area[i] == 0)
-                return name;
-            if (size_t(name.size()) == limit)
-                break;
-            name += QChar(char16_t(area[i]));
-        }
+        // The name and its terminating zero lie within the area and the name length.
+        const auto room = area.subspan(start, std::min(limit + 1, area.size() - start));
+        const auto end = std::find(room.begin(), room.end(), uint8_t{0});
+        if (end != room.end())
+            return QString::fromLatin1(reinterpret_cast<const char*>(room.data()),
+                                       end - room.begin());
         Refuse(project::Bank2_File_Name, Object_Field(slot, "name"),
                texts_.Text(Str_Name_Unterminated).arg(limit));
     }

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 
 namespace image {
 
@@ -33,11 +34,11 @@ QString Quoted(const QString& text) {
 }
 
 Image_Field Number(const char* key, QString label, qint64 value) {
-    return {key, std::move(label), QString::number(value), QJsonValue(value)};
+    return {key, std::move(label), QString::number(value), Json_Kind::Number, {}};
 }
 
 Image_Field Text(const char* key, QString label, const QString& value) {
-    return {key, std::move(label), Quoted(value), QJsonValue(value)};
+    return {key, std::move(label), Quoted(value), Json_Kind::String, value};
 }
 
 Image_Field Secret(const char* key, QString label, const QString& value) {
@@ -46,20 +47,42 @@ Image_Field Secret(const char* key, QString label, const QString& value) {
     return field;
 }
 
+// A text printed without quotes.
+Image_Field Plain(const char* key, QString label, const QString& value) {
+    return {key, std::move(label), value, Json_Kind::String, value};
+}
+
 Image_Field Address(const char* key, QString label, const Octets& value) {
-    return {key, std::move(label), Dotted(value), QJsonValue(Dotted(value))};
+    return Plain(key, std::move(label), Dotted(value));
 }
 
 Image_Field Flag(const char* key, QString label, bool value) {
-    return {key, std::move(label), value ? QStringLiteral("1") : QStringLiteral("0"),
-            QJsonValue(value)};
+    return {key,
+            std::move(label),
+            value ? QStringLiteral("1") : QStringLiteral("0"),
+            Json_Kind::Bool,
+            {}};
+}
+
+QJsonValue Json_Value(const Image_Field& field) {
+    switch (field.kind) {
+    case Json_Kind::Number:
+        return field.text.toLongLong();
+    case Json_Kind::String:
+        return field.string;
+    case Json_Kind::Bool:
+        return field.text == QLatin1String("1");
+    case Json_Kind::Null:
+        break;
+    }
+    return {};
 }
 
 QJsonObject Json_Object(const QList<Image_Field>& fields) {
     QJsonObject object;
     for (const Image_Field& field : fields)
         if (!field.secret)
-            object.insert(QLatin1String(field.key), field.json);
+            object.insert(QLatin1String(field.key), Json_Value(field));
     return object;
 }
 
@@ -94,11 +117,12 @@ QList<Image_Field> Settings_Fields(const Decoded_Image& image, const lang::Strin
     };
     Image_Field diagnostic = Number("hart_diagnostic", next(), qint64(s.hart_diagnostic) - 1);
     if (s.hart_diagnostic == 0)
-        diagnostic = {"hart_diagnostic", diagnostic.label, texts.Text(Str_Off), QJsonValue()};
+        diagnostic = {
+            "hart_diagnostic", diagnostic.label, texts.Text(Str_Off), Json_Kind::Null, {}};
     fields << diagnostic
            << Number("hart_master_address", next(), qint64(image.hart_header.master_address))
            << Number("hart_retry_limit", next(), image.hart_header.retry_limit);
-    Image_Field names{"name_length", next(), QStringLiteral("-"), QJsonValue()};
+    Image_Field names{"name_length", next(), QStringLiteral("-"), Json_Kind::Null, {}};
     if (image.long_names)
         names = Number("name_length", names.label, BACnet_Name_Limit(*image.long_names));
     fields << names;
@@ -111,7 +135,7 @@ QList<Image_Field> Hart_Fields(const Image_Hart_Record& record) {
         QString::number(record.device_address, 16).toUpper().rightJustified(10, u'0');
     const QString params = Hex_Bytes(record.params);
     return {
-        {"device_address", QStringLiteral("device_address"), address, QJsonValue(address)},
+        Plain("device_address", QStringLiteral("device_address"), address),
         Number("preamble", QStringLiteral("preamble"), record.preamble_count),
         Number("type", QStringLiteral("type"), record.type),
         Number("number", QStringLiteral("number"), record.number),
@@ -119,18 +143,21 @@ QList<Image_Field> Hart_Fields(const Image_Hart_Record& record) {
         Number("operation", QStringLiteral("operation"), record.operation),
         Number("timeout", QStringLiteral("timeout"), record.timeout),
         {"params", QStringLiteral("params"), params.isEmpty() ? QStringLiteral("-") : params,
-         QJsonValue(params)},
+         Json_Kind::String, params},
     };
 }
+
+// Object_Fields starts with the table; the name is at this place.
+constexpr qsizetype Object_Name_Field = 4;
 
 QList<Image_Field> Object_Fields(const Image_Object& object) {
     const bool write = object.table == bacnet::Access_Table::Write;
     const QString table = write ? QStringLiteral("write") : QStringLiteral("read");
     const QString type_name = QLatin1String(object.Type_Name());
     return {
-        {"table", QStringLiteral("table"), table, QJsonValue(table)},
+        Plain("table", QStringLiteral("table"), table),
         Number("type", QStringLiteral("type"), object.object_type),
-        {"type_name", QStringLiteral("type_name"), Quoted(type_name), QJsonValue(type_name)},
+        Text("type_name", QStringLiteral("type_name"), type_name),
         Number("instance", QStringLiteral("instance"), object.instance),
         Text("name", QStringLiteral("name"), object.name),
         Number("unit", QStringLiteral("unit"), object.unit),
@@ -151,24 +178,34 @@ QString Object_Label(const Image_Object& object) {
 }
 
 QString Image_Text(const Decoded_Image& image, const lang::String_Table& texts) {
-    QString out = QStringLiteral("settings\n");
+    QString out;
+    out.reserve(qsizetype(200 * (image.objects.size() + image.hart.size()) + 2000));
+    // "key value key value ...": the record's fields after its label.
+    const auto append_fields = [&out](const QList<Image_Field>& fields, qsizetype from) {
+        for (qsizetype i = from; i < fields.size(); ++i) {
+            out += i > from ? QStringLiteral(" ") : QStringLiteral(": ");
+            out += fields[i].label;
+            out += u' ';
+            out += fields[i].text;
+        }
+        out += u'\n';
+    };
+    out += QStringLiteral("settings\n");
     for (const Image_Field& field : Settings_Fields(image, texts))
         if (!field.secret)
-            out += QStringLiteral("%1: %2\n").arg(field.label, field.text);
+            out += field.label + QStringLiteral(": ") + field.text + u'\n';
     out += QStringLiteral("hart\n");
     for (size_t i = 0; i < image.hart.size(); ++i) {
-        QStringList parts;
-        for (const Image_Field& field : Hart_Fields(image.hart[i]))
-            parts << field.label + u' ' + field.text;
-        out += QStringLiteral("%1: %2\n").arg(i + 1).arg(parts.join(u' '));
+        out += QString::number(i + 1);
+        append_fields(Hart_Fields(image.hart[i]), 0);
     }
     out += QStringLiteral("bacnet\n");
     for (const Image_Object& object : image.objects) {
-        QStringList parts;
-        for (const Image_Field& field : Object_Fields(object))
-            if (qstrcmp(field.key, "table") != 0 && qstrcmp(field.key, "name") != 0)
-                parts << field.label + u' ' + field.text;
-        out += QStringLiteral("%1: %2\n").arg(Object_Label(object), parts.join(u' '));
+        out += Object_Label(object);
+        // The label already says the table and the name.
+        QList<Image_Field> fields = Object_Fields(object);
+        fields.removeAt(Object_Name_Field);
+        append_fields(fields, 1);
     }
     return out;
 }

@@ -3,7 +3,6 @@
 #include "image/image_reader.h"
 
 #include <QByteArray>
-#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,15 +13,17 @@ class String_Table;
 
 namespace image {
 
+/// How a field's value reads in JSON.
+enum class Json_Kind { Number, String, Bool, Null };
+
 /// One field of a decoded image as it is printed and compared.
 struct Image_Field {
     const char* key; // the JSON key
     QString label;   // the caption in text output and differences
-    QString text;    // the value as printed (texts in quotes)
-    QJsonValue json;
+    QString text;    // the value as printed and compared (texts in quotes)
+    Json_Kind kind = Json_Kind::Number;
+    QString string;      // Json_Kind::String: the value without quotes
     bool secret = false; // shown only as changed, never printed
-
-    bool operator==(const Image_Field& other) const { return text == other.text; }
 };
 
 /// The communication fields of bank 1 and the HART master fields of the HART bank header.

@@ -58,9 +58,8 @@ QString Keep_Sent_Pair(const QString& project_folder, const lang::String_Table& 
     for (const QString& bank : {paths.Bank1_File, paths.Bank2_File}) {
         QFile file(bank);
         if (!file.open(QIODevice::ReadOnly))
-            return Cannot_Keep(QDir::toNativeSeparators(bank) + QStringLiteral(": ") +
-                                   file.errorString(),
-                               texts);
+            return Cannot_Keep(
+                QDir::toNativeSeparators(bank) + QStringLiteral(": ") + file.errorString(), texts);
         const QString error = project::Save_File_Atomically(
             QDir(fresh).filePath(QFileInfo(bank).fileName()), file.readAll(), texts);
         if (!error.isEmpty())

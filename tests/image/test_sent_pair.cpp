@@ -7,7 +7,8 @@
 namespace {
 
 Project_Fixture Project(const QString& port) {
-    return {Par_Gen({{"BACnet_Type", "0"}, {"BACnet_PORT", port}}), {},
+    return {Par_Gen({{"BACnet_Type", "0"}, {"BACnet_PORT", port}}),
+            {},
             BACnet_Slave({Object_Row("Analog Input", "T1")}, {})};
 }
 
@@ -46,8 +47,8 @@ private Q_SLOTS:
         // Kept again: the new pair replaces the old one whole.
         QCOMPARE(image::Keep_Sent_Pair(dir.path(), Built_In_Texts()), QString());
         QVERIFY(image::Changes_Since_Sent(dir.path(), Built_In_Texts()).lines.isEmpty());
-        QCOMPARE(QDir(dir.filePath("bin")).entryList(QDir::AllEntries | QDir::Hidden |
-                                                     QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(dir.filePath("bin"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({"bank1.bin", "bank2.bin", "sent"}));
     }
 
