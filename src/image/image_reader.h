@@ -20,11 +20,12 @@ namespace image {
 using Octets = std::array<uint8_t, 4>;
 
 /// @brief The communication fields of bank 1 as the image holds them.
-/// The image does not carry: the BACnet type (the update passes it apart), which of the
-/// Ethernet or BACnet network blocks the address came from, the gateway and DNS enable flags
-/// (a disabled gateway reads 255.255.255.255, disabled DNS 0.0.0.0), the HART master address
-/// chosen in the project (the converter always gets 1) and the EVEN/ODD parity distinction
-/// beyond the code stored.
+/// The image does not carry: the BACnet type (the update passes it apart; only the fields of
+/// the chosen type are written, the others stay zero), the Ethernet block when BACnet/IP is
+/// chosen (the BACnet addresses take its place), the gateway and DNS enable flags (a disabled
+/// gateway reads 255.255.255.255, disabled DNS 0.0.0.0), the HART master address chosen in the
+/// project (the converter always gets 1), the MS/TP baud and parity choices beyond their codes,
+/// and the description-length option except through the layout of the names.
 struct Image_Settings {
     Octets ip_address{};
     Octets subnet_mask{};
@@ -61,7 +62,8 @@ struct Image_Hart_Header {
 };
 
 /// @brief One polled HART variable or command. The image does not carry the row's mnemonic,
-/// disabled rows, nor the request text as typed (only its bytes).
+/// disabled rows, the request text as typed (only its bytes; an odd last digit is dropped), nor
+/// the texts of Type and Operations (only their codes).
 struct Image_Hart_Record {
     uint64_t device_address = 0;
     uint32_t preamble_count = 0;
@@ -80,8 +82,9 @@ struct Image_Hart_Record {
     bool operator==(const Image_Hart_Record&) const = default;
 };
 
-/// @brief One BACnet object in image order (grouped by type in catalogue order). A row whose
-/// type matches nothing leaves no object; rows beyond the image's capacity are never compiled.
+/// @brief One BACnet object in image order (grouped by type in catalogue order). The image does
+/// not carry rows whose type matches nothing (they only shift the write rows' object numbers),
+/// the `Data_Type` text as typed, nor the characters of a name beyond its cut or its low bytes.
 struct Image_Object {
     bacnet::Access_Table table = bacnet::Access_Table::Read;
     int type_index = 0;         // index in bacnet::BACnet_Object_Types()
