@@ -199,6 +199,10 @@ private Q_SLOTS:
         const Cli_Result no_pair = Run_Cli({"diff", project.path()});
         QCOMPARE(no_pair.exit_code, 1);
         QVERIFY2(no_pair.err.contains("bank1.bin"), no_pair.err);
+        QVERIFY(Write_Test_File(project.filePath("ParGen.xml"), "<Par_Gen><A></B>"));
+        const Cli_Result refused = Run_Cli({"diff", project.path(), sent.filePath("bin")});
+        QCOMPARE(refused.exit_code, 1);
+        QVERIFY2(refused.err.contains("ParGen.xml"), refused.err);
         QCOMPARE(Run_Cli({"diff"}).exit_code, 2);
         QCOMPARE(Run_Cli({"diff", "a", "b", "c"}).exit_code, 2);
     }
