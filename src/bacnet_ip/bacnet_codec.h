@@ -123,6 +123,7 @@ public:
     Reader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
     explicit Reader(const QByteArray& bytes)
         : Reader(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())) {}
+    explicit Reader(QByteArray&&) = delete; // the reader keeps no copy of what it reads
 
     bool At_End() const { return p_ == end_; }
     size_t Remaining() const { return size_t(end_ - p_); }

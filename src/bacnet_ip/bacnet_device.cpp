@@ -611,4 +611,19 @@ std::optional<Error> Device_Model::Write(int object, uint32_t property,
     return denied;
 }
 
+Value Memory_Source::Present_Value(int object) const {
+    return object >= 0 && size_t(object) < values.size() ? values[size_t(object)] : Value{};
+}
+
+Write_Result Memory_Source::Write_Present_Value(int object, const Value& value) {
+    if (object < 0 || size_t(object) >= values.size())
+        return Write_Result::Denied;
+    values[size_t(object)] = value;
+    return Write_Result::Accepted;
+}
+
+Object_Status Memory_Source::Status(int object) const {
+    return object >= 0 && size_t(object) < status.size() ? status[size_t(object)] : Object_Status{};
+}
+
 } // namespace bacnet_ip

@@ -138,6 +138,18 @@ public:
     virtual Object_Status Status(int /*object*/) const { return {}; }
 };
 
+/// A value source holding the values in memory (simulations, tests): writes are stored as
+/// they come; objects beyond the lists read as Null with no fault.
+class Memory_Source : public Value_Source {
+public:
+    std::vector<Value> values;
+    std::vector<Object_Status> status;
+
+    Value Present_Value(int object) const override;
+    Write_Result Write_Present_Value(int object, const Value& value) override;
+    Object_Status Status(int object) const override;
+};
+
 /// Object index of the Device object itself in the model's calls.
 inline constexpr int Device_Object = -1;
 inline constexpr int No_Object = -2;
