@@ -31,16 +31,16 @@ enum Type : uint16_t {
 };
 
 constexpr uint16_t Served_Types[] = {
-    Analog_Input,       Analog_Output,        Analog_Value,       Binary_Input,
-    Binary_Output,      Binary_Value,         Multi_State_Input,  Multi_State_Output,
-    Multi_State_Value,  Life_Safety_Point,    Life_Safety_Zone,   Accumulator,
-    Access_Door,        Character_String_Value, Date_Time_Value,  Integer_Value,
-    Large_Analog_Value, Octet_String_Value,   Positive_Integer_Value};
+    Analog_Input,       Analog_Output,          Analog_Value,          Binary_Input,
+    Binary_Output,      Binary_Value,           Multi_State_Input,     Multi_State_Output,
+    Multi_State_Value,  Life_Safety_Point,      Life_Safety_Zone,      Accumulator,
+    Access_Door,        Character_String_Value, Date_Time_Value,       Integer_Value,
+    Large_Analog_Value, Octet_String_Value,     Positive_Integer_Value};
 
 // Executed services, by their bit in Protocol_Services_Supported.
-constexpr int Service_Bits[] = {5 /*SubscribeCOV*/, 12 /*ReadProperty*/,
-                                14 /*ReadPropertyMultiple*/, 15 /*WriteProperty*/,
-                                33 /*Who-Has*/, 34 /*Who-Is*/};
+constexpr int Service_Bits[] = {
+    5 /*SubscribeCOV*/,   12 /*ReadProperty*/, 14 /*ReadPropertyMultiple*/,
+    15 /*WriteProperty*/, 33 /*Who-Has*/,      34 /*Who-Is*/};
 
 using namespace prop;
 
@@ -63,19 +63,24 @@ QList<uint32_t> Type_Required(uint16_t type) {
         return {Present_Value, Status_Flags, Event_State, Out_Of_Service, Number_Of_States};
     case Life_Safety_Point:
     case Life_Safety_Zone: {
-        QList<uint32_t> list{Present_Value, Tracking_Value, Status_Flags,   Event_State,
-                             Reliability,   Out_Of_Service, Mode,           Accepted_Modes,
+        QList<uint32_t> list{Present_Value, Tracking_Value,    Status_Flags, Event_State,
+                             Reliability,   Out_Of_Service,    Mode,         Accepted_Modes,
                              Silenced,      Operation_Expected};
         if (type == Life_Safety_Zone)
             list << Zone_Members;
         return list;
     }
     case Accumulator:
-        return {Present_Value, Status_Flags, Event_State, Out_Of_Service, Scale, Units,
-                Max_Pres_Value};
+        return {Present_Value, Status_Flags, Event_State,   Out_Of_Service,
+                Scale,         Units,        Max_Pres_Value};
     case Access_Door:
-        return {Present_Value,   Status_Flags,       Event_State,         Reliability,
-                Out_Of_Service,  Door_Pulse_Time,    Door_Extended_Pulse_Time,
+        return {Present_Value,
+                Status_Flags,
+                Event_State,
+                Reliability,
+                Out_Of_Service,
+                Door_Pulse_Time,
+                Door_Extended_Pulse_Time,
                 Door_Open_Too_Long_Time};
     case Integer_Value:
     case Large_Analog_Value:
@@ -87,18 +92,28 @@ QList<uint32_t> Type_Required(uint16_t type) {
 }
 
 const QList<uint32_t>& Device_Required() {
-    static const QList<uint32_t> list{
-        Object_Identifier,          Object_Name,
-        Object_Type,                System_Status,
-        Vendor_Name,                Vendor_Identifier,
-        Model_Name,                 Firmware_Revision,
-        Application_Software_Version, Protocol_Version,
-        Protocol_Revision,          Protocol_Services_Supported,
-        Protocol_Object_Types_Supported, Object_List,
-        Max_APDU_Length_Accepted,   Segmentation_Supported,
-        APDU_Segment_Timeout,       APDU_Timeout,
-        Number_Of_APDU_Retries,     Device_Address_Binding,
-        Database_Revision,          Property_List};
+    static const QList<uint32_t> list{Object_Identifier,
+                                      Object_Name,
+                                      Object_Type,
+                                      System_Status,
+                                      Vendor_Name,
+                                      Vendor_Identifier,
+                                      Model_Name,
+                                      Firmware_Revision,
+                                      Application_Software_Version,
+                                      Protocol_Version,
+                                      Protocol_Revision,
+                                      Protocol_Services_Supported,
+                                      Protocol_Object_Types_Supported,
+                                      Object_List,
+                                      Max_APDU_Length_Accepted,
+                                      Segmentation_Supported,
+                                      APDU_Segment_Timeout,
+                                      APDU_Timeout,
+                                      Number_Of_APDU_Retries,
+                                      Device_Address_Binding,
+                                      Database_Revision,
+                                      Property_List};
     return list;
 }
 

@@ -113,9 +113,9 @@ struct Object_Spec {
     uint32_t instance = 0;
     QString name;
     QString description;
-    uint16_t units = No_Units;    // types with units
-    bool writable = false;        // WriteProperty of the present value is accepted
-    bool commandable = false;     // priority array and relinquish default (implies writable)
+    uint16_t units = No_Units;     // types with units
+    bool writable = false;         // WriteProperty of the present value is accepted
+    bool commandable = false;      // priority array and relinquish default (implies writable)
     uint32_t number_of_states = 2; // multi-state types: present values 1 .. number_of_states
 };
 

@@ -242,8 +242,7 @@ void Engine::Client_Abort(const Peer& peer, uint8_t invoke_id) {
 }
 
 void Engine::Reply_To_Notification(const Peer& peer, uint8_t invoke_id) {
-    pending_.removeIf(
-        [&](const Pending& p) { return p.peer == peer && p.invoke_id == invoke_id; });
+    pending_.removeIf([&](const Pending& p) { return p.peer == peer && p.invoke_id == invoke_id; });
 }
 
 void Engine::Tick(int64_t now_ms) {
@@ -387,7 +386,7 @@ Engine::Answer Engine::Read_Property_Multiple(const uint8_t* data, size_t size) 
             }
             const bool all = ref.property == prop::All;
             if (all || ref.property == prop::Required || ref.property == prop::Optional) {
-                const Property_Set set = all ? Property_Set::All
+                const Property_Set set = all                              ? Property_Set::All
                                          : ref.property == prop::Required ? Property_Set::Required
                                                                           : Property_Set::Optional;
                 for (uint32_t p : model_.Properties(object, set))
@@ -565,7 +564,8 @@ void Engine::Notify(Subscription& s, int64_t now) {
     w.Context_Unsigned(0, s.process_id);
     w.Context_Object_Id(1, model_.Device_Id());
     w.Context_Object_Id(2, model_.Id_Of(s.object));
-    const uint32_t remaining = s.expires == 0 ? 0 : uint32_t(std::max<int64_t>(0, (s.expires - now + 999) / 1000));
+    const uint32_t remaining =
+        s.expires == 0 ? 0 : uint32_t(std::max<int64_t>(0, (s.expires - now + 999) / 1000));
     w.Context_Unsigned(3, remaining);
     w.Opening(4);
     w.Context_Enumerated(0, prop::Present_Value);
@@ -601,8 +601,7 @@ void Engine::Notify(Subscription& s, int64_t now) {
         apdu.append(w.bytes);
         QByteArray npdu = NPDU_Header(s.peer.route, true);
         npdu.append(apdu);
-        Pending p{s.peer, id, BVLC_Wrap(npdu, false), 0,
-                  now + model_.Identity().apdu_timeout_ms};
+        Pending p{s.peer, id, BVLC_Wrap(npdu, false), 0, now + model_.Identity().apdu_timeout_ms};
         if (send)
             send({p.peer.address, false, p.datagram});
         pending_.append(std::move(p));

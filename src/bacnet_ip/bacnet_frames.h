@@ -49,9 +49,9 @@ struct Remote_Address {
 struct Link_Frame {
     enum class Kind { NPDU, BBMD_Request, Ignore } kind = Kind::Ignore;
     bool broadcast = false;
-    IP_Address origin;            // Forwarded-NPDU: the original sender; else unset
+    IP_Address origin; // Forwarded-NPDU: the original sender; else unset
     bool has_origin = false;
-    uint8_t function = 0;         // BVLC function
+    uint8_t function = 0; // BVLC function
     const uint8_t* npdu = nullptr;
     size_t npdu_size = 0;
 };

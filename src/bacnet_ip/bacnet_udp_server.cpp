@@ -38,7 +38,7 @@ void Udp_Server::Read_Datagrams() {
 void Udp_Server::Send(const Outgoing& out) {
     if (out.broadcast)
         socket_.writeDatagram(out.datagram, broadcast_,
-                             broadcast_port_ ? broadcast_port_ : socket_.localPort());
+                              broadcast_port_ ? broadcast_port_ : socket_.localPort());
     else
         socket_.writeDatagram(out.datagram, QHostAddress(out.to.ip), out.to.port);
 }

@@ -49,8 +49,12 @@ void Test_BACnet_IP_Codec::Application_Values_data() {
     row("double", 1.0, "55083ff0000000000000");
     row("octets empty", QByteArray(), "60");
     row("octets 5", QByteArray("abcde"), "65056162636465");
-    row("text ascii", QStringLiteral("AB"), "7300" "4142");
-    row("text utf8", QStringLiteral("é"), "7300" "c3a9");
+    row("text ascii", QStringLiteral("AB"),
+        "7300"
+        "4142");
+    row("text utf8", QStringLiteral("é"),
+        "7300"
+        "c3a9");
     row("bits 4", Bit_String{4, 0b1010}, "820450");
     row("bits 0", Bit_String{0, 0}, "8100");
     row("bits 9", Bit_String{9, 0x100}, "83070080");
@@ -90,8 +94,15 @@ void Test_BACnet_IP_Codec::Context_Tags() {
     w.Closing(4);
     w.Opening(30);
     w.Closing(30);
-    QCOMPARE(w.bytes.toHex(), QByteArray("0905" "1c00000003" "2901" "39fe" "4e" "f91407" "4f"
-                                         "fe1e" "ff1e"));
+    QCOMPARE(w.bytes.toHex(), QByteArray("0905"
+                                         "1c00000003"
+                                         "2901"
+                                         "39fe"
+                                         "4e"
+                                         "f91407"
+                                         "4f"
+                                         "fe1e"
+                                         "ff1e"));
     Reader r(w.bytes);
     uint32_t u = 0;
     Object_Id id;
@@ -115,8 +126,8 @@ void Test_BACnet_IP_Codec::Character_Sets_data() {
                            << QStringLiteral("Café");
     QTest::newRow("iso 8859-1") << QByteArray::fromHex("750505436166e9") << int(Decode::Ok)
                                 << QStringLiteral("Café");
-    QTest::newRow("ucs-2 refused") << QByteArray::fromHex("7303040041") << int(Decode::Charset)
-                                   << QString();
+    QTest::newRow("ucs-2 refused")
+        << QByteArray::fromHex("7303040041") << int(Decode::Charset) << QString();
     QTest::newRow("dbcs refused") << QByteArray::fromHex("720141") << int(Decode::Charset)
                                   << QString();
 }
@@ -141,7 +152,8 @@ void Test_BACnet_IP_Codec::Malformed_data() {
     row("content cut", "2401");
     row("extension byte missing", "65");
     row("two-byte length cut", "65fe00");
-    row("length past end", "65fe0010" "00");
+    row("length past end", "65fe0010"
+                           "00");
     row("four-byte length past end", "65ffffffffff00");
     row("extended tag number missing", "f0");
     row("unsigned of 5 bytes", "25050100000000");

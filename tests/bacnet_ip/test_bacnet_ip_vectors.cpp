@@ -36,10 +36,10 @@ QList<Vector> Load_Vectors() {
 const IP_Address Forward_Origin{0x0A010203, 47808};
 
 QByteArray Describe(const Outgoing& out) {
-    const char where = out.broadcast                ? 'b'
+    const char where = out.broadcast                   ? 'b'
                        : out.to == Test_Device::Client ? 's'
-                       : out.to == Forward_Origin   ? 'o'
-                                                    : '?';
+                       : out.to == Forward_Origin      ? 'o'
+                                                       : '?';
     return QByteArray(1, where) + ':' + out.datagram.toHex();
 }
 
