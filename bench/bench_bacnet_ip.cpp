@@ -126,8 +126,7 @@ int main() {
     std::vector<double> rates;
     for (int run = 0; run < 5; ++run)
         rates.push_back(Read_Property_Rate());
-    std::printf("ReadProperty decoded and answered: %.0f per second (goal 50000)\n",
-                Median(rates));
+    std::printf("ReadProperty decoded and answered: %.0f per second (goal 50000)\n", Median(rates));
 
     Writer list;
     list.Context_Object_Id(0, {8, 77});
@@ -150,8 +149,7 @@ int main() {
                 segments, Median(times), times.size());
     times.clear();
     for (int run = 0; run < 11; ++run)
-        times.push_back(
-            Segmented_Answer_Ms(service::Read_Property_Multiple, all.bytes, segments));
+        times.push_back(Segmented_Answer_Ms(service::Read_Property_Multiple, all.bytes, segments));
     std::printf("ReadPropertyMultiple of all properties of %d objects, %d segments: %.2f ms "
                 "(median of %zu)\n",
                 Objects, segments, Median(times), times.size());

@@ -122,9 +122,9 @@ void Test_BACnet_IP_Engine::Segmented_Answer_Comes_Back_Whole() {
     QFETCH(int, window);
     Big_Device device;
     const uint8_t service = read_all ? service::Read_Property_Multiple : service::Read_Property;
-    const QByteArray body = read_all ? Read_All_Body(Objects)
-                                     : Read_Property_Body(device.model->Device_Id(),
-                                                          prop::Object_List);
+    const QByteArray body = read_all
+                                ? Read_All_Body(Objects)
+                                : Read_Property_Body(device.model->Device_Id(), prop::Object_List);
     device.engine->Receive(Confirmed(9, service, body, uint8_t(max_apdu_code)), Test_Device::Client,
                            0);
     QByteArray data;
@@ -180,11 +180,10 @@ void Test_BACnet_IP_Engine::Lost_Segments_Are_Sent_Again() {
     Big_Device device;
     const auto& identity = device.model->Identity();
     const int64_t t_seg = identity.apdu_segment_timeout_ms;
-    device.engine->Receive(Confirmed(3, service::Read_Property,
-                                     Read_Property_Body(device.model->Device_Id(),
-                                                        prop::Object_List),
-                                     0),
-                           Test_Device::Client, 0);
+    device.engine->Receive(
+        Confirmed(3, service::Read_Property,
+                  Read_Property_Body(device.model->Device_Id(), prop::Object_List), 0),
+        Test_Device::Client, 0);
     QCOMPARE(device.Take().size(), 1);
     device.engine->Tick(t_seg - 1);
     QVERIFY(device.Take().isEmpty());
@@ -220,9 +219,9 @@ void Test_BACnet_IP_Engine::Lost_Segments_Are_Sent_Again() {
 
 void Test_BACnet_IP_Engine::Bad_Window_And_Client_Abort_End_The_Answer() {
     Big_Device device;
-    const QByteArray request = Confirmed(
-        4, service::Read_Property, Read_Property_Body(device.model->Device_Id(), prop::Object_List),
-        0);
+    const QByteArray request =
+        Confirmed(4, service::Read_Property,
+                  Read_Property_Body(device.model->Device_Id(), prop::Object_List), 0);
     device.engine->Receive(request, Test_Device::Client, 0);
     device.Take();
     // The same request again while its answer is under way: a duplicate, not a second answer.

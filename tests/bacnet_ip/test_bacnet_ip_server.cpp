@@ -18,9 +18,7 @@ struct Client {
     QUdpSocket socket;
     uint16_t server_port = 0;
 
-    explicit Client(uint16_t port) : server_port(port) {
-        socket.bind(Loopback, 0);
-    }
+    explicit Client(uint16_t port) : server_port(port) { socket.bind(Loopback, 0); }
     void Send(const QByteArray& datagram) { socket.writeDatagram(datagram, Loopback, server_port); }
     /// The next datagram, or an empty one when none came within five seconds.
     QByteArray Receive() {
@@ -64,7 +62,8 @@ void Test_BACnet_IP_Server::Answers_And_Broadcasts() {
     w.Context_Object_Id(0, {0, 0});
     w.Context_Enumerated(1, prop::Present_Value);
     client.Send(Request(5, service::Read_Property, w.bytes));
-    QCOMPARE(client.Receive().toHex(), QByteArray("810a0017010030050c0c0000000019553e4441ac00003f"));
+    QCOMPARE(client.Receive().toHex(),
+             QByteArray("810a0017010030050c0c0000000019553e4441ac00003f"));
 
     client.Send(QByteArray::fromHex("810500060000")); // Register-Foreign-Device
     QCOMPARE(client.Receive().toHex(), QByteArray("810000060030"));
@@ -74,8 +73,8 @@ void Test_BACnet_IP_Server::Segmented_Object_List() {
     Memory_Source source;
     QList<Object_Spec> objects;
     for (int i = 0; i < 2000; ++i) {
-        objects << Object_Spec{2, uint32_t(i), QStringLiteral("AV %1").arg(i), {}, 62, false,
-                               false, 2};
+        objects << Object_Spec{2, uint32_t(i), QStringLiteral("AV %1").arg(i), {}, 62, false, false,
+                               2};
         source.values.push_back(float(i));
     }
     Device_Model model(Test_Identity(), objects, source);
