@@ -20,9 +20,10 @@
 ///     (its type fixed by Value_Kind_Of(type)); Write_Present_Value(i, v) stores a written value
 ///     (already checked against the type and range) and may refuse it; Status(i) tells
 ///     reliability, overridden and out-of-service, which give the status flags.
-///  3. Build Device_Model(identity, objects, source) and hand it to an Engine. When a value
-///     changes outside a write (a new reading), call Engine::Value_Changed(i) so that COV
-///     subscribers are told.
+///  3. Build Device_Model(identity, objects, source) and hand it to an Engine (or Udp_Server).
+///     When a value changes outside a write (a new reading), call Engine::Value_Changed(i) so
+///     that COV subscribers are told at once; Udp_Server also compares the monitored values on
+///     every tick (Engine::Check_Subscriptions), so a source that reports nothing still works.
 /// Commandable objects keep their priority array and relinquish default here; the value
 /// source only sees the resulting present value.
 namespace bacnet_ip {

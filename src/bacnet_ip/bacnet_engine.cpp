@@ -545,16 +545,21 @@ Engine::Answer Engine::Subscribe_COV(const Peer& peer, const uint8_t* data, size
     return Answer::Simple();
 }
 
+bool Engine::Changed(const Subscription& s) const {
+    return !s.last_value || !(*s.last_value == model_.Current_Value(s.object)) ||
+           !(s.last_flags == model_.Current_Flags(s.object));
+}
+
 void Engine::Value_Changed(int object, int64_t now_ms) {
-    for (Subscription& s : subscriptions_) {
-        if (s.object != object)
-            continue;
-        const Value value = model_.Current_Value(object);
-        const Bit_String flags = model_.Current_Flags(object);
-        if (s.last_value && *s.last_value == value && s.last_flags == flags)
-            continue;
-        Notify(s, now_ms);
-    }
+    for (Subscription& s : subscriptions_)
+        if (s.object == object && Changed(s))
+            Notify(s, now_ms);
+}
+
+void Engine::Check_Subscriptions(int64_t now_ms) {
+    for (Subscription& s : subscriptions_)
+        if (Changed(s))
+            Notify(s, now_ms);
 }
 
 void Engine::Notify(Subscription& s, int64_t now) {

@@ -46,6 +46,9 @@ public:
     /// The value or status of @p object may have changed: notifies its COV subscribers of a
     /// change since their last notification.
     void Value_Changed(int object, int64_t now_ms);
+    /// Compares every monitored object with its last notification and notifies the changed
+    /// ones: for value sources that do not report their changes.
+    void Check_Subscriptions(int64_t now_ms);
 
     int Transactions() const { return int(transactions_.size()); }
     int Subscriptions() const { return int(subscriptions_.size()); }
@@ -104,6 +107,7 @@ private:
     void Who_Is(const Peer& peer, bool broadcast, const uint8_t* data, size_t size);
     void Who_Has(const Peer& peer, bool broadcast, const uint8_t* data, size_t size);
     void Notify(Subscription& s, int64_t now);
+    bool Changed(const Subscription& s) const;
 
     Device_Model& model_;
     Engine_Limits limits_;

@@ -9,7 +9,11 @@ Udp_Server::Udp_Server(Device_Model& model, Engine_Limits limits, QObject* paren
     engine_.send = [this](const Outgoing& out) { Send(out); };
     clock_.start();
     timer_.setInterval(50);
-    connect(&timer_, &QTimer::timeout, this, [this] { engine_.Tick(clock_.elapsed()); });
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        engine_.Tick(clock_.elapsed());
+        if (cov_polling_)
+            engine_.Check_Subscriptions(clock_.elapsed());
+    });
     connect(&socket_, &QUdpSocket::readyRead, this, &Udp_Server::Read_Datagrams);
 }
 

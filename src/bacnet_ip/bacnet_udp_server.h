@@ -30,6 +30,9 @@ public:
     void Set_Tick_Interval(int ms) { timer_.setInterval(ms); }
     /// Tells COV subscribers of @p object about a change (see Engine::Value_Changed).
     void Value_Changed(int object);
+    /// Whether every tick compares the monitored values with their last notification (on by
+    /// default), so that a value source need not report its changes.
+    void Set_COV_Polling(bool on) { cov_polling_ = on; }
 
     Engine& Protocol() { return engine_; }
 
@@ -43,6 +46,7 @@ private:
     QElapsedTimer clock_;
     QHostAddress broadcast_{QHostAddress::Broadcast};
     uint16_t broadcast_port_ = 0;
+    bool cov_polling_ = true;
 };
 
 } // namespace bacnet_ip

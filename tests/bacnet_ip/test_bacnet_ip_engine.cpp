@@ -1,6 +1,7 @@
 // The request engine over time: segmented answers of a 2000-object device walked window by
 // window, lost segments and acks, commanding through the priority array, COV notifications.
 
+#include "bacnet/bacnet_object_types.h"
 #include "bacnet_ip_fixture.h"
 
 #include <QTest>
@@ -95,6 +96,8 @@ struct Big_Device {
 class Test_BACnet_IP_Engine : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void Every_Image_Type_Is_Served_data();
+    void Every_Image_Type_Is_Served();
     void Segmented_Answer_Comes_Back_Whole_data();
     void Segmented_Answer_Comes_Back_Whole();
     void Lost_Segments_Are_Sent_Again();
@@ -103,6 +106,50 @@ private Q_SLOTS:
     void COV_Follows_The_Value();
     void Confirmed_Notification_Is_Repeated_Until_Acknowledged();
 };
+
+void Test_BACnet_IP_Engine::Every_Image_Type_Is_Served_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("writable");
+    for (const bacnet::BACnet_Object_Type& t : bacnet::BACnet_Object_Types()) {
+        QTest::addRow("%s, read", t.name) << t.object_type << false;
+        QTest::addRow("%s, write", t.name) << t.object_type << true;
+    }
+}
+
+// Each object type the configuration image can hold: every property that `all` lists reads
+// without error, the present value among them, and a commandable one has its priority array.
+void Test_BACnet_IP_Engine::Every_Image_Type_Is_Served() {
+    QFETCH(int, type);
+    QFETCH(bool, writable);
+    QVERIFY(Known_Object_Type(uint16_t(type)));
+    Memory_Source source;
+    Object_Spec spec;
+    spec.type = uint16_t(type);
+    spec.instance = 3;
+    spec.name = QStringLiteral("Object");
+    spec.writable = writable;
+    spec.commandable = writable;
+    source.values.push_back(Value{});
+    Device_Model model(Test_Identity(), {spec}, source);
+    // Outputs and doors are commandable whatever the table says.
+    const bool commandable = model.Objects()[0].commandable;
+    QCOMPARE(commandable, writable || Always_Commandable(uint16_t(type)));
+    Writer probe;
+    QCOMPARE(!model.Read(0, prop::Relinquish_Default, std::nullopt, probe), commandable);
+    if (commandable) {
+        // Relinquishing leaves the relinquish default, a value of the type's own kind.
+        QVERIFY(!model.Write(0, prop::Present_Value, std::nullopt, Null{}, 16));
+        QVERIFY(source.values[0].index() != 0);
+    }
+    for (uint32_t property : model.Properties(0, Property_Set::All)) {
+        Writer w;
+        const auto error = model.Read(0, property, std::nullopt, w);
+        QVERIFY2(!error, qPrintable(QString::number(property)));
+    }
+    QVERIFY(model.Properties(0, Property_Set::Required).contains(prop::Present_Value));
+    QCOMPARE(model.Properties(0, Property_Set::Required).contains(prop::Priority_Array),
+             model.Objects()[0].commandable);
+}
 
 void Test_BACnet_IP_Engine::Segmented_Answer_Comes_Back_Whole_data() {
     QTest::addColumn<bool>("read_all");

@@ -128,6 +128,9 @@ void Test_BACnet_IP_Server::COV_Notification() {
     device.source.values[0] = 30.0f;
     server.Value_Changed(0);
     QVERIFY(client.Receive().contains(QByteArray::fromHex("4441f00000"))); // 30.0
+    // A change nobody reports is found by the server's own tick.
+    device.source.values[0] = 31.0f;
+    QVERIFY(client.Receive().contains(QByteArray::fromHex("4441f80000"))); // 31.0
 }
 
 QTEST_GUILESS_MAIN(Test_BACnet_IP_Server)

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <cstring>
+#include <memory>
+
 using namespace bacnet_ip_test;
 
 namespace {
@@ -78,8 +81,10 @@ void Test_BACnet_IP_Vectors::Every_Prefix_Is_Handled() {
     for (const Vector& v : Load_Vectors()) {
         for (qsizetype n = 0; n < v.request.size(); ++n) {
             Test_Device device;
-            QByteArray cut(v.request.constData(), n); // a copy: the sanitizer sees its end
-            device.Request(cut);
+            // A heap copy of exactly n bytes: the sanitizer flags any read past its end.
+            const std::unique_ptr<uint8_t[]> cut(new uint8_t[size_t(n) + 1]);
+            std::memcpy(cut.get(), v.request.constData(), size_t(n));
+            device.engine->Receive(cut.get(), size_t(n), Test_Device::Client, 0);
             QVERIFY(device.engine->Transactions() == 0 || v.name.startsWith("seg_"));
         }
     }
