@@ -89,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         now += 700;
         engine.Tick(now);
         engine.Value_Changed(int(uint8_t(datagram[0]) % objects.size()), now);
+        engine.Check_Subscriptions(now);
     }
     engine.Tick(now + 3600 * 1000);
     return 0;
