@@ -1,7 +1,8 @@
 // The BACnet/IP request engine in-process, without sockets: ReadProperty requests decoded and
 // answered per second on one core (goal 50 000/s), and the time to answer the object list and
 // a ReadPropertyMultiple of everything of a 2000-object device in segments, with the client's
-// Segment-ACKs fed straight back.
+// Segment-ACKs fed straight back. Measure a release build: the sanitizers of the test build
+// slow the engine about forty-fold.
 
 #include "bacnet_ip/bacnet_engine.h"
 

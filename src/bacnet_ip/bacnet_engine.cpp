@@ -167,7 +167,8 @@ void Engine::Confirmed(const Peer& peer, const uint8_t* apdu, size_t size, int64
         t.payload = max_apdu - Segmented_Header;
         t.count = int((answer.data.size() + t.payload - 1) / t.payload);
         const int max_segments = Max_Segments(h.max_segments);
-        if (max_segments > 0 && t.count > max_segments) {
+        if ((max_segments > 0 && t.count > max_segments) ||
+            answer.data.size() > limits_.max_answer_bytes) {
             Send_APDU(peer, Abort_PDU(h.invoke_id, abort_reason::Buffer_Overflow));
             break;
         }

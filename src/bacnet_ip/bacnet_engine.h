@@ -24,9 +24,10 @@ struct Outgoing {
 };
 
 struct Engine_Limits {
-    uint8_t proposed_window = 16; // segments per window the device proposes (1..127)
-    int max_transactions = 32;    // segmented answers in progress at once
-    int max_subscriptions = 256;  // COV subscriptions kept at once
+    uint8_t proposed_window = 16;   // segments per window the device proposes (1..127)
+    int max_transactions = 32;      // segmented answers in progress at once
+    int max_subscriptions = 256;    // COV subscriptions kept at once
+    int max_answer_bytes = 1 << 20; // a longer answer is refused (Abort, buffer overflow)
 };
 
 class Engine {

@@ -284,6 +284,21 @@ void Test_BACnet_IP_Engine::Bad_Window_And_Client_Abort_End_The_Answer() {
     device.engine->Receive(Unicast(QByteArray::fromHex("700405")), Test_Device::Client, 4);
     QCOMPARE(device.engine->Transactions(), 0);
     QVERIFY(device.Take().isEmpty());
+
+    // An answer past the device's own limit is refused whole.
+    Engine_Limits limits;
+    limits.max_answer_bytes = 200;
+    Test_Device small(limits);
+    Writer all;
+    all.Context_Object_Id(0, small.model->Device_Id());
+    all.Opening(1);
+    all.Context_Enumerated(0, prop::All);
+    all.Closing(1);
+    const QList<Outgoing> refused =
+        small.Request(Confirmed(5, service::Read_Property_Multiple, all.bytes, 0));
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(APDU_Of(refused[0]).toHex(), QByteArray("710501"));
+    QCOMPARE(small.engine->Transactions(), 0);
 }
 
 void Test_BACnet_IP_Engine::Priority_Array_Commands_The_Value() {
