@@ -1,7 +1,8 @@
 // Regenerates vectors.txt, the byte-exact request and answer vectors of the BACnet/IP tests,
 // with an independent encoder: the npm BACnet client pinned in tests/interop.
 //   (cd tests/interop && npm ci) && node tests/bacnet_ip/make_vectors.mjs
-// Each line: name;request;answers. The request is one datagram to the test device (hex); the
+// Each line: name;request;answers. The request is one datagram to the test device (hex; several
+// in order joined by "+"); the
 // answers are what the device sends back, in order, each as WHERE:hex with WHERE "s" (to the
 // sender), "b" (broadcast) or "o" (to the origin of a forwarded message). The device is the
 // fixture of bacnet_ip_fixture.h; both must describe the same objects.
@@ -260,12 +261,19 @@ add('seg_not_accepted', unicast(confirmed(S.READ_PROPERTY, 100, (b) => services.
 add('seg_too_many_segments', unicast(rpm(101, [[DEV, [P.ALL]]], { ...small, maxSegs: E.MaxSegmentsAccepted.SEGMENTS_2 })),
     [['s', unicast(abort(101, E.AbortReason.BUFFER_OVERFLOW))]]);
 {
-    // The first segment of the object list, alone: its Segment-ACK sets the window.
-    const whole = Buffer.from(rpAck(102, DEV, P.OBJECT_LIST, [DEV, ...objects].map((o) => ({ type: T.OBJECTIDENTIFIER, value: o })))).subarray(3);
-    const b = buf();
-    apdu.encodeComplexAck(b, E.PduType.COMPLEX_ACK | E.PduConReqBit.SEGMENTED_MESSAGE | E.PduConReqBit.MORE_FOLLOWS, S.READ_PROPERTY, 102, 0, 16);
-    add('seg_first_segment', unicast(confirmed(S.READ_PROPERTY, 102, (b2) => services.ReadProperty.encode(b2, O.DEVICE, DEVICE, P.OBJECT_LIST, E.ASN1_ARRAY_ALL), small)),
-        [['s', unicast(Buffer.concat([bytes(b), whole.subarray(0, 45)]))]]);
+    // A whole segmented exchange: the request, the client's Segment-ACK of the first segment
+    // with a window of 4, and its ack of the last; the device sends segment 0, then 1 (last).
+    const whole = Buffer.from(rpAck(103, DEV, P.OBJECT_LIST, [DEV, ...objects].map((o) => ({ type: T.OBJECTIDENTIFIER, value: o })))).subarray(3);
+    const segment = (n, more) => {
+        const b = buf();
+        apdu.encodeComplexAck(b, E.PduType.COMPLEX_ACK | E.PduConReqBit.SEGMENTED_MESSAGE | (more ? E.PduConReqBit.MORE_FOLLOWS : 0), S.READ_PROPERTY, 103, n, 16);
+        return Buffer.concat([bytes(b), whole.subarray(n * 45, (n + 1) * 45)]);
+    };
+    const ack = (n, window) => { const b = buf(); apdu.encodeSegmentAck(b, E.PduType.SEGMENT_ACK, 103, n, window); return bytes(b); };
+    const request = unicast(confirmed(S.READ_PROPERTY, 103, (b2) => services.ReadProperty.encode(b2, O.DEVICE, DEVICE, P.OBJECT_LIST, E.ASN1_ARRAY_ALL), small));
+    if (whole.length <= 45 || whole.length > 90) throw new Error('the object list should take two segments');
+    vectors.push(`seg_whole_exchange;${[request, unicast(ack(0, 4)), unicast(ack(1, 4))].map(hex).join('+')};` +
+        `s:${hex(unicast(segment(0, true)))} s:${hex(unicast(segment(1, false)))}`);
 }
 
 // Malformed requests and what the device answers

@@ -15,8 +15,8 @@ namespace {
 
 struct Vector {
     QByteArray name;
-    QByteArray request;
-    QList<QByteArray> answers; // WHERE:hex
+    QList<QByteArray> requests; // sent in order
+    QList<QByteArray> answers;  // WHERE:hex
 };
 
 QList<Vector> Load_Vectors() {
@@ -30,7 +30,10 @@ QList<Vector> Load_Vectors() {
         const QList<QByteArray> fields = line.split(';');
         if (fields.size() != 3)
             continue;
-        vectors.append({fields[0], QByteArray::fromHex(fields[1]),
+        QList<QByteArray> requests;
+        for (const QByteArray& request : fields[1].split('+'))
+            requests << QByteArray::fromHex(request);
+        vectors.append({fields[0], requests,
                         fields[2].isEmpty() ? QList<QByteArray>() : fields[2].split(' ')});
     }
     return vectors;
@@ -57,21 +60,23 @@ private Q_SLOTS:
 };
 
 void Test_BACnet_IP_Vectors::Answers_data() {
-    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QList<QByteArray>>("requests");
     QTest::addColumn<QList<QByteArray>>("answers");
     const QList<Vector> vectors = Load_Vectors();
     QVERIFY2(vectors.size() > 50, "vectors.txt is missing or short");
     for (const Vector& v : vectors)
-        QTest::newRow(v.name.constData()) << v.request << v.answers;
+        QTest::newRow(v.name.constData()) << v.requests << v.answers;
 }
 
 void Test_BACnet_IP_Vectors::Answers() {
-    QFETCH(QByteArray, request);
+    QFETCH(QList<QByteArray>, requests);
     QFETCH(QList<QByteArray>, answers);
     Test_Device device;
     QList<QByteArray> got;
-    for (const Outgoing& out : device.Request(request))
-        got << Describe(out);
+    for (const QByteArray& request : requests)
+        for (const Outgoing& out : device.Request(request))
+            got << Describe(out);
+    QCOMPARE(device.engine->Transactions(), 0); // every exchange ran to its end
     QCOMPARE(got, answers);
 }
 
@@ -79,11 +84,12 @@ void Test_BACnet_IP_Vectors::Answers() {
 // (the sanitizers watch) and keeps no transaction for a broken request.
 void Test_BACnet_IP_Vectors::Every_Prefix_Is_Handled() {
     for (const Vector& v : Load_Vectors()) {
-        for (qsizetype n = 0; n < v.request.size(); ++n) {
+        const QByteArray& request = v.requests.first();
+        for (qsizetype n = 0; n < request.size(); ++n) {
             Test_Device device;
             // A heap copy of exactly n bytes: the sanitizer flags any read past its end.
             const std::unique_ptr<uint8_t[]> cut(new uint8_t[size_t(n) + 1]);
-            std::memcpy(cut.get(), v.request.constData(), size_t(n));
+            std::memcpy(cut.get(), request.constData(), size_t(n));
             device.engine->Receive(cut.get(), size_t(n), Test_Device::Client, 0);
             QVERIFY(device.engine->Transactions() == 0 || v.name.startsWith("seg_"));
         }
