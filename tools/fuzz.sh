@@ -15,7 +15,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
   -DQUILLON_FUZZ=ON -DQUILLON_TESTS=OFF >/dev/null
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
-  mapfile -t harnesses < <(sed -n 's/^quillon_add_fuzzer(\(fuzz_[a-z_]*\))$/\1/p' fuzz/CMakeLists.txt)
+  mapfile -t harnesses < <(sed -n 's/^quillon_add_fuzzer(\(fuzz_[a-z_]*\)[ a-z_]*)$/\1/p' fuzz/CMakeLists.txt)
 fi
 cmake --build build-fuzz --parallel 2 --target "${harnesses[@]}"
 
@@ -36,6 +36,7 @@ dictionary_of() {
   case "$1" in
     fuzz_pargen | fuzz_hart_variables | fuzz_settings | fuzz_bacnet_slave | fuzz_compile | \
       fuzz_ede_export) echo "-dict=fuzz/project_files.dict" ;;
+    fuzz_bacnet_ip) echo "-dict=fuzz/bacnet_ip.dict" ;;
   esac
 }
 
