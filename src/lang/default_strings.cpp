@@ -455,15 +455,6 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1641, "Search Finish with Errors"},
     {1642, "Num Devices"},
     {1643, "Number of HART Devices to Search for"},
-    // Standard EDE file (full layout)
-    {1990, "The EDE file is not written: building-automation tools would reject it."},
-    {1991, "%1: the object name is empty"},
-    {1992, "%1: %2 cannot hold the character %3"},
-    {1993, "%1: %2 is empty: the device object needs an instance"},
-    {1994, "%1: %2 holds \"%3\": a device instance is a number from 0 to 4194302"},
-    {1995, "%1: table %2, row %3"},
-    {1996, "the project name \"%1\""},
-    {1998, "EDE full layout, Windows code page (*.csv)"},
     // Reading a configuration image back and comparing it
     {1800, "IP address"},
     {1801, "Subnet mask"},
@@ -517,6 +508,15 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1895, "the zero fill holds data (byte at %1)"},
     {1896, "a read object follows a write object of the same type"},
     {1897, "the names point into the description areas of both name lengths (%1)"},
+    // Standard EDE file (full layout)
+    {1990, "The EDE file is not written: building-automation tools would reject it."},
+    {1991, "%1: the object name is empty"},
+    {1992, "%1: %2 cannot hold the character %3"},
+    {1993, "%1: %2 is empty: the device object needs an instance"},
+    {1994, "%1: %2 holds \"%3\": a device instance is a number from 0 to 4194302"},
+    {1995, "%1: table %2, row %3"},
+    {1996, "the project name \"%1\""},
+    {1998, "EDE full layout, Windows code page (*.csv)"},
 });
 // clang-format on
 
