@@ -31,6 +31,7 @@ const P = {
 const DEVICE = 8;
 const TYPES_WITH_UNITS = new Set([0, 1, 2, 23, 45, 46, 48]);
 const COMMUNICATION_FAILURE = 12;
+const ERROR_TYPE = 105; // how the client marks a property answered with an error
 const CLIENT_PORT = 47809; // never 47808: the server takes a system-chosen port
 const PLANT_PERIOD_MS = 200;
 
@@ -113,7 +114,7 @@ function value(entry) {
 
 // Reads properties of many objects with ReadPropertyMultiple, a chunk at a time; checks that
 // every answer names the objects asked for, in order.
-async function readMany(client, address, ids, properties, chunk = 100) {
+async function readMany(client, address, ids, properties, chunk = 40) {
   const answers = [];
   for (let i = 0; i < ids.length; i += chunk) {
     const slice = ids.slice(i, i + chunk);
@@ -123,8 +124,10 @@ async function readMany(client, address, ids, properties, chunk = 100) {
     result.values.forEach((answer, k) => {
       assert.deepEqual({ type: answer.objectId.type, instance: answer.objectId.instance },
         slice[k], 'the answer is about the object asked for');
-      const byProperty = new Map(answer.values.map((v) => [v.property.id, v]));
-      answers.push(byProperty);
+      for (const v of answer.values)
+        assert.notEqual(v.value[0]?.type, ERROR_TYPE,
+          `${answer.objectId.type}:${answer.objectId.instance} property ${v.id}: ${JSON.stringify(v.value[0]?.value)}`);
+      answers.push(new Map(answer.values.map((v) => [v.id, v])));
     });
   }
   return answers;
@@ -270,7 +273,7 @@ async function checkProject(t, name, project) {
       const last = notified.at(-1);
       assert.ok(last, 'COV notification received');
       assert.equal(last.subscriberProcessId, 27);
-      assert.equal(last.initiatingDeviceId, ede.device.instance);
+      assert.deepEqual({ type: last.initiatingDeviceId.type, instance: last.initiatingDeviceId.instance }, deviceId);
       assert.deepEqual({ type: last.monitoredObjectId.type, instance: last.monitoredObjectId.instance }, readId);
       assert.ok(notified.some((n) => n.values.some((v) => v.property.id === P.presentValue && v.value[0].value === written)), 'the written value is notified');
       await client.subscribeCov(address, readId, 27, true, false, 0);
