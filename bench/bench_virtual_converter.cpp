@@ -6,15 +6,14 @@
 // slow the engine many times over.
 
 #include "bacnet_link.h"
-#include "largest_project.h"
-#include "virtual_converter.h"
-
 #include "image/compile_image.h"
 #include "image/image_files.h"
 #include "image/image_reader.h"
 #include "image/image_state.h"
 #include "lang/string_table.h"
+#include "largest_project.h"
 #include "project/project_paths.h"
+#include "virtual_converter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -104,8 +103,10 @@ QByteArray Ask(QUdpSocket& socket, uint16_t port, uint8_t invoke_id, const QByte
         while (socket.hasPendingDatagrams()) {
             const QByteArray datagram = socket.receiveDatagram().data();
             const QByteArray reply = datagram.mid(6); // BVLC and NPDU of a plain answer
-            if (reply.size() < 3 || (uint8_t(reply[0]) >> 4) != 3 || uint8_t(reply[1]) != invoke_id) {
-                std::printf("unexpected (invoke %d): %s\n", invoke_id, datagram.left(16).toHex().constData());
+            if (reply.size() < 3 || (uint8_t(reply[0]) >> 4) != 3 ||
+                uint8_t(reply[1]) != invoke_id) {
+                std::printf("unexpected (invoke %d): %s\n", invoke_id,
+                            datagram.left(16).toHex().constData());
                 return {};
             }
             if (!(uint8_t(reply[0]) & 0x08)) // unsegmented
@@ -118,15 +119,16 @@ QByteArray Ask(QUdpSocket& socket, uint16_t port, uint8_t invoke_id, const QByte
             if (sequence == 0 || ++in_window == window || !more) {
                 in_window = 0;
                 const char ack[] = {char(0x40), char(invoke_id), char(sequence), char(window)};
-                socket.writeDatagram(BVLC_Wrap(QByteArray::fromHex("0100") + QByteArray(ack, 4),
-                                               false),
-                                     QHostAddress::LocalHost, port);
+                socket.writeDatagram(
+                    BVLC_Wrap(QByteArray::fromHex("0100") + QByteArray(ack, 4), false),
+                    QHostAddress::LocalHost, port);
             }
             if (!more)
                 return answer;
         }
     }
-    std::printf("no answer (invoke %d) after %lld bytes\n", invoke_id, static_cast<long long>(answer.size()));
+    std::printf("no answer (invoke %d) after %lld bytes\n", invoke_id,
+                static_cast<long long>(answer.size()));
     return {};
 }
 
@@ -172,7 +174,8 @@ int main(int argc, char* argv[]) {
         timer.start();
         answered = 0;
         for (const QByteArray& request : requests)
-            answered += Ask(socket, uint16_t(int(server.port)), invoke_id++, request).isEmpty() ? 0 : 1;
+            answered +=
+                Ask(socket, uint16_t(int(server.port)), invoke_id++, request).isEmpty() ? 0 : 1;
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     server.quit();

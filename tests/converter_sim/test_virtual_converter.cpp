@@ -103,22 +103,20 @@ private Q_SLOTS:
         row("analog single, swap", AI, 4, 0, true, false, QByteArray::fromHex("20410000"), 10.0f);
         row("analog single, swap word", AI, 4, 0, false, true, QByteArray::fromHex("00004120"),
             10.0f);
-        row("analog single, both: reversed", AO, 4, 0, true, true,
-            QByteArray::fromHex("00002041"), 10.0f);
+        row("analog single, both: reversed", AO, 4, 0, true, true, QByteArray::fromHex("00002041"),
+            10.0f);
         row("analog 16-bit signed", AI, 2, 0, false, false, QByteArray::fromHex("fffe"), -2.0f);
         row("analog byte", AI, 1, 0, false, false, QByteArray::fromHex("fe"), 254.0f);
         row("analog double", AI, 8, 0, false, false, QByteArray::fromHex("4024000000000000"),
             10.0f);
-        row("large analog double", LAV, 8, 0, false, false,
-            QByteArray::fromHex("4024000000000000"), 10.0);
-        row("large analog single", LAV, 4, 0, false, false, QByteArray::fromHex("41200000"),
+        row("large analog double", LAV, 8, 0, false, false, QByteArray::fromHex("4024000000000000"),
             10.0);
-        row("integer 16-bit", IV, 2, 0, false, false, QByteArray::fromHex("8000"),
-            int32_t(-32768));
+        row("large analog single", LAV, 4, 0, false, false, QByteArray::fromHex("41200000"), 10.0);
+        row("integer 16-bit", IV, 2, 0, false, false, QByteArray::fromHex("8000"), int32_t(-32768));
         row("integer 32-bit swapped", IV, 4, 0, true, true, QByteArray::fromHex("feffffff"),
             int32_t(-2));
-        row("positive integer, swap word", PIV, 4, 0, false, true,
-            QByteArray::fromHex("00020001"), uint32_t(65538));
+        row("positive integer, swap word", PIV, 4, 0, false, true, QByteArray::fromHex("00020001"),
+            uint32_t(65538));
         row("binary bit 3 set", BI, 1, 3, false, false, QByteArray::fromHex("08"),
             bacnet_ip::Enumerated{1});
         row("binary bit 2 clear", BV, 1, 2, false, false, QByteArray::fromHex("00"),
@@ -218,12 +216,12 @@ private Q_SLOTS:
         const sim::Plant_Variable pv = tt.variables[1]; // 246
         const std::vector<image::Image_Hart_Record> rows{
             Row(tt.long_address, 246, 0),
-            Row(tt.long_address, 246, 4, 1),             // swap
-            Row(tt.long_address, 246, 8, 2 | 16),        // integer x 100
-            Row(tt.long_address, 246, 12, 2 | 4 | 16),   // integer x 100, swapped
-            Row(0x1234567890ULL, 246, 20),               // no such device
-            Row(tt.long_address, 200, 24),               // no such device variable
-            Row(tt.long_address, 3, 28, 0, 2),           // a command
+            Row(tt.long_address, 246, 4, 1),           // swap
+            Row(tt.long_address, 246, 8, 2 | 16),      // integer x 100
+            Row(tt.long_address, 246, 12, 2 | 4 | 16), // integer x 100, swapped
+            Row(0x1234567890ULL, 246, 20),             // no such device
+            Row(tt.long_address, 200, 24),             // no such device variable
+            Row(tt.long_address, 3, 28, 0, 2),         // a command
         };
         sim::Plant_Feed feed(rows, plant);
         QCOMPARE(feed.Fed_Rows(), 4);
@@ -281,7 +279,8 @@ private Q_SLOTS:
         QCOMPARE(converter.Present_Value(0), Value(21.5f));
         QCOMPARE(Bytes_At(converter.Area(), 300, 4), Big_Endian(std::bit_cast<uint32_t>(21.5f)));
         QVERIFY(model.Write(0, bacnet_ip::prop::Present_Value, std::nullopt, 1.0f, 16));
-        QVERIFY(!model.Write(1, bacnet_ip::prop::Present_Value, std::nullopt, bacnet_ip::Null{}, 8));
+        QVERIFY(
+            !model.Write(1, bacnet_ip::prop::Present_Value, std::nullopt, bacnet_ip::Null{}, 8));
         QCOMPARE(converter.Present_Value(0), Value(0.0f));
         QCOMPARE(converter.Status(2).reliability, sim::reliability::No_Fault);
     }

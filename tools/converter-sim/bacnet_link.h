@@ -1,8 +1,7 @@
 #pragma once
 
-#include "pcap_writer.h"
-
 #include "bacnet_ip/bacnet_engine.h"
+#include "pcap_writer.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>

@@ -215,11 +215,10 @@ Plant_Feed::Plant_Feed(const std::vector<image::Image_Hart_Record>& rows,
     silent_ &= ~fed; // a byte some device writes is alive
 }
 
-double Plant_Feed::Process_Value(quint64 device, const Plant_Variable& variable,
-                                 double seconds) {
+double Plant_Feed::Process_Value(quint64 device, const Plant_Variable& variable, double seconds) {
     const auto [low, high] = Engineering_Range(variable);
     const size_t seed = qHash(device) ^ (size_t(variable.code) * 2654435761u);
-    const double period = 20.0 + double(seed % 40);   // seconds
+    const double period = 20.0 + double(seed % 40);  // seconds
     const double phase = double(seed % 628) / 100.0; // radians
     const double wave = std::sin(2.0 * M_PI * seconds / period + phase);
     return low + (high - low) * (0.5 + 0.4 * wave);
@@ -231,9 +230,8 @@ void Plant_Feed::Write(double seconds, Data_Area& area) const {
         uint32_t bits = 0;
         if (row.conv_int) {
             const double scaled = std::round(value * std::pow(10.0, row.exponent));
-            const double clamped =
-                std::clamp(scaled, double(std::numeric_limits<int32_t>::min()),
-                           double(std::numeric_limits<int32_t>::max()));
+            const double clamped = std::clamp(scaled, double(std::numeric_limits<int32_t>::min()),
+                                              double(std::numeric_limits<int32_t>::max()));
             bits = uint32_t(int32_t(clamped));
         } else {
             bits = std::bit_cast<uint32_t>(float(value));
@@ -243,8 +241,8 @@ void Plant_Feed::Write(double seconds, Data_Area& area) const {
 }
 
 Object_Place Object_Place::Of(const image::Image_Object& object) {
-    return {object.object_type, object.position, object.length, object.bit, object.swap,
-            object.swap_word};
+    return {object.object_type, object.position, object.length,
+            object.bit,         object.swap,     object.swap_word};
 }
 
 uint32_t Object_Place::First_Byte() const {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "plant.h"
-
 #include "bacnet_ip/bacnet_device.h"
 #include "image/image_reader.h"
+#include "plant.h"
 
 #include <array>
 #include <bitset>
@@ -33,8 +32,7 @@ inline constexpr uint32_t Communication_Failure = 12;
 /// marks them as not communicating.
 class Plant_Feed {
 public:
-    Plant_Feed(const std::vector<image::Image_Hart_Record>& rows,
-               const QList<Plant_Device>& plant);
+    Plant_Feed(const std::vector<image::Image_Hart_Record>& rows, const QList<Plant_Device>& plant);
 
     /// Writes every fed row's value at @p seconds of simulated time.
     void Write(double seconds, Data_Area& area) const;

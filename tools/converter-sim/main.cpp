@@ -5,11 +5,10 @@
 // BACnet/IP, its data area fed by the plant.
 
 #include "bacnet_link.h"
-#include "plant.h"
-#include "virtual_converter.h"
-
 #include "image/image_reader.h"
 #include "lang/string_table.h"
+#include "plant.h"
+#include "virtual_converter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -155,8 +154,8 @@ int Int_Option(const QCommandLineParser& parser, const QString& name, int fallba
 class BACnet_Side {
 public:
     BACnet_Side(const image::Decoded_Image& image, const QList<sim::Plant_Device>& plant)
-        : converter_(image, plant), link_(converter_.Model(), pcap_), mstp_(sim::Is_MSTP_Image(image)),
-          image_port_(image.settings.bacnet_port) {}
+        : converter_(image, plant), link_(converter_.Model(), pcap_),
+          mstp_(sim::Is_MSTP_Image(image)), image_port_(image.settings.bacnet_port) {}
 
     /// Opens the capture, binds the socket and starts the plant; the listening line or the
     /// reason it cannot run.
@@ -176,9 +175,8 @@ public:
         clock_.start();
         converter_.Poll_Plant(0);
         plant_timer_.setInterval(plant_period_ms);
-        QObject::connect(&plant_timer_, &QTimer::timeout, [this] {
-            converter_.Poll_Plant(double(clock_.elapsed()) / 1000.0);
-        });
+        QObject::connect(&plant_timer_, &QTimer::timeout,
+                         [this] { converter_.Poll_Plant(double(clock_.elapsed()) / 1000.0); });
         plant_timer_.start();
         line = "BACnet/IP on " + address.toString().toLatin1() + ":" +
                QByteArray::number(link_.Port()) + " device " +
@@ -206,9 +204,10 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("converter-sim"));
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Simulates the converter's side of the HART network scan over UDP.\n"
-                       "Built-in plant: TT-101 (temperature), PT-201 (pressure), FT-301 (flow).\n"
-                       "With --image it also serves a compiled configuration image over BACnet/IP.\n\n") +
+        QStringLiteral(
+            "Simulates the converter's side of the HART network scan over UDP.\n"
+            "Built-in plant: TT-101 (temperature), PT-201 (pressure), FT-301 (flow).\n"
+            "With --image it also serves a compiled configuration image over BACnet/IP.\n\n") +
         QString::fromLatin1(sim::Value_Model_Text()));
     parser.addHelpOption();
     parser.addOptions({
@@ -232,16 +231,13 @@ int main(int argc, char* argv[]) {
         {"image",
          "Serve the configuration image of BIN_FOLDER (bank1.bin, bank2.bin) over BACnet/IP.",
          "bin_folder"},
-        {"bacnet-address", "Address to serve BACnet/IP on (default 127.0.0.1).", "ip",
-         "127.0.0.1"},
+        {"bacnet-address", "Address to serve BACnet/IP on (default 127.0.0.1).", "ip", "127.0.0.1"},
         {"bacnet-port",
          "BACnet/IP UDP port (default: the image's port, 47808 for an MS/TP image; 0 lets the "
          "system choose).",
          "port"},
-        {"pcap", "Write every BACnet datagram received and sent to FILE (libpcap format).",
-         "file"},
-        {"plant-period", "Milliseconds between new process values (default 1000).", "ms",
-         "1000"},
+        {"pcap", "Write every BACnet datagram received and sent to FILE (libpcap format).", "file"},
+        {"plant-period", "Milliseconds between new process values (default 1000).", "ms", "1000"},
     });
     parser.process(application);
 

@@ -23,9 +23,8 @@ public:
                const QByteArray& payload, int64_t msecs);
 
     /// The record bytes of one datagram: IPv4 header, UDP header, payload.
-    static QByteArray Packet(uint32_t from_ip, uint16_t from_port, uint32_t to_ip,
-                             uint16_t to_port, const QByteArray& payload,
-                             uint16_t identification = 0);
+    static QByteArray Packet(uint32_t from_ip, uint16_t from_port, uint32_t to_ip, uint16_t to_port,
+                             const QByteArray& payload, uint16_t identification = 0);
 
 private:
     QFile file_;

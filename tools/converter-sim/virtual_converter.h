@@ -1,8 +1,7 @@
 #pragma once
 
-#include "data_area.h"
-
 #include "bacnet_ip/bacnet_device.h"
+#include "data_area.h"
 #include "image/image_reader.h"
 
 #include <QList>
@@ -30,8 +29,7 @@ public:
     void Poll_Plant(double seconds) { feed_.Write(seconds, area_); }
 
     bacnet_ip::Value Present_Value(int object) const override;
-    bacnet_ip::Write_Result Write_Present_Value(int object,
-                                                const bacnet_ip::Value& value) override;
+    bacnet_ip::Write_Result Write_Present_Value(int object, const bacnet_ip::Value& value) override;
     bacnet_ip::Object_Status Status(int object) const override;
 
 private:
