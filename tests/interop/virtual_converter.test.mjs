@@ -9,7 +9,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { once } from 'node:events';
@@ -81,11 +81,10 @@ function prepare(project, work) {
   return { bin: join(folder, 'bin'), ede: readEde(join(work, 'objects.csv')), image };
 }
 
-// Starts the virtual converter; resolves with the process, its port and its listening line.
-async function startSim(bin, pcap, extra = []) {
-  const child = spawn(sim, ['--address', '127.0.0.1', '--port', '0', '--image', bin,
-    '--bacnet-address', '127.0.0.1', '--bacnet-port', '0', '--pcap', pcap,
-    '--plant-period', String(PLANT_PERIOD_MS), ...extra], { stdio: ['ignore', 'pipe', 'pipe'] });
+// Starts converter-sim with @p args; resolves with the process and its BACnet/IP line.
+async function startSim(args) {
+  const child = spawn(sim, ['--address', '127.0.0.1', '--port', '0', ...args],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
   let err = '';
   child.stderr.on('data', (d) => { err += d; });
@@ -97,6 +96,13 @@ async function startSim(bin, pcap, extra = []) {
     });
     child.on('exit', (code) => reject(new Error(`converter-sim ended (${code}): ${err}`)));
   });
+  return { child, line };
+}
+
+// The virtual converter on a system-chosen port, capturing to @p pcap.
+async function startServer(bin, pcap) {
+  const { child, line } = await startSim(['--image', bin, '--bacnet-address', '127.0.0.1',
+    '--bacnet-port', '0', '--pcap', pcap, '--plant-period', String(PLANT_PERIOD_MS)]);
   const match = /^BACnet\/IP on 127\.0\.0\.1:(\d+) device (\d+), (\d+) objects$/.exec(line);
   assert.ok(match, `listening line: ${line}`);
   return { child, line, port: Number(match[1]), device: Number(match[2]), count: Number(match[3]) };
@@ -154,7 +160,7 @@ async function checkProject(t, name, project) {
   const work = mkdtempSync(join(tmpdir(), 'quillon-interop-'));
   const pcap = join(work, 'exchange.pcap');
   const { bin, ede, image } = prepare(project, work);
-  const server = await startSim(bin, pcap);
+  const server = await startServer(bin, pcap);
   const client = new Client({ port: CLIENT_PORT, interface: '127.0.0.1', reuseAddr: false,
     apduTimeout: 4000 });
   const address = { address: `127.0.0.1:${server.port}` };
@@ -319,5 +325,32 @@ test('largest project', async (t) => {
     await checkProject(t, 'largest project', folder);
   } finally {
     rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+// Not on 127.0.0.1:47808, where the client would drop what the device sends, but on the
+// default port of another loopback address.
+test('MS/TP image: its MS/TP device over BACnet/IP, on the default port', async () => {
+  const work = mkdtempSync(join(tmpdir(), 'quillon-mstp-'));
+  const folder = join(work, 'project');
+  cpSync(env('QUILLON_DEMO_PLANT'), folder, { recursive: true });
+  const parGen = join(folder, 'ParGen.xml');
+  writeFileSync(parGen, readFileSync(parGen, 'utf8')
+    .replace('<BACnet_Type>0</BACnet_Type>', '<BACnet_Type>1</BACnet_Type>'));
+  execFileSync(cli, ['compile', folder]);
+  const { child, line } = await startSim(['--image', join(folder, 'bin'),
+    '--bacnet-address', '127.0.0.2']);
+  const client = new Client({ port: CLIENT_PORT, interface: '127.0.0.1', reuseAddr: false });
+  try {
+    assert.equal(line, 'BACnet/IP on 127.0.0.2:47808 device 1, 30 objects ' +
+      '(MS/TP image: its MS/TP device served over BACnet/IP)');
+    const deviceId = { type: DEVICE, instance: 1 };
+    const name = await client.readProperty({ address: '127.0.0.2:47808' }, deviceId, P.name);
+    assert.deepEqual({ type: name.objectId.type, instance: name.objectId.instance }, deviceId);
+    assert.equal(name.values[0].value, 'devicename1');
+  } finally {
+    client.close();
+    await stopSim(child);
+    rmSync(work, { recursive: true, force: true });
   }
 });
