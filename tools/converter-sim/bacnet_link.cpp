@@ -32,9 +32,8 @@ Bacnet_Link::Bacnet_Link(bacnet_ip::Device_Model& model, Pcap_Writer& pcap)
         engine_.Tick(Now());
         engine_.Check_Subscriptions(Now()); // the plant's changes reach COV subscribers
     });
-    connect(&socket_, &QUdpSocket::readyRead, this, [this] { Read(socket_, false); });
-    connect(&broadcast_socket_, &QUdpSocket::readyRead, this,
-            [this] { Read(broadcast_socket_, true); });
+    for (QUdpSocket* socket : {&socket_, &network_broadcast_socket_, &limited_broadcast_socket_})
+        connect(socket, &QUdpSocket::readyRead, this, [this, socket] { Read(*socket); });
 }
 
 bool Bacnet_Link::Start(const QHostAddress& address, uint16_t port) {
@@ -42,14 +41,15 @@ bool Bacnet_Link::Start(const QHostAddress& address, uint16_t port) {
         return false;
     address_ = address;
     broadcast_ = Broadcast_Of(address);
-    if (!broadcast_.isNull() &&
-        !broadcast_socket_.bind(broadcast_, Port(), QUdpSocket::ShareAddress))
-        broadcast_ = QHostAddress(); // no broadcasts in: answer the asker instead
+    if (!broadcast_.isNull()) { // where the system lets them: a tool's Who-Is still gets in
+        network_broadcast_socket_.bind(broadcast_, Port());
+        limited_broadcast_socket_.bind(QHostAddress::Broadcast, Port());
+    }
     timer_.start();
     return true;
 }
 
-void Bacnet_Link::Read(QUdpSocket& socket, bool broadcast) {
+void Bacnet_Link::Read(QUdpSocket& socket) {
     while (socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket.receiveDatagram();
         bool ipv4 = false;
@@ -57,8 +57,11 @@ void Bacnet_Link::Read(QUdpSocket& socket, bool broadcast) {
         if (!ipv4 || datagram.senderPort() < 0)
             continue;
         const uint16_t from_port = uint16_t(datagram.senderPort());
-        pcap_.Write(ip, from_port, (broadcast ? broadcast_ : address_).toIPv4Address(), Port(),
-                    datagram.data(), QDateTime::currentMSecsSinceEpoch());
+        if (ip == address_.toIPv4Address() && from_port == Port())
+            continue; // its own broadcast, come back
+        const QHostAddress to = &socket == &socket_ ? address_ : socket.localAddress();
+        pcap_.Write(ip, from_port, to.toIPv4Address(), Port(), datagram.data(),
+                    QDateTime::currentMSecsSinceEpoch());
         engine_.Receive(datagram.data(), {ip, from_port}, Now());
     }
 }

@@ -15,7 +15,8 @@ namespace sim {
 /// every datagram received and sent copied to a capture file when one is open.
 /// Answers meant for everyone (I-Am) go to the broadcast address of the listening address's
 /// network; on an address without one (loopback) they go to the one who asked. On such a
-/// network a second socket on the broadcast address takes in broadcast requests (Who-Is).
+/// network two more sockets, on the network's broadcast address and on 255.255.255.255, take
+/// in broadcast requests (Who-Is), which a socket bound to one address does not receive.
 class Bacnet_Link : public QObject {
 public:
     Bacnet_Link(bacnet_ip::Device_Model& model, Pcap_Writer& pcap);
@@ -28,13 +29,14 @@ public:
     int64_t Now() const { return clock_.elapsed(); }
 
 private:
-    void Read(QUdpSocket& socket, bool broadcast);
+    void Read(QUdpSocket& socket);
     void Send(const bacnet_ip::Outgoing& out);
 
     bacnet_ip::Engine engine_;
     Pcap_Writer& pcap_;
     QUdpSocket socket_;
-    QUdpSocket broadcast_socket_;
+    QUdpSocket network_broadcast_socket_;
+    QUdpSocket limited_broadcast_socket_;
     QHostAddress address_;
     QHostAddress broadcast_;
     QTimer timer_;
