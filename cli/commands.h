@@ -26,6 +26,8 @@ int Run_Update(const QStringList& arguments);
 int Run_Lang_Template(const QStringList& arguments);
 int Run_Scan(const QStringList& arguments);
 int Run_Ede(const QStringList& arguments);
+int Run_Lint(const QStringList& arguments);
+int Run_Map(const QStringList& arguments);
 int Run_Decode(const QStringList& arguments);
 int Run_Diff(const QStringList& arguments);
 

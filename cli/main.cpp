@@ -38,6 +38,18 @@ constexpr auto Commands = std::to_array<Command>({
      "--full-layout the standard EDE file for building-automation tools (UTF-8 unless "
      "--encoding windows-1252) and its _ObjTypes, _Units and _StateTexts files beside it",
      Run_Ede},
+    {"lint", "lint PROJECT_FOLDER [--json]",
+     "list the project's problems, one a line: "
+     "severity<TAB>code<TAB>file<TAB>table<TAB>row<TAB>column<TAB>message (row 0 and table and "
+     "column empty where they do not apply), errors first, then warnings, each in file order; "
+     "--json prints an array of objects with those keys; exit 1 when any error",
+     Run_Lint},
+    {"map", "map PROJECT_FOLDER [--json]",
+     "list the used bytes of the data area as runs of the same users: "
+     "first<TAB>last<TAB>HART rows<TAB>read objects<TAB>write objects (row numbers "
+     "comma-separated); --json prints an array of objects with the keys first, last, hart, "
+     "read, write",
+     Run_Map},
     {"decode", "decode BIN_FOLDER [--json]",
      "read bank1.bin and bank2.bin back and print the communication settings, the HART records "
      "and the BACnet objects (sections settings, hart, bacnet; --json: one object with those "

@@ -80,7 +80,11 @@ int Run_Update(const QStringList& arguments) {
 
     const lang::String_Table texts;
     Print_Err(QStringLiteral("Compiling %1\n").arg(QDir::toNativeSeparators(folder)));
-    const QString compile_error = image::Compile_Banks(folder, texts);
+    // The lock stays held until the updater has ended: the updater reads this pair.
+    image::Banks_Compile compile;
+    const QString compile_error = image::Compile_Banks(folder, texts, &compile);
+    for (const QString& note : compile.Skipped)
+        Print_Err(QStringLiteral("quillon-cli: %1\n").arg(note));
     if (!compile_error.isEmpty())
         return Fail(compile_error);
 
@@ -111,20 +115,22 @@ int Run_Update(const QStringList& arguments) {
     QEventLoop loop;
     QObject::connect(&sequence, &image::Update_Sequence::Finished,
                      [&](image::Update_Outcome outcome, const QString& message, int exit_code) {
-                         if (outcome != image::Update_Outcome::Updater_Ended) {
-                             Fail(message);
-                         } else if (exit_code != 0) {
-                             Fail(texts.Text(image::update_text::Updater_Status) +
-                                  QString::number(exit_code));
-                         } else {
-                             Print_Err(QStringLiteral("The update program ended with status 0\n"));
+                         // The updater's own lines have already passed through to the
+                         // terminal: the message gives the outcome and the status only.
+                         const bool ended = outcome == image::Update_Outcome::Updater_Ended;
+                         const QString said =
+                             ended ? image::Updater_Ended_Message(texts, exit_code, {}) : message;
+                         if (ended && exit_code == 0) {
+                             Print_Err(said + u'\n');
                              exit = Exit_Ok;
+                         } else {
+                             Fail(said);
                          }
                          done = true;
                          loop.quit();
                      });
     Print_Err(QStringLiteral("Checking that %1 answers\n").arg(parsed->ip_address));
-    sequence.Execute(values, program_folder);
+    sequence.Execute(values, program_folder, std::move(compile.Lock));
     if (!done)
         loop.exec();
     return exit;

@@ -8,8 +8,9 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    // No application display name: the system would add it to every window title, and each
-    // window's title is exactly its own caption.
+    // The message boxes take their title from it. (Some systems also add it to the title bar
+    // of the windows; each window's own caption stays exactly its text.)
+    app::Name_Application();
 
     app::Session_State state;
     const QString settings_warning =

@@ -10,6 +10,9 @@
 #include "bacnet/bacnet_access_dialog.h"
 #include "bacnet/ede_export.h"
 #include "comm/pargen_dialog.h"
+#include "data_area/data_area_view.h"
+#include "data_area/findings.h"
+#include "data_area/problems_window.h"
 #include "hart/hart_variables_dialog.h"
 #include "image/boot_dialog.h"
 #include "lang/language_events.h"
@@ -29,6 +32,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace app {
 
@@ -67,6 +72,10 @@ void Change_Language(Session_State& state, const QString& language) {
     lang::Language_Changes().Notify();
 }
 
+void Name_Application() {
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillon"));
+}
+
 TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt& prompt,
                                      QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -80,6 +89,7 @@ TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt&
     Build_Header(grid);
     Build_Steps(grid);
 
+    project::Show_Plain_Text(this);
     new_project_ = new TFNew_Project(state_, prompt_, this);
     open_conf_ = new TFOpenConf(state_, this);
     par_gen_ = new comm::TFParGen(state_, prompt_, this);
@@ -95,6 +105,12 @@ TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt&
     connect(Timer_Update, &QTimer::timeout, this, &TFQuillonFirmWare::Timer_UpdateTimer);
     Set_Update_Timer();
     bacnet_access_ = new bacnet::TFBACnetSlaveSetAccess(state_, prompt_, this);
+    problems_ = new data_area::TFProblems(state_.String_Table, this);
+    data_area_ = new data_area::TFData_Area(state_.String_Table, this);
+    connect(problems_, &data_area::TFProblems::Open_Requested, this,
+            &TFQuillonFirmWare::Open_Location);
+    connect(data_area_, &data_area::TFData_Area::Open_Requested, this,
+            &TFQuillonFirmWare::Open_Location);
 
     setWindowTitle(state_.Window_Caption);
     Set_Lang();
@@ -135,9 +151,12 @@ void TFQuillonFirmWare::Build_Header(QGridLayout* grid) {
     Btn_Info = Make_Step_Button(QStringLiteral("Btn_Info"), QStyle::SP_MessageBoxInformation);
     Btn_Opz = Make_Step_Button(QStringLiteral("Btn_Opz"), QStyle::SP_FileDialogDetailedView);
     Btn_Close = Make_Step_Button(QStringLiteral("Btn_Close"), QStyle::SP_DialogCloseButton);
+    Btn_Problems = Make_Step_Button(QStringLiteral("Btn_Problems"), QStyle::SP_MessageBoxWarning);
+    Btn_Data_Area =
+        Make_Step_Button(QStringLiteral("Btn_Data_Area"), QStyle::SP_FileDialogContentsView);
     auto* icons = new QHBoxLayout;
     icons->addStretch();
-    for (QToolButton* button : {Btn_Info, Btn_Opz, Btn_Close}) {
+    for (QToolButton* button : {Btn_Problems, Btn_Data_Area, Btn_Info, Btn_Opz, Btn_Close}) {
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setIconSize(QSize(22, 22));
         button->setMinimumWidth(0);
@@ -216,6 +235,7 @@ void TFQuillonFirmWare::Build_Steps(QGridLayout* grid) {
     }
 
     L_Tolmex = Make_Label(this, "L_Tolmex");
+    L_Tolmex->setTextFormat(Qt::RichText); // the maker's own link, nothing from outside
     L_Tolmex->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                           .arg(Home_Page_Url().toString(), QString::fromLatin1(Maker_Host)));
     L_Tolmex->setOpenExternalLinks(true);
@@ -237,6 +257,8 @@ void TFQuillonFirmWare::Set_Lang() {
     project::Set_Hint(Btn_Info, t.Text(12));
     project::Set_Hint(Btn_Opz, t.Text(13));
     project::Set_Hint(Btn_Close, t.Text(14));
+    project::Set_Hint(Btn_Problems, t.Text(1700) + QStringLiteral(": ") + t.Text(1701));
+    project::Set_Hint(Btn_Data_Area, t.Text(1702) + QStringLiteral(": ") + t.Text(1703));
     Btn_New->setText(t.Text(15));
     Btn_Open->setText(t.Text(16));
     Btn_CreateBin->setText(t.Text(17));
@@ -293,6 +315,10 @@ void TFQuillonFirmWare::Btn_Click(QObject* sender) {
         return BACnet_EDE_File();
     if (sender == Btn_CreateBin)
         return Update_Device();
+    if (sender == Btn_Problems)
+        return Show_Problems();
+    if (sender == Btn_Data_Area)
+        return Show_Data_Area();
 }
 
 void TFQuillonFirmWare::Create_New_Project() {
@@ -305,6 +331,11 @@ void TFQuillonFirmWare::Open_Project() {
     open_conf_->FormShow();
     if (open_conf_->exec() != QDialog::Accepted)
         return;
+    // A folder made by hand may bear a name no file of the program could keep.
+    if (Unfit_Project_Name(open_conf_->Name_Conf)) {
+        prompt_.Error(state_.Text(105));
+        return;
+    }
     Open_Chosen_Project(state_, open_conf_->Name_Conf);
     Show_Active_Configuration();
 }
@@ -364,15 +395,80 @@ void TFQuillonFirmWare::Update_Device() {
         prompt_.Warning(busy);
         return;
     }
+    if (!Update_Despite_Problems())
+        return;
     // Compiled at every press, whatever follows: the updater must never send stale banks.
-    const QString error = image::Compile_Banks(state_.Project_Folder, state_.String_Table);
+    // Another compile or update holding the image is reported at once, not waited for: the
+    // window must not freeze.
+    image::Banks_Compile compile;
+    compile.Lock_Wait_Ms = 0;
+    const QString error =
+        image::Compile_Banks(state_.Project_Folder, state_.String_Table, &compile);
     if (!error.isEmpty()) {
         prompt_.Error(error);
         return;
     }
+    if (!compile.Skipped.isEmpty())
+        prompt_.Warning(compile.Skipped.join(u'\n'));
     boot_->BACnetType = image::Get_Type_BACnet(state_.ParGen_File);
     boot_->Form_Type = 1;
+    // The banks stay locked while the dialog is open, so that every update sends this pair.
+    boot_->Hold_Image_Lock(compile.Lock);
+    compile.Lock.reset();
     boot_->Execute();
+    boot_->Hold_Image_Lock({});
+}
+
+// --- Problems list and data-area map ----------------------------------------------------------
+
+void TFQuillonFirmWare::Show_Problems() {
+    problems_->Refresh(state_.Project_Folder);
+    problems_->show();
+    problems_->raise();
+    problems_->activateWindow();
+}
+
+void TFQuillonFirmWare::Show_Data_Area() {
+    data_area_->Refresh(state_.Project_Folder);
+    data_area_->show();
+    data_area_->raise();
+    data_area_->activateWindow();
+}
+
+bool TFQuillonFirmWare::Update_Despite_Problems() {
+    const QList<data_area::Finding> findings =
+        data_area::Lint_Project(state_.Project_Folder, state_.String_Table);
+    const auto errors = std::count_if(findings.begin(), findings.end(), [](const auto& f) {
+        return f.severity == data_area::Severity::Error;
+    });
+    if (errors == 0 || !prompt_.Ask_Yes_No(state_.Text(1714).arg(errors)))
+        return true;
+    Show_Problems();
+    return false;
+}
+
+void TFQuillonFirmWare::Open_Location(const data_area::Finding& location) {
+    if (!state_.Project_Active())
+        return;
+    switch (location.file) {
+    case data_area::Project_File::ParGen:
+        par_gen_->Show_At_Check(location.check);
+        break;
+    case data_area::Project_File::HART_Variables:
+        hart_variables_->Execute_At(location.row, location.column);
+        break;
+    case data_area::Project_File::BACnet_Slave:
+        bacnet_access_->Execute_At(location.table == data_area::Project_Table::BACnet_in_Write
+                                       ? bacnet::Access_Table::Write
+                                       : bacnet::Access_Table::Read,
+                                   location.row, location.column);
+        break;
+    }
+    // What the dialog saved shows at once.
+    if (problems_->isVisible())
+        problems_->Refresh(state_.Project_Folder);
+    if (data_area_->isVisible())
+        data_area_->Refresh(state_.Project_Folder);
 }
 
 void TFQuillonFirmWare::Show_About() {

@@ -27,6 +27,12 @@ namespace bacnet {
 class TFBACnetSlaveSetAccess;
 }
 
+namespace data_area {
+struct Finding;
+class TFData_Area;
+class TFProblems;
+} // namespace data_area
+
 namespace app {
 
 class TFAbout;
@@ -76,6 +82,8 @@ public:
     QToolButton* Btn_Info = nullptr;
     QToolButton* Btn_Opz = nullptr;
     QToolButton* Btn_Close = nullptr;
+    QToolButton* Btn_Problems = nullptr;
+    QToolButton* Btn_Data_Area = nullptr;
     QLabel* L_Begin = nullptr;
     QLabel* L_Name_Conf = nullptr;
     QLabel* L_Name_Conf_L2 = nullptr;
@@ -98,6 +106,11 @@ public:
     TFAbout* About_Dialog() const { return about_; }
     Version_Checker& Checker() const { return *checker_; }
     bacnet::TFBACnetSlaveSetAccess* BACnet_Access_Dialog() const { return bacnet_access_; }
+    data_area::TFProblems* Problems_Window() const { return problems_; }
+    data_area::TFData_Area* Data_Area_Window() const { return data_area_; }
+
+    /// Opens the dialog of @p location's file at its row and column, on its page.
+    void Open_Location(const data_area::Finding& location);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -117,6 +130,11 @@ private:
     void Update_Device();
     void Show_About();
     void Show_Options();
+    void Show_Problems();
+    void Show_Data_Area();
+    /// Before an update: offers the problems list when the project has errors. False when
+    /// the user chose to see them (the update does not start then).
+    bool Update_Despite_Problems();
 
     Session_State& state_;
     project::User_Prompt& prompt_;
@@ -131,11 +149,17 @@ private:
     int next_update_period_ms_ = Next_Update_Period_Ms;
     bool update_checked_ = false;
     bacnet::TFBACnetSlaveSetAccess* bacnet_access_ = nullptr;
+    data_area::TFProblems* problems_ = nullptr;
+    data_area::TFData_Area* data_area_ = nullptr;
 };
 
 /// @brief Loads the texts of @p language and has every window, open or not yet shown, apply
 /// them at once. Language_Name keeps its value: the choice is saved only when the options are
 /// confirmed.
 void Change_Language(Session_State& state, const QString& language);
+
+/// @brief Gives the program its display name, "Quillon", which titles the message boxes
+/// (otherwise they show the executable's file name). Called once at start-up.
+void Name_Application();
 
 } // namespace app

@@ -46,6 +46,7 @@ enum Options_Text {
     Str_Jump_Table = 320,
     Str_Auto_Size = 321,
     Str_Checking = 322,
+    Str_Check_Failed = 399,
 };
 
 constexpr QSize Flag_Size(48, 32);
@@ -79,6 +80,7 @@ TFSoftOptions::TFSoftOptions(Session_State& state, project::User_Prompt& prompt,
     connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    project::Show_Plain_Text(this);
     PC_Options->setCurrentWidget(TS_Con_Options); // lays the connection page out once
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
@@ -320,14 +322,15 @@ void TFSoftOptions::Btn_Check_UpdateClick() {
     Update_CheckBox();
 }
 
-void TFSoftOptions::Show_Check_Result(bool newer) {
+void TFSoftOptions::Show_Check_Result(bool newer, bool answered) {
     pending_ = nullptr;
     Btn_Check_Update->setText(state_.Text(Str_Check_Now));
     Update_CheckBox();
     if (newer)
         LL_Check_Update->setText(Link_Html(Download_Page_Url(), state_.Text(Str_New_Version)));
     else
-        LL_Check_Update->setText(state_.Text(Str_No_Update).toHtmlEscaped());
+        LL_Check_Update->setText(
+            state_.Text(answered ? Str_No_Update : Str_Check_Failed).toHtmlEscaped());
     LL_Check_Update->show();
 }
 
@@ -341,6 +344,14 @@ void TFSoftOptions::Forget_Pending_Check() {
 
 void TFSoftOptions::LL_Check_UpdateLinkClick(const QString& link) {
     QDesktopServices::openUrl(QUrl(link));
+}
+
+void TFSoftOptions::reject() {
+    // A language tried here showed at once; without OK the settings keep the old one, and
+    // so do the windows again.
+    if (Language_In_Use != state_.Language_Name)
+        Change_Language(state_, state_.Language_Name);
+    QDialog::reject();
 }
 
 void TFSoftOptions::Btn_OKClick() {

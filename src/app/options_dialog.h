@@ -45,6 +45,8 @@ public:
     void Btn_Check_UpdateClick();
     void LL_Check_UpdateLinkClick(const QString& link);
     void Btn_OKClick();
+    /// Cancel, Esc and the close box: the language in use goes back to the saved one.
+    void reject() override;
 
     /// True while a version check started here is waiting for its answer.
     bool Checking() const { return !pending_.isNull(); }
@@ -80,7 +82,7 @@ private:
     QWidget* Build_Connection_Page();
     QWidget* Build_Settings_Page();
     void Show_Flag(int slot, const QString& name);
-    void Show_Check_Result(bool newer);
+    void Show_Check_Result(bool newer, bool answered);
     void Forget_Pending_Check();
 
     Session_State& state_;

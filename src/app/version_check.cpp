@@ -90,10 +90,9 @@ void Version_Request::Reply_Finished() {
     done_ = true;
     limit_->stop();
     // An error status or a broken connection leaves the answer empty.
-    const QString answer = reply_->error() == QNetworkReply::NoError
-                               ? QString::fromLatin1(reply_->readAll())
-                               : QString();
-    Q_EMIT Finished(Is_Newer_Version(answer));
+    const bool answered = reply_->error() == QNetworkReply::NoError;
+    const QString answer = answered ? QString::fromLatin1(reply_->readAll()) : QString();
+    Q_EMIT Finished(Is_Newer_Version(answer), answered);
     deleteLater();
 }
 

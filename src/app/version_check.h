@@ -40,8 +40,10 @@ public:
     Version_Request(QNetworkReply* reply, int time_limit_ms, QObject* parent);
 
 Q_SIGNALS:
-    /// True when the server reported a newer version. Any failure counts as "no newer version".
-    void Finished(bool newer);
+    /// @p newer: the server reported a newer version; any failure counts as "no newer version".
+    /// @p answered: the server gave an answer at all (false: no connection, an error status
+    /// or the time limit), so that a failed check is never shown as "no update".
+    void Finished(bool newer, bool answered);
 
 private:
     void Reply_Finished();

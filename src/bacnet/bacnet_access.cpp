@@ -8,6 +8,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstring>
 
 namespace bacnet {
@@ -150,47 +151,86 @@ struct Cell_Failure {
     Row_Attribute attribute;
 };
 
-// The first failure of one row, or nothing.
-std::optional<Cell_Failure> Row_Failure(const BACnet_Access_Row& row, const Table_Rules& rules,
-                                        const lang::String_Table& texts) {
-    const auto fail = [](const QString& text, Row_Attribute attribute) {
-        return std::optional<Cell_Failure>(Cell_Failure{text, attribute});
+// Every failure of one row in the order the dialog checks; only the first unless @p all.
+QList<Cell_Failure> Row_Failures(const BACnet_Access_Row& row, const Table_Rules& rules,
+                                 const lang::String_Table& texts, bool all) {
+    QList<Cell_Failure> failures;
+    const auto fail = [&](const QString& text, Row_Attribute attribute) {
+        if (all || failures.isEmpty())
+            failures << Cell_Failure{text, attribute};
     };
     if (!In_Range(project::Int_Or_Minus_One(row.Eng_Unit), 0, Max_Eng_Unit))
-        return fail(texts.Text(rules.eng_unit_text), Attr_Eng_Unit);
+        fail(texts.Text(rules.eng_unit_text), Attr_Eng_Unit);
     const qint64 position = project::Int_Or_Minus_One(row.Position);
-    if (!In_Range(position, 0, Data_Area_Bytes - 1))
-        return fail(texts.Text(rules.position_text) + QString::number(Data_Area_Bytes - 1),
-                    Attr_Position);
+    const bool position_valid = In_Range(position, 0, Data_Area_Bytes - 1);
+    if (!position_valid)
+        fail(texts.Text(rules.position_text) + QString::number(Data_Area_Bytes - 1), Attr_Position);
     qint64 last_byte = position;
     if (Is_Binary(rules, row.Data_Type)) {
         if (row.Bit.isEmpty())
-            return fail(texts.Text(rules.bit_text), Attr_Bit);
+            fail(texts.Text(rules.bit_text), Attr_Bit);
     } else {
         const qint64 length = project::Parse_Decimal(row.Length).value_or(0);
         for (const Length_Rule& rule : rules.lengths)
             if (row.Data_Type == QLatin1String(rule.data_type) &&
                 !In_Range(length, rule.low, rule.high))
-                return fail(texts.Text(rule.text), Attr_Length);
+                fail(texts.Text(rule.text), Attr_Length);
         last_byte = position + length - 1;
     }
-    if (last_byte >= Data_Area_Bytes)
-        return fail(texts.Text(rules.last_byte_text), Attr_Position);
-    return std::nullopt;
+    // A position outside the area failed already: its last byte tells nothing more.
+    if (position_valid && last_byte >= Data_Area_Bytes)
+        fail(texts.Text(rules.last_byte_text), Attr_Position);
+    return failures;
 }
 
-// Checks one table up to its first row not in use; adds its rows to @p counted.
-project::Table_Failure Check_Table(const QList<BACnet_Access_Row>& rows, const Table_Rules& rules,
-                                   const lang::String_Table& texts, int& counted) {
+// Checks one table up to its first row not in use; adds its rows to @p counted and its
+// failures, each with its cell, to @p failures (only the first unless @p all).
+void Check_Table(const QList<BACnet_Access_Row>& rows, const Table_Rules& rules,
+                 const lang::String_Table& texts, bool all, int& counted,
+                 QList<project::Table_Failure>& failures) {
     for (qsizetype i = 0; i < rows.size() && rows[i].In_Use(); ++i) {
         ++counted;
-        if (const std::optional<Cell_Failure> failure = Row_Failure(rows[i], rules, texts)) {
-            const int row = static_cast<int>(i);
-            return {project::Row_Error(texts.Text(Str_Error_Row), row + 1, failure->text), row,
-                    failure->attribute + 1};
+        const int row = static_cast<int>(i);
+        for (const Cell_Failure& failure : Row_Failures(rows[i], rules, texts, all)) {
+            failures << project::Table_Failure{
+                project::Row_Error(texts.Text(Str_Error_Row), row + 1, failure.text), row,
+                failure.attribute + 1};
+            if (!all)
+                return;
         }
     }
-    return {};
+}
+
+// The failures of both tables, read table first, then the count of objects; only the first
+// unless @p all.
+QList<Access_Failure> Access_Failures(const QList<BACnet_Access_Row>& read_rows,
+                                      const QList<BACnet_Access_Row>& write_rows, bool desc_lenght,
+                                      const lang::String_Table& texts, bool all) {
+    QList<Access_Failure> failures;
+    int counted = 0;
+    for (const Access_Table table : {Access_Table::Read, Access_Table::Write}) {
+        QList<project::Table_Failure> cells;
+        Check_Table(table == Access_Table::Read ? read_rows : write_rows,
+                    table == Access_Table::Read ? Read_Rules : Write_Rules, texts, all, counted,
+                    cells);
+        for (const project::Table_Failure& cell : cells)
+            failures << Access_Failure{table, cell};
+        if (!all && !failures.isEmpty())
+            return failures;
+    }
+    const int limit = Table_Rows(desc_lenght);
+    if (counted > limit) {
+        // The first object over the limit, counting the read rows in use first.
+        const int read_objects = static_cast<int>(
+            std::find_if(read_rows.begin(), read_rows.end(),
+                         [](const BACnet_Access_Row& row) { return !row.In_Use(); }) -
+            read_rows.begin());
+        const bool in_read = read_objects > limit;
+        failures << Access_Failure{in_read ? Access_Table::Read : Access_Table::Write,
+                                   {texts.Text(Str_Too_Many_Requests) + QString::number(limit),
+                                    in_read ? limit : limit - read_objects, Attr_Data_Type + 1}};
+    }
+    return failures;
 }
 
 QStringList Numbers(int count) {
@@ -322,22 +362,15 @@ bool Read_Desc_Lenght(const QString& par_gen_path) {
 Access_Failure First_BACnet_Access_Failure(const QList<BACnet_Access_Row>& read_rows,
                                            const QList<BACnet_Access_Row>& write_rows,
                                            bool desc_lenght, const lang::String_Table& texts) {
-    int counted = 0;
-    Access_Failure failure{Access_Table::Read, Check_Table(read_rows, Read_Rules, texts, counted)};
-    if (!failure.cell.message.isEmpty())
-        return failure;
-    const int read_objects = counted;
-    failure = {Access_Table::Write, Check_Table(write_rows, Write_Rules, texts, counted)};
-    if (!failure.cell.message.isEmpty())
-        return failure;
-    const int limit = Table_Rows(desc_lenght);
-    if (counted > limit) {
-        // A table never holds more rows than the limit: the first object over it is a write row.
-        failure.cell.message = texts.Text(Str_Too_Many_Requests) + QString::number(limit);
-        failure.cell.row = limit - read_objects;
-        failure.cell.column = Attr_Data_Type + 1;
-    }
-    return failure;
+    const QList<Access_Failure> first =
+        Access_Failures(read_rows, write_rows, desc_lenght, texts, false);
+    return first.isEmpty() ? Access_Failure{Access_Table::Read, {}} : first.front();
+}
+
+QList<Access_Failure> Check_BACnet_Access_All(const QList<BACnet_Access_Row>& read_rows,
+                                              const QList<BACnet_Access_Row>& write_rows,
+                                              bool desc_lenght, const lang::String_Table& texts) {
+    return Access_Failures(read_rows, write_rows, desc_lenght, texts, true);
 }
 
 QString Check_BACnet_Access(const QList<BACnet_Access_Row>& read_rows,

@@ -155,6 +155,12 @@ Access_Failure First_BACnet_Access_Failure(const QList<BACnet_Access_Row>& read_
                                            const QList<BACnet_Access_Row>& write_rows,
                                            bool desc_lenght, const lang::String_Table& texts);
 
+/// @brief Every failing check that Check_BACnet_Access makes, not only the first, each with
+/// the text the error box would show for it and its cell.
+QList<Access_Failure> Check_BACnet_Access_All(const QList<BACnet_Access_Row>& read_rows,
+                                              const QList<BACnet_Access_Row>& write_rows,
+                                              bool desc_lenght, const lang::String_Table& texts);
+
 /// @brief The BACnet part of the project check: empty when `BACnet_Slave.xml` of
 /// @p project_folder is missing or passes the dialog's validation, else the message the
 /// dialog would show (or the reason it would not open).

@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace bacnet {
 
 namespace {
@@ -111,6 +113,7 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(app::Session_State& state,
     connect(bitbtn1, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::bitbtn1Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::reject);
 
+    project::Show_Plain_Text(this);
     Fit_Window();
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
@@ -191,11 +194,10 @@ bool TFBACnetSlaveSetAccess::FormShow() {
         const int dropped = load.dropped_rows[Table_Index(table)];
         if (dropped > 0)
             prompt_.Information(state_.Text(Str_Rows_Beyond_Table)
-                                    .arg(QFileInfo(state_.BACnet_Slave_File).fileName())
-                                    .arg(rows + dropped)
-                                    .arg(state_.Text(Page_Text(table)))
-                                    .arg(rows)
-                                    .arg(dropped));
+                                    .arg(QFileInfo(state_.BACnet_Slave_File).fileName(),
+                                         QString::number(rows + dropped),
+                                         state_.Text(Page_Text(table)), QString::number(rows),
+                                         QString::number(dropped)));
     }
     return true;
 }
@@ -204,6 +206,22 @@ int TFBACnetSlaveSetAccess::Execute() {
     if (!FormShow())
         return QDialog::Rejected;
     return exec();
+}
+
+int TFBACnetSlaveSetAccess::Execute_At(Access_Table table, int row, int column) {
+    if (!FormShow())
+        return QDialog::Rejected;
+    Select_Cell(table, row, column);
+    return exec();
+}
+
+void TFBACnetSlaveSetAccess::Select_Cell(Access_Table table, int row, int column) {
+    PC_BACnet->setCurrentIndex(static_cast<int>(Table_Index(table)));
+    project::Table_View* grid = Grid_View(table);
+    const BACnet_Access_Model& model = Model(table);
+    const QModelIndex cell = model.index(std::clamp(row, 1, model.rowCount()) - 1,
+                                         std::clamp(column, 1, model.columnCount() - 1));
+    grid->Show_Cell(cell);
 }
 
 BACnet_Access_Model& TFBACnetSlaveSetAccess::Model(Access_Table table) const {

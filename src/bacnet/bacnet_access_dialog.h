@@ -39,6 +39,11 @@ public:
     bool FormShow();
     /// FormShow, then the modal dialog. Rejected when the file could not be read.
     int Execute();
+    /// Execute on the page of @p table with the current cell on @p row (from 1) and grid
+    /// @p column: where a problem of the table lies.
+    int Execute_At(Access_Table table, int row, int column);
+    /// Shows the page of @p table and makes the cell of @p row (from 1) and @p column current.
+    void Select_Cell(Access_Table table, int row, int column);
 
     /// Validates both grids; shows the first failure and returns false, the failing
     /// cell then selected on its page.

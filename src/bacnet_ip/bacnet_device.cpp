@@ -600,6 +600,9 @@ std::optional<Error> Device_Model::Write(int object, uint32_t property,
     }
     Value effective = value;
     if (Commandable(object)) {
+        // Priority 6 belongs to minimum on and off times, which these objects do not have.
+        if (priority == 6)
+            return denied;
         Command_State& state = commands_[size_t(object)];
         std::optional<Value> previous = state.slots[priority - 1];
         state.slots[priority - 1] = relinquish ? std::nullopt : std::optional<Value>(value);

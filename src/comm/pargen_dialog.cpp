@@ -109,6 +109,7 @@ void TFParGen::FormCreate() {
     Panel_Group->setWidget(group);
     layout->addWidget(Panel_Group, 1);
 
+    project::Show_Plain_Text(this);
     Build_Buttons(layout);
 
     Build_Key_Chains();
@@ -533,6 +534,16 @@ int TFParGen::Show_For_Active_Project() {
         prompt_.Error(error);
         return QDialog::Rejected;
     }
+    return exec();
+}
+
+int TFParGen::Show_At_Check(int message) {
+    QString error;
+    if (!FormShow(error)) {
+        prompt_.Error(error);
+        return QDialog::Rejected;
+    }
+    Show_Field(checked_fields_.value(message));
     return exec();
 }
 

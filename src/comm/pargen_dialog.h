@@ -37,6 +37,9 @@ public:
     /// Loads the project's file and shows the dialog modally. An unreadable file is reported
     /// and the dialog does not open (Rejected).
     int Show_For_Active_Project();
+    /// Show_For_Active_Project with the field of the check @p message (its message id)
+    /// unfolded and focused: where a problem of the settings lies.
+    int Show_At_Check(int message);
 
     /// Applies the captions and hints of the string table (panel titles stay as built).
     void Set_Lang();

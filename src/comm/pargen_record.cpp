@@ -153,6 +153,21 @@ QString Save_ParGen(const ParGen_Record& record, const QString& path,
     return project::Save_Xml_File(doc, path, texts);
 }
 
+Converter_Network Converter_Network_Of(const ParGen_Record& texts) {
+    static const ParGen_Record defaults;
+    Converter_Network network;
+    network.BACnet_Type = project::Int32_Value(texts.BACnet_Type).value_or(0);
+    const bool bacnet_ip = network.BACnet_Type == 0;
+    const Octet_Texts& octets = bacnet_ip ? texts.BACnet_IP : texts.Ethernet_IP;
+    const Octet_Texts& fallback = bacnet_ip ? defaults.BACnet_IP : defaults.Ethernet_IP;
+    for (size_t i = 0; i < octets.size(); ++i) {
+        const int32_t value =
+            project::Int32_Value(octets[i]).value_or(project::Int32_Value(fallback[i]).value_or(0));
+        network.IP_Address[i] = QString::number(project::Bits(value) & 0xFFu);
+    }
+    return network;
+}
+
 bool Is_BACnet_MSTP(const ParGen_Record& record) {
     return record.BACnet_Type == u'1';
 }

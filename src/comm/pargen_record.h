@@ -157,6 +157,23 @@ ParGen_Record Normalise_For_Dialog(const ParGen_Record& texts);
 QString Save_ParGen(const ParGen_Record& record, const QString& path,
                     const lang::String_Table& texts);
 
+/// @brief Where the compiled image puts the converter on the network, read from the element
+/// texts as they stand (a missing element already holding its default).
+struct Converter_Network {
+    /// `BACnet_Type` as the image reads it: 0 BACnet/IP (also for text that is not a number),
+    /// 1 BACnet MS/TP; any other number sets up neither.
+    int BACnet_Type = 0;
+    /// The converter's own address: the BACnet/IP block for BACnet/IP, since the image writes
+    /// it over the Ethernet block; the Ethernet block otherwise. Each octet as the image
+    /// stores it: the low 8 bits of its number, the default when the text is not one.
+    Octet_Texts IP_Address;
+
+    bool Is_MSTP() const { return BACnet_Type == 1; }
+};
+
+/// The one reading of the converter's network identity: the scan and the update ask it.
+Converter_Network Converter_Network_Of(const ParGen_Record& texts);
+
 /// True when the BACnet type is MS/TP (exactly "1"; a dialog-loaded record holds "0" or "1").
 bool Is_BACnet_MSTP(const ParGen_Record& record);
 

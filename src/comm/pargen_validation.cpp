@@ -22,14 +22,6 @@ bool In_Range(const QString& text, qint64 low, qint64 high) {
     return value >= low && value <= high;
 }
 
-// First octet outside 0..255: the message id of that octet (first_id + position).
-std::optional<int> Bad_Octet(const Octet_Texts& octets, int first_id) {
-    for (int i = 0; i < 4; ++i)
-        if (!In_Range(octets[static_cast<size_t>(i)], 0, 255))
-            return first_id + i;
-    return std::nullopt;
-}
-
 bool Checked(const QString& flag) {
     return flag == u'1';
 }
@@ -39,58 +31,77 @@ constexpr qint64 Last_Device_Instance = 4194303;
 
 constexpr int Diagnostic_Message = 981; // the box shows the last valid position after it
 
-std::optional<int> Common_Failure(const ParGen_Record& record) {
-    std::optional<int> failed;
-    if (Checked(record.Eth_Conn_Enable_DNS)) {
-        if ((failed = Bad_Octet(record.Eth_Conn_Primary_DNS, 957)))
-            return failed;
-        if ((failed = Bad_Octet(record.Eth_Conn_Secondary_DNS, 961)))
-            return failed;
+// Collects failing checks in the dialog's order; keeps only the first unless asked for all.
+class Collector {
+public:
+    explicit Collector(bool all) : all_(all) {}
+
+    void Fail(int message, std::string element) {
+        if (all_ || failures_.empty())
+            failures_.push_back(Failing_Check{message, std::move(element)});
     }
-    if (Checked(record.HART_Master_Enable_Diagnostic) &&
-        !In_Range(record.HART_Master_Diagnostic, 0, Last_Diagnostic_Position))
-        return Diagnostic_Message;
-    if ((failed = Bad_Octet(record.Ethernet_IP, 801)))
-        return failed;
-    if ((failed = Bad_Octet(record.Ethernet_SM, 805)))
-        return failed;
-    if (Checked(record.Ethernet_EN_GAT) && (failed = Bad_Octet(record.Ethernet_GAT, 809)))
-        return failed;
-    return std::nullopt;
+    void Range(const QString& text, qint64 low, qint64 high, int message, std::string element) {
+        if (!In_Range(text, low, high))
+            Fail(message, std::move(element));
+    }
+    // Each octet outside 0..255 fails with first_id + its position.
+    void Octets(const Octet_Texts& octets, int first_id, const char* base) {
+        for (int i = 0; i < 4; ++i)
+            Range(octets[static_cast<size_t>(i)], 0, 255, first_id + i,
+                  std::string(base) + char('1' + i));
+    }
+    std::vector<Failing_Check> Take() { return std::move(failures_); }
+
+private:
+    bool all_;
+    std::vector<Failing_Check> failures_;
+};
+
+void Common_Checks(const ParGen_Record& record, Collector& checks) {
+    if (Checked(record.Eth_Conn_Enable_DNS)) {
+        checks.Octets(record.Eth_Conn_Primary_DNS, 957, "Eth_Conn_Primary_DNS");
+        checks.Octets(record.Eth_Conn_Secondary_DNS, 961, "Eth_Conn_Secondary_DNS");
+    }
+    if (Checked(record.HART_Master_Enable_Diagnostic))
+        checks.Range(record.HART_Master_Diagnostic, 0, Last_Diagnostic_Position, Diagnostic_Message,
+                     "HART_Master_Diagnostic");
+    checks.Octets(record.Ethernet_IP, 801, "Ethernet_IP");
+    checks.Octets(record.Ethernet_SM, 805, "Ethernet_SM");
+    if (Checked(record.Ethernet_EN_GAT))
+        checks.Octets(record.Ethernet_GAT, 809, "Ethernet_GAT");
 }
 
-std::optional<int> MSTP_Failure(const ParGen_Record& record) {
+void MSTP_Checks(const ParGen_Record& record, Collector& checks) {
     if (Check_Device_Name(record.BACnet_Ser_NAME_STA))
-        return 792;
-    if (!In_Range(record.BACnet_Ser_ID, 0, 127))
-        return 793;
-    if (!In_Range(record.BACnet_Ser_Max_Master, 1, 127))
-        return 794;
-    if (!In_Range(record.BACnet_Ser_Max_Info_Frames, 1, 100))
-        return 795;
-    if (!In_Range(record.BACnet_Ser_DEV_IDE, 0, Last_Device_Instance))
-        return 796;
-    if (!In_Range(record.BACnet_Ser_Network, 1, 65534))
-        return 797;
-    return std::nullopt;
+        checks.Fail(792, "BACnet_Ser_NAME_STA");
+    checks.Range(record.BACnet_Ser_ID, 0, 127, 793, "BACnet_Ser_ID");
+    checks.Range(record.BACnet_Ser_Max_Master, 1, 127, 794, "BACnet_Ser_Max_Master");
+    checks.Range(record.BACnet_Ser_Max_Info_Frames, 1, 100, 795, "BACnet_Ser_Max_Info_Frames");
+    checks.Range(record.BACnet_Ser_DEV_IDE, 0, Last_Device_Instance, 796, "BACnet_Ser_DEV_IDE");
+    checks.Range(record.BACnet_Ser_Network, 1, 65534, 797, "BACnet_Ser_Network");
 }
 
-std::optional<int> IP_Failure(const ParGen_Record& record) {
-    std::optional<int> failed;
-    if ((failed = Bad_Octet(record.BACnet_IP, 777)))
-        return failed;
-    if ((failed = Bad_Octet(record.BACnet_SM, 781)))
-        return failed;
-    if (Checked(record.BACnet_EN_GAT) && (failed = Bad_Octet(record.BACnet_GAT, 785)))
-        return failed;
+void IP_Checks(const ParGen_Record& record, Collector& checks) {
+    checks.Octets(record.BACnet_IP, 777, "BACnet_IP");
+    checks.Octets(record.BACnet_SM, 781, "BACnet_SM");
+    if (Checked(record.BACnet_EN_GAT))
+        checks.Octets(record.BACnet_GAT, 785, "BACnet_GAT");
     const qint64 port = Box_Value(record.BACnet_PORT);
     if (port < 0 || port > 65535 || port == 10000 || port == 10001) // the converter's own ports
-        return 789;
+        checks.Fail(789, "BACnet_PORT");
     if (Check_Device_Name(record.BACnet_NAME_STA))
-        return 790;
-    if (!In_Range(record.BACnet_DEV_IDE, 0, Last_Device_Instance))
-        return 791;
-    return std::nullopt;
+        checks.Fail(790, "BACnet_NAME_STA");
+    checks.Range(record.BACnet_DEV_IDE, 0, Last_Device_Instance, 791, "BACnet_DEV_IDE");
+}
+
+std::vector<Failing_Check> Run_Checks(const ParGen_Record& record, bool all) {
+    Collector checks(all);
+    Common_Checks(record, checks);
+    if (Is_BACnet_MSTP(record))
+        MSTP_Checks(record, checks);
+    else
+        IP_Checks(record, checks);
+    return checks.Take();
 }
 
 } // namespace
@@ -106,18 +117,25 @@ bool Check_Device_Name(const QString& text) {
 }
 
 std::optional<int> First_Failing_Check(const ParGen_Record& record) {
-    if (const std::optional<int> failed = Common_Failure(record))
-        return failed;
-    return Is_BACnet_MSTP(record) ? MSTP_Failure(record) : IP_Failure(record);
+    const std::vector<Failing_Check> first = Run_Checks(record, false);
+    if (first.empty())
+        return std::nullopt;
+    return first.front().message;
+}
+
+std::vector<Failing_Check> All_Failing_Checks(const ParGen_Record& record) {
+    return Run_Checks(record, true);
+}
+
+QString Check_Message(int message, const lang::String_Table& texts) {
+    if (message == Diagnostic_Message)
+        return texts.Text(message) + QString::number(Last_Diagnostic_Position);
+    return texts.Text(message);
 }
 
 QString Controllo_Dati(const ParGen_Record& record, const lang::String_Table& texts) {
     const std::optional<int> failed = First_Failing_Check(record);
-    if (!failed)
-        return QString();
-    if (*failed == Diagnostic_Message)
-        return texts.Text(*failed) + QString::number(Last_Diagnostic_Position);
-    return texts.Text(*failed);
+    return failed ? Check_Message(*failed, texts) : QString();
 }
 
 QString Check_Communication_Settings(const QString& project_folder) {

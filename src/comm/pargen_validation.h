@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace comm {
 
@@ -15,6 +17,18 @@ bool Check_Device_Name(const QString& text);
 
 /// The message id of the first failing check, nothing when every check passes.
 std::optional<int> First_Failing_Check(const ParGen_Record& record);
+
+/// One failing check: its message id and the element it is about.
+struct Failing_Check {
+    int message = 0;
+    std::string element;
+};
+
+/// Every failing check, in the order the validation makes them.
+std::vector<Failing_Check> All_Failing_Checks(const ParGen_Record& record);
+
+/// The text the error box shows for a failing check's message id.
+QString Check_Message(int message, const lang::String_Table& texts);
 
 /// @brief The OK validation of the communication settings: the message of the first failing
 /// check exactly as the error box shows it, or an empty text when every check passes.

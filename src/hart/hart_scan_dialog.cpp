@@ -36,6 +36,10 @@ constexpr int Str_Scan_Again = 1621;
 constexpr int Str_Waiting = 1623;
 constexpr int Str_Num_Devices = 1642;
 constexpr int Str_Num_Devices_Hint = 1643;
+constexpr int Str_Stop = 1698; // 1699: its hint
+
+constexpr QSize Preferred_Size(1040, 560);
+constexpr QSize Minimum_Size(560, 380);
 
 const std::array<QString, 4> Default_IP{"192", "168", "2", "107"};
 constexpr int Max_Num_Devs = 64;
@@ -79,11 +83,13 @@ TFHART_Scan::TFHART_Scan(app::Session_State& state, QWidget* parent)
     Btn_SelectAll = Make_Button("Btn_SelectAll");
     Btn_UnSelectAll = Make_Button("Btn_UnSelectAll");
     Btn_ScanAgain = Make_Button("Btn_ScanAgain");
+    Btn_Stop = Make_Button("Btn_Stop");
     auto* result_buttons = new QHBoxLayout;
     result_buttons->addWidget(Btn_SelectAll);
     result_buttons->addWidget(Btn_UnSelectAll);
     result_buttons->addStretch(1);
     result_buttons->addWidget(Btn_ScanAgain);
+    result_buttons->addWidget(Btn_Stop);
     layout->addLayout(result_buttons);
     const project::Dialog_Buttons buttons = project::Add_Dialog_Buttons(this, layout);
     Btn_OK = buttons.Btn_OK;
@@ -91,14 +97,17 @@ TFHART_Scan::TFHART_Scan(app::Session_State& state, QWidget* parent)
 
     connect(Btn_StartScan, &QPushButton::clicked, this, &TFHART_Scan::Btn_StartScanClick);
     connect(Btn_ScanAgain, &QPushButton::clicked, this, &TFHART_Scan::Btn_ScanAgainClick);
+    connect(Btn_Stop, &QPushButton::clicked, this, &TFHART_Scan::Btn_StopClick);
     connect(Btn_SelectAll, &QPushButton::clicked, this, [this] { Btn_SelectAllClick(true); });
     connect(Btn_UnSelectAll, &QPushButton::clicked, this, [this] { Btn_SelectAllClick(false); });
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    project::Show_Plain_Text(this);
     Init_Table(true);
     Show_Form(View_Parameters);
-    resize(1040, 560);
+    // The grid scrolls: the window, with its buttons, stays on a small screen.
+    project::Fit_To_Screen(this, Preferred_Size, Minimum_Size);
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
             &TFHART_Scan::Set_Lang);
@@ -155,11 +164,17 @@ QWidget* TFHART_Scan::Build_Wait() {
     L_Wait->setObjectName(QStringLiteral("L_Wait"));
     L_Discovery_Result = new QLabel(panel);
     L_Discovery_Result->setObjectName(QStringLiteral("L_Discovery_Result"));
+    L_Discovery_Result->setTextFormat(Qt::PlainText);
+    L_Failed_Phase = new QLabel(panel);
+    L_Failed_Phase->setObjectName(QStringLiteral("L_Failed_Phase"));
+    L_Failed_Phase->setTextFormat(Qt::PlainText);
+    L_Failed_Phase->setWordWrap(true);
     PB_Read_Device = new QProgressBar(panel);
     PB_Read_Device->setObjectName(QStringLiteral("PB_Read_Device"));
     PB_Read_Device->setFormat(QStringLiteral("%v / %m"));
     column->addWidget(L_Wait);
     column->addWidget(L_Discovery_Result);
+    column->addWidget(L_Failed_Phase);
     column->addWidget(PB_Read_Device);
     column->addStretch(1);
     return panel;
@@ -193,10 +208,11 @@ void TFHART_Scan::Set_Lang() {
     L_Discovery_NumDevs->setText(state_.Text(Str_Num_Devices));
     CB_Discovery_NumDevs->setToolTip(state_.Text(Str_Num_Devices_Hint));
     L_Wait->setText(state_.Text(Str_Waiting));
-    const std::array<std::pair<QPushButton*, int>, 4> captioned{{{Btn_StartScan, Str_Start_Scan},
+    const std::array<std::pair<QPushButton*, int>, 5> captioned{{{Btn_StartScan, Str_Start_Scan},
                                                                  {Btn_OK, Str_OK},
                                                                  {Btn_Cancel, Str_Cancel},
-                                                                 {Btn_ScanAgain, Str_Scan_Again}}};
+                                                                 {Btn_ScanAgain, Str_Scan_Again},
+                                                                 {Btn_Stop, Str_Stop}}};
     for (const auto& [button, id] : captioned) {
         button->setText(state_.Text(id));
         button->setToolTip(state_.Text(id + 1));
@@ -216,7 +232,7 @@ void TFHART_Scan::Init_Table(bool init) {
 
 void TFHART_Scan::FormShow() {
     TR_HART_Scan = std::make_unique<Scan_Thread>(state_.String_Table, Options);
-    connect(TR_HART_Scan.get(), &Scan_Thread::Status_Changed, L_Discovery_Result, &QLabel::setText);
+    connect(TR_HART_Scan.get(), &Scan_Thread::Status_Changed, this, &TFHART_Scan::Show_Status);
     connect(TR_HART_Scan.get(), &Scan_Thread::Record_Progress, this,
             &TFHART_Scan::Show_Record_Progress);
     connect(TR_HART_Scan.get(), &Scan_Thread::Scan_Succeeded, this,
@@ -224,8 +240,7 @@ void TFHART_Scan::FormShow() {
                 Show_Vars(records, num_devices);
                 Show_Form(View_Results);
             });
-    connect(TR_HART_Scan.get(), &Scan_Thread::Scan_Failed, this,
-            [this] { Show_Form(View_Failed); });
+    connect(TR_HART_Scan.get(), &Scan_Thread::Scan_Failed, this, &TFHART_Scan::Show_Failure);
     Show_Form(View_Parameters);
 }
 
@@ -245,9 +260,9 @@ void TFHART_Scan::done(int result) {
 }
 
 void TFHART_Scan::Show_Form(int status) {
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{P_Parameters, P_Wait, P_Result, Btn_StartScan, Btn_OK,
-                                         Btn_Cancel, Btn_ScanAgain, Btn_SelectAll, Btn_UnSelectAll})
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             P_Parameters, P_Wait, P_Result, Btn_StartScan, Btn_OK, Btn_Cancel, Btn_ScanAgain,
+             Btn_SelectAll, Btn_UnSelectAll, Btn_Stop})
         widget->hide();
     view_ = status;
     switch (status) {
@@ -259,8 +274,10 @@ void TFHART_Scan::Show_Form(int status) {
     case View_Failed:
         P_Wait->show();
         PB_Read_Device->hide();
-        if (status == View_Failed)
-            Btn_ScanAgain->show();
+        // Once failed, "Waiting..." is no longer true: the failing phase says what happened.
+        L_Wait->setVisible(status == View_Waiting);
+        L_Failed_Phase->setVisible(status == View_Failed);
+        (status == View_Failed ? Btn_ScanAgain : Btn_Stop)->show();
         break;
     case View_Results:
         P_Result->show();
@@ -276,6 +293,8 @@ void TFHART_Scan::Show_Form(int status) {
 void TFHART_Scan::Btn_StartScanClick() {
     if (!TR_HART_Scan)
         return;
+    L_Discovery_Result->clear();
+    previous_status_.clear();
     Show_Form(View_Waiting);
     num_devices_ = 0;
     QStringList octets;
@@ -286,6 +305,23 @@ void TFHART_Scan::Btn_StartScanClick() {
 
 void TFHART_Scan::Btn_ScanAgainClick() {
     Show_Form(View_Parameters);
+}
+
+void TFHART_Scan::Btn_StopClick() {
+    // The thread stops when destroyed; the next Start Scan runs on a fresh one.
+    FormClose();
+    FormShow();
+}
+
+void TFHART_Scan::Show_Status(const QString& text) {
+    previous_status_ = L_Discovery_Result->text();
+    L_Discovery_Result->setText(text);
+}
+
+void TFHART_Scan::Show_Failure() {
+    // The closing "Search Finish with Errors" follows the text of the phase that failed.
+    L_Failed_Phase->setText(previous_status_);
+    Show_Form(View_Failed);
 }
 
 void TFHART_Scan::Btn_SelectAllClick(bool checked) {

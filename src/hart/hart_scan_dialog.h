@@ -41,6 +41,9 @@ public:
 
     void Btn_StartScanClick();
     void Btn_ScanAgainClick();
+    /// Stops the scan under way (its thread is replaced by a fresh one) and shows the
+    /// parameters again; the grid and the last count stay as they were.
+    void Btn_StopClick();
     void Btn_SelectAllClick(bool checked);
     void Show_Form(int status);
     /// Lists the variables of the first @p num_devices records.
@@ -67,6 +70,8 @@ public:
     QComboBox* CB_Discovery_NumDevs = nullptr;
     QLabel* L_Wait = nullptr;
     QLabel* L_Discovery_Result = nullptr;
+    /// After a failed scan: the text of the phase that failed.
+    QLabel* L_Failed_Phase = nullptr;
     QProgressBar* PB_Read_Device = nullptr;
     QTableView* ASG = nullptr;
     QPushButton* Btn_StartScan = nullptr;
@@ -75,6 +80,7 @@ public:
     QPushButton* Btn_ScanAgain = nullptr;
     QPushButton* Btn_SelectAll = nullptr;
     QPushButton* Btn_UnSelectAll = nullptr;
+    QPushButton* Btn_Stop = nullptr;
 
     void done(int result) override;
 
@@ -87,12 +93,15 @@ private:
     QWidget* Build_Result();
     QPushButton* Make_Button(const char* name);
     void Show_Record_Progress(int index, int count);
+    void Show_Status(const QString& text);
+    void Show_Failure();
 
     app::Session_State& state_;
     Scan_Result_Model* model_ = nullptr;
     std::unique_ptr<Scan_Thread> TR_HART_Scan;
     int num_devices_ = 0;
     int view_ = View_Parameters;
+    QString previous_status_; // the status text before the current one
 };
 
 } // namespace hart

@@ -76,37 +76,40 @@ struct Cell_Failure {
     int column;
 };
 
-// The first failure of one row, or nothing.
-std::optional<Cell_Failure> Row_Failure(const HART_Variable_Row& row,
-                                        const lang::String_Table& texts) {
+// Every failure of one row in the order the dialog checks; only the first unless @p all.
+QList<Cell_Failure> Row_Failures(const HART_Variable_Row& row, const lang::String_Table& texts,
+                                 bool all) {
     using Col = HART_Variables_Model::Column;
-    const auto fail = [&texts](int id, int column) {
-        return std::optional<Cell_Failure>(Cell_Failure{texts.Text(id), column});
+    QList<Cell_Failure> failures;
+    const auto fail_text = [&](const QString& text, int column) {
+        if (all || failures.isEmpty())
+            failures << Cell_Failure{text, column};
     };
+    const auto fail = [&](int id, int column) { fail_text(texts.Text(id), column); };
     if (!In_Range(Parse_HART_Address(row.Device_Address).value_or(-1), 0, Max_Device_Address))
-        return fail(Str_Address_Range, Col::Col_Device_Address);
+        fail(Str_Address_Range, Col::Col_Device_Address);
     if (!In_Range(Int_Or_Minus_One(row.Preamble_Count), Min_Preamble, Max_Preamble))
-        return fail(Str_Preamble_Range, Col::Col_Preamble_Count);
+        fail(Str_Preamble_Range, Col::Col_Preamble_Count);
     if (row.Var_Cmd_Type.trimmed().isEmpty())
-        return fail(Str_Type_Missing, Col::Col_Type);
+        fail(Str_Type_Missing, Col::Col_Type);
     const bool command = Is_Command_Row(row);
     const qint64 number = Int_Or_Minus_One(row.Var_Cmd_Number);
     if (command && !In_Range(number, 0, Max_Command_Number))
-        return fail(Str_Command_Range, Col::Col_Var_Cmd_Number);
+        fail(Str_Command_Range, Col::Col_Var_Cmd_Number);
     if (!command && !In_Range(number, 0, Max_Variable_Number))
-        return fail(Str_Variable_Range, Col::Col_Var_Cmd_Number);
+        fail(Str_Variable_Range, Col::Col_Var_Cmd_Number);
     const QString params = row.Cmd_Params.trimmed();
     if (command && !params.isEmpty())
         if (const std::optional<int> failure = Params_Failure(params))
-            return fail(*failure, Col::Col_Params);
+            fail(*failure, Col::Col_Params);
     if (!In_Range(Int_Or_Minus_One(row.Position), 0, Num_Byte_Max - 1))
-        return Cell_Failure{texts.Text(Str_Position_Range) + QString::number(Num_Byte_Max),
-                            Col::Col_Position};
+        fail_text(texts.Text(Str_Position_Range) + QString::number(Num_Byte_Max),
+                  Col::Col_Position);
     if (!command && row.Var_Operation.trimmed().isEmpty())
-        return fail(Str_Operations_Missing, Col::Col_Operations);
+        fail(Str_Operations_Missing, Col::Col_Operations);
     if (!In_Range(Int_Or_Minus_One(row.TimeOut), 0, Max_TimeOut))
-        return fail(Str_TimeOut_Range, Col::Col_TimeOut);
-    return std::nullopt;
+        fail(Str_TimeOut_Range, Col::Col_TimeOut);
+    return failures;
 }
 
 bool Has_Address(const HART_Variable_Row& row) {
@@ -176,11 +179,10 @@ QString Too_Long_Cell(const QList<HART_Variable_Texts>& rows, const lang::String
         HART_Variable_Texts row = rows[i];
         Visit_HART_Attributes(row, [&](const char* name, QString& text) {
             if (found.isEmpty() && text.size() > Max_Cell_Characters)
-                found = texts.Text(Str_Cell_Too_Long)
-                            .arg(i + 1)
-                            .arg(QString::fromLatin1(name))
-                            .arg(text.size())
-                            .arg(Max_Cell_Characters);
+                found =
+                    texts.Text(Str_Cell_Too_Long)
+                        .arg(QString::number(i + 1), QString::fromLatin1(name),
+                             QString::number(text.size()), QString::number(Max_Cell_Characters));
         });
     }
     return found;
@@ -278,7 +280,9 @@ HART_Texts_Load Read_HART_Variable_Texts(const QString& path, const HART_Variabl
 QString Too_Many_Rows(const QString& path, qsizetype row_count, const lang::String_Table& texts) {
     if (row_count <= HART_Variables_Rows)
         return {};
-    return File_Error(path, texts.Text(Str_Too_Many_Rows).arg(row_count).arg(HART_Variables_Rows));
+    return File_Error(path,
+                      texts.Text(Str_Too_Many_Rows)
+                          .arg(QString::number(row_count), QString::number(HART_Variables_Rows)));
 }
 
 HART_Variables_Load Load_HART_Variables(const QString& path, const lang::String_Table& texts) {
@@ -299,19 +303,40 @@ HART_Variables_Load Load_HART_Variables(const QString& path, const lang::String_
     return load;
 }
 
-project::Table_Failure First_HART_Variables_Failure(const QList<HART_Variable_Row>& rows,
-                                                    const lang::String_Table& texts) {
+namespace {
+
+// The failures of the rows the dialog checks, as its error box words them (row from 0); only
+// the first unless @p all.
+QList<project::Table_Failure> Table_Failures(const QList<HART_Variable_Row>& rows,
+                                             const lang::String_Table& texts, bool all) {
+    QList<project::Table_Failure> failures;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const HART_Variable_Row& row = rows[i];
         if (!Has_Address(row) || !row.Enable)
             continue;
-        if (const std::optional<Cell_Failure> failure = Row_Failure(row, texts)) {
-            const int row_index = static_cast<int>(i);
-            return {project::Row_Error(texts.Text(Str_Error_Row), row_index + 1, failure->text),
-                    row_index, failure->column};
+        const int row_index = static_cast<int>(i);
+        for (const Cell_Failure& failure : Row_Failures(row, texts, all)) {
+            failures << project::Table_Failure{
+                project::Row_Error(texts.Text(Str_Error_Row), row_index + 1, failure.text),
+                row_index, failure.column};
+            if (!all)
+                return failures;
         }
     }
-    return {};
+    return failures;
+}
+
+} // namespace
+
+project::Table_Failure First_HART_Variables_Failure(const QList<HART_Variable_Row>& rows,
+                                                    const lang::String_Table& texts) {
+    const QList<project::Table_Failure> first = Table_Failures(rows, texts, false);
+    return first.isEmpty() ? project::Table_Failure() : first.front();
+}
+
+QList<project::Table_Failure> Check_HART_Variables_All(const QList<HART_Variable_Row>& rows,
+                                                       const lang::String_Table& texts) {
+    return Table_Failures(rows, texts, true);
 }
 
 QString Check_HART_Variables(const QList<HART_Variable_Row>& rows,

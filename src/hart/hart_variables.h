@@ -132,6 +132,11 @@ QString Check_HART_Variables(const QList<HART_Variable_Row>& rows, const lang::S
 project::Table_Failure First_HART_Variables_Failure(const QList<HART_Variable_Row>& rows,
                                                     const lang::String_Table& texts);
 
+/// @brief Every failing check of the rows Check_HART_Variables visits, not only the first:
+/// each with the text the error box would show for it.
+QList<project::Table_Failure> Check_HART_Variables_All(const QList<HART_Variable_Row>& rows,
+                                                       const lang::String_Table& texts);
+
 /// @brief Writes the rows up to the first empty address (disabled rows with Enable "N"),
 /// replacing the file atomically. Empty on success, else the message to show.
 QString Save_HART_Variables(const QString& path, const QList<HART_Variable_Row>& rows,

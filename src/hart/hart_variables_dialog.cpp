@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace hart {
 
 namespace {
@@ -88,6 +90,7 @@ TFHARTVariables::TFHARTVariables(app::Session_State& state, project::User_Prompt
     connect(Btn_OK, &QPushButton::clicked, this, &TFHARTVariables::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFHARTVariables::reject);
 
+    project::Show_Plain_Text(this);
     Fit_Window();
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
@@ -173,6 +176,19 @@ int TFHARTVariables::Execute() {
     if (!FormShow())
         return QDialog::Rejected;
     return exec();
+}
+
+int TFHARTVariables::Execute_At(int row, int column) {
+    if (!FormShow())
+        return QDialog::Rejected;
+    Select_Cell(row, column);
+    return exec();
+}
+
+void TFHARTVariables::Select_Cell(int row, int column) {
+    const QModelIndex cell = model_->index(std::clamp(row, 1, model_->rowCount()) - 1,
+                                           std::clamp(column, 1, model_->columnCount() - 1));
+    ASG->Show_Cell(cell);
 }
 
 bool TFHARTVariables::Controllo_dati() {

@@ -34,6 +34,11 @@ public:
     bool FormShow();
     /// FormShow, then the modal dialog. Rejected when the file could not be read.
     int Execute();
+    /// Execute with the current cell on @p row (from 1) and grid @p column: where a problem
+    /// of the table lies.
+    int Execute_At(int row, int column);
+    /// Makes the cell of @p row (from 1) and @p column current and visible.
+    void Select_Cell(int row, int column);
 
     /// Validates the grid; shows the first failure and returns false, the failing
     /// cell then selected.

@@ -4,6 +4,16 @@
 
 namespace hart {
 
+namespace {
+// The converter pads device names to their 32 characters with blanks.
+QString Without_Trailing_Blanks(const QString& name) {
+    qsizetype end = name.size();
+    while (end > 0 && name.at(end - 1).isSpace())
+        --end;
+    return name.left(end);
+}
+} // namespace
+
 project::Load_Status Read_Scan_Address(const QString& pargen_path, comm::Octet_Texts& octets,
                                        QString& error, const lang::String_Table& texts) {
     comm::ParGen_Record record;
@@ -11,7 +21,7 @@ project::Load_Status Read_Scan_Address(const QString& pargen_path, comm::Octet_T
         comm::Load_ParGen_Texts(pargen_path, comm::ParGen_Record(), record, error, texts);
     // A missing file leaves the boxes as they are rather than taking the defaults.
     if (status == project::Load_Status::Loaded)
-        octets = record.Ethernet_IP;
+        octets = comm::Converter_Network_Of(record).IP_Address;
     return status;
 }
 
@@ -45,7 +55,8 @@ Scan_Import_Result Import_Scan_Variables(QList<HART_Variable_Row>& rows,
         filled.Preamble_Count = variable.Preamble_Count;
         filled.Var_Cmd_Type = QStringLiteral("Var");
         filled.Var_Cmd_Number = QString::number(Slot_Code(variable.Var_Code));
-        filled.Mnemonic = variable.Device_Name + QStringLiteral(" - ") + variable.Var_Code;
+        filled.Mnemonic = Without_Trailing_Blanks(variable.Device_Name) + QStringLiteral(" - ") +
+                          variable.Var_Code;
         filled.Swap = row.Swap;
         filled.Conv_Int = row.Conv_Int;
         row = filled;

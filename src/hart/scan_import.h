@@ -9,8 +9,9 @@
 
 namespace hart {
 
-/// @brief The converter's IP address octets for the scan, from `ParGen.xml`
-/// (`Ethernet_IP1`..`Ethernet_IP4`, "192", "168", "0", "10" when missing).
+/// @brief The converter's IP address octets for the scan, from `ParGen.xml`: the address the
+/// compiled image gives the converter (the BACnet/IP address for BACnet/IP, else the
+/// Ethernet address; see comm::Converter_Network_Of).
 /// Missing: the file does not exist and @p octets are left as they are.
 /// Failed: @p error (from @p texts) names the file and the reason.
 project::Load_Status Read_Scan_Address(const QString& pargen_path, comm::Octet_Texts& octets,
@@ -29,7 +30,8 @@ void Clear_For_Import(QList<HART_Variable_Row>& rows);
 
 /// @brief Fills table rows from the first row with an empty address onwards with @p selected:
 /// Enable checked, address, preamble, Type "Var", the slot code, Params, Position, Operations
-/// and TimeOut emptied, Mnemonic "name - variable"; Swap and Conv Int keep their state.
+/// and TimeOut emptied, Mnemonic "name - variable" (the name without its trailing blanks);
+/// Swap and Conv Int keep their state.
 /// The table never grows past its 100 rows: the variables left over are counted, and a
 /// table without an empty address takes none (its rows are never overwritten unasked).
 Scan_Import_Result Import_Scan_Variables(QList<HART_Variable_Row>& rows,

@@ -65,7 +65,9 @@ void TFBoot::FormCreate() {
     connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBoot::reject);
 
+    project::Show_Plain_Text(this);
     Wait_Window = new TFUpdate_Wait(state_.String_Table, this);
+    connect(Wait_Window, &TFUpdate_Wait::Stop_Waiting_Requested, this, &TFBoot::Stop_Waiting);
     setMinimumWidth(440);
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this, &TFBoot::Set_Lang);
@@ -193,26 +195,34 @@ void TFBoot::Btn_UpdateClick() {
     connect(sequence_.get(), &Update_Sequence::Echo_Answered, this, &TFBoot::Keep_Dialog_Values);
     connect(sequence_.get(), &Update_Sequence::Updater_Started, Wait_Window, &TFUpdate_Wait::Start);
     connect(sequence_.get(), &Update_Sequence::Finished, this,
-            [this](Update_Outcome outcome, const QString& message, int) {
-                Update_Done(outcome, message);
+            [this](Update_Outcome outcome, const QString& message, int exit_code) {
+                Update_Done(outcome, exit_code, message);
             });
     Set_Busy(true);
-    sequence_->Execute(values, state_.Exe_Folder);
+    sequence_->Execute(values, state_.Exe_Folder, image_lock_);
+}
+
+void TFBoot::Stop_Waiting() {
+    // The updater may end while the question is up: then there is nothing left to stop.
+    if (prompt_.Ask_Yes_No(state_.Text(update_text::Stop_Waiting_Question)) && Updating())
+        sequence_->Stop_Waiting();
 }
 
 void TFBoot::Keep_Dialog_Values() {
     // Only an address that answered is remembered, with the choices made for it.
-    state_.Last_IP_Address = Typed_IP_Address();
+    state_.Last_IP_Address = sequence_->Values().IP_Address;
     state_.Update_Option = CB_Update_Options->currentIndex();
     state_.Read_Back = CB_Update_Option_Read_Back->isChecked();
 }
 
-void TFBoot::Update_Done(Update_Outcome outcome, const QString& message) {
+void TFBoot::Update_Done(Update_Outcome outcome, int exit_code, const QString& message) {
     Wait_Window->Stop();
     Set_Busy(false);
     if (outcome == Update_Outcome::Device_Not_Found)
         prompt_.Warning(message);
-    else if (!message.isEmpty())
+    else if (outcome == Update_Outcome::Updater_Ended && exit_code == 0)
+        prompt_.Information(message);
+    else if (!message.isEmpty()) // a stopped wait was the user's own choice: nothing to say
         prompt_.Error(message);
     Q_EMIT Update_Finished(outcome);
 }

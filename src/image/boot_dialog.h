@@ -21,7 +21,8 @@ class TFUpdate_Wait;
 
 /// @brief The device update dialog in its Ethernet form: the converter's IP address, what to
 /// send and Read Back. Execute checks that the converter answers, writes the updater's script
-/// and runs the updater; the window keeps painting all along and stays open afterwards.
+/// and runs the updater, then says how it ended; the window keeps painting all along and
+/// stays open afterwards. The user may stop waiting for the updater, which then runs on.
 class TFBoot : public QDialog {
     Q_OBJECT
 
@@ -46,6 +47,9 @@ public:
     void Set_Echo_Sender(std::unique_ptr<Echo_Sender> sender);
     /// Bounds of the echo check and of the wait for the updater; tests shorten them.
     void Set_Timing(const Update_Timing& timing) { timing_ = timing; }
+    /// The image lock of the compile that wrote the banks: each update holds it until its
+    /// updater has ended. The update step sets it before showing the dialog, clears it after.
+    void Hold_Image_Lock(std::shared_ptr<Image_Lock> lock) { image_lock_ = std::move(lock); }
 
     /// 1: the Ethernet form, the only one this converter uses.
     int Form_Type = 1;
@@ -84,7 +88,9 @@ private:
     /// The key "." never reaches an IP box; in the first three it moves to the next box.
     bool KeyPress(QLineEdit* box);
     void Keep_Dialog_Values();
-    void Update_Done(image::Update_Outcome outcome, const QString& message);
+    /// "Stop Waiting": after the user confirmed, the updater is left running on its own.
+    void Stop_Waiting();
+    void Update_Done(image::Update_Outcome outcome, int exit_code, const QString& message);
     void Set_Busy(bool busy);
 
     app::Session_State& state_;
@@ -92,6 +98,7 @@ private:
     std::unique_ptr<Echo_Sender> echo_;
     std::unique_ptr<Update_Sequence> sequence_;
     Update_Timing timing_;
+    std::shared_ptr<Image_Lock> image_lock_;
 };
 
 } // namespace image

@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include <atomic>
+#include <cstdio>
 #include <utility>
 
 #if defined(Q_OS_WIN)
@@ -18,6 +19,21 @@ namespace image {
 namespace {
 // Only the thread of the launchers touches it; atomic all the same, it costs nothing.
 std::atomic<int> Left_Running{0};
+
+// What the program prints still reaches this process's own output, as if forwarded.
+QByteArray Pass_On_Output(QProcess* process) {
+    const QByteArray out = process->readAllStandardOutput();
+    const QByteArray err = process->readAllStandardError();
+    if (!out.isEmpty()) {
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        std::fflush(stdout);
+    }
+    if (!err.isEmpty()) {
+        std::fwrite(err.constData(), 1, size_t(err.size()), stderr);
+        std::fflush(stderr);
+    }
+    return out + err;
+}
 } // namespace
 
 int Program_Launcher::Programs_Left_Running() {
@@ -38,12 +54,15 @@ Program_Launcher::~Program_Launcher() {
 }
 
 void Program_Launcher::Start_Program(const QString& program, const QString& parameter, int tipo) {
+    std::shared_ptr<void> held = std::move(held_); // for this program, not an earlier one
     Release_Process();
+    held_ = std::move(held);
     process_ = new QProcess(this);
     process_->setProgram(program);
     process_->setArguments(QProcess::splitCommand(parameter));
     process_->setWorkingDirectory(QFileInfo(program).absolutePath());
-    process_->setProcessChannelMode(QProcess::ForwardedChannels);
+    process_->setProcessChannelMode(QProcess::SeparateChannels);
+    output_tail_.clear();
     process_->setStandardInputFile(QProcess::nullDevice());
 #if defined(Q_OS_WIN)
     if (tipo != 0)
@@ -58,8 +77,11 @@ void Program_Launcher::Start_Program(const QString& program, const QString& para
         if (error == QProcess::FailedToStart)
             Finish(Launch_Outcome::Not_Started, -1, process_->errorString());
     });
+    connect(process_, &QProcess::readyReadStandardOutput, this, &Program_Launcher::Read_Output);
+    connect(process_, &QProcess::readyReadStandardError, this, &Program_Launcher::Read_Output);
     connect(process_, &QProcess::finished, this,
             [this](int exit_code, QProcess::ExitStatus status) {
+                Read_Output();
                 Finish(Launch_Outcome::Ended, status == QProcess::NormalExit ? exit_code : -1, {});
             });
     connect(process_, &QProcess::started, this, [this] {
@@ -70,6 +92,28 @@ void Program_Launcher::Start_Program(const QString& program, const QString& para
     process_->start();
 }
 
+void Program_Launcher::Read_Output() {
+    output_tail_ += Pass_On_Output(process_);
+    if (output_tail_.size() > Kept_Output_Bytes)
+        output_tail_.remove(0, output_tail_.size() - Kept_Output_Bytes);
+}
+
+QStringList Program_Launcher::Last_Lines(int count) const {
+    QStringList lines;
+    const QList<QByteArray> printed = output_tail_.split('\n');
+    for (auto line = printed.crbegin(); line != printed.crend() && lines.size() < count; ++line)
+        if (const QString text = QString::fromLocal8Bit(*line).trimmed(); !text.isEmpty())
+            lines.prepend(text.size() > Kept_Line_Chars
+                              ? text.left(Kept_Line_Chars) + QStringLiteral("...")
+                              : text);
+    return lines;
+}
+
+void Program_Launcher::Stop_Waiting() {
+    if (process_)
+        Finish(Launch_Outcome::Wait_Stopped, -1, {});
+}
+
 void Program_Launcher::Finish(Launch_Outcome outcome, int exit_code, const QString& reason) {
     bound_.stop();
     Release_Process();
@@ -77,6 +121,7 @@ void Program_Launcher::Finish(Launch_Outcome outcome, int exit_code, const QStri
 }
 
 void Program_Launcher::Release_Process() {
+    std::shared_ptr<void> held = std::move(held_);
     if (!process_)
         return;
     QProcess* process = std::exchange(process_, nullptr);
@@ -85,11 +130,16 @@ void Program_Launcher::Release_Process() {
         process->deleteLater();
         return;
     }
-    // Deleting a running QProcess would kill the program: let it end on its own instead.
+    // Deleting a running QProcess would kill the program: let it end on its own instead, and
+    // keep what it must hold until then.
     process->setParent(nullptr);
     ++Left_Running;
-    connect(process, &QProcess::finished, process, [process] {
+    for (auto channel : {&QProcess::readyReadStandardOutput, &QProcess::readyReadStandardError})
+        connect(process, channel, process, [process] { Pass_On_Output(process); });
+    connect(process, &QProcess::finished, process, [process, held]() mutable {
+        Pass_On_Output(process);
         --Left_Running;
+        held.reset();
         process->deleteLater();
     });
 }

@@ -5,20 +5,24 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 class QProcess;
 
 namespace image {
 
 /// How a wait for a started program ended.
 enum class Launch_Outcome {
-    Ended,       // the program ended; its exit code is reported
-    Not_Started, // it could not be started
-    Timed_Out,   // it was still running when the bound passed; it keeps running
+    Ended,        // the program ended; its exit code is reported
+    Not_Started,  // it could not be started
+    Timed_Out,    // it was still running when the bound passed; it keeps running
+    Wait_Stopped, // the user stopped waiting; it keeps running
 };
 
 /// @brief Starts an external program and waits for it without blocking the event loop
 /// (`Start_Program`). A program still running at the bound is never killed: it may be writing
-/// the converter's flash. It is left to end on its own.
+/// the converter's flash. It is left to end on its own. What the program prints still goes to
+/// this process's own output, and its last lines are kept for the message that follows.
 class Program_Launcher : public QObject {
     Q_OBJECT
 
@@ -38,6 +42,17 @@ public:
     void Start_Program(const QString& program, const QString& parameter, int tipo);
 
     bool Waiting() const { return process_ != nullptr; }
+    /// Stops waiting for the running program, which is left to end on its own; Finished
+    /// follows with Wait_Stopped. Nothing happens when no program is waited for.
+    void Stop_Waiting();
+
+    /// The last @p count lines that are not blank of what the program printed (both
+    /// channels, in the order they came), oldest first; a very long line is cut short.
+    QStringList Last_Lines(int count = 5) const;
+
+    /// Keeps @p resource until the next started program has ended, even after the bound, or
+    /// could not start.
+    void Hold_While_Running(std::shared_ptr<void> resource) { held_ = std::move(resource); }
 
     /// Programs of any launcher in this process that were still running at their bound (or
     /// at the launcher's end) and have not ended yet.
@@ -54,10 +69,16 @@ Q_SIGNALS:
 private:
     void Finish(Launch_Outcome outcome, int exit_code, const QString& reason);
     void Release_Process();
+    void Read_Output();
+
+    static constexpr qsizetype Kept_Output_Bytes = 8192;
+    static constexpr qsizetype Kept_Line_Chars = 200; // longer lines are cut for the message
 
     QProcess* process_ = nullptr;
+    std::shared_ptr<void> held_;
     QTimer bound_;
     QElapsedTimer clock_;
+    QByteArray output_tail_;
 };
 
 } // namespace image

@@ -3,6 +3,7 @@
 #include "comm/pargen_record.h"
 #include "image/compile_image.h"
 #include "image/image_files.h"
+#include "image/ip_address.h"
 #include "lang/string_table.h"
 
 #include <QDir>
@@ -22,25 +23,51 @@ QString Check_No_Updater_Left_Running(const lang::String_Table& texts) {
                : QString();
 }
 
-QString Compile_Banks(const QString& project_folder, const lang::String_Table& texts) {
+QString Compile_Banks(const QString& project_folder, const lang::String_Table& texts,
+                      Banks_Compile* compile) {
+    Banks_Compile defaults;
+    Banks_Compile& how = compile ? *compile : defaults;
+    how.Lock.reset();
     const auto image = std::make_unique<Image_State>();
     const QString error =
         Compile_Image(project::Project_Paths::In_Folder(project_folder), *image, texts);
     if (!error.isEmpty())
         return error;
-    const QString write_error = Write_Image_Files(*image, project_folder, texts);
+    QString write_error;
+    const std::shared_ptr<Image_Lock> lock =
+        QFileInfo(project_folder).isDir()
+            ? Image_Lock::Take(project_folder, how.Lock_Wait_Ms, texts, write_error)
+            : nullptr;
+    if (lock)
+        write_error = Write_Image_Files(*lock, *image, texts, Folder_Swap::System(), &how.Skipped);
+    else if (write_error.isEmpty()) // no folder to lock: the writer says so
+        write_error = Write_Image_Files(*image, project_folder, texts);
     if (!write_error.isEmpty())
         return texts.Text(update_text::Banks_Not_Written) + write_error;
+    how.Lock = lock;
     return {};
+}
+
+QString Updater_Ended_Message(const lang::String_Table& texts, int exit_code,
+                              const QStringList& last_lines) {
+    if (exit_code == 0)
+        return texts.Text(update_text::Update_Succeeded);
+    QString message = texts.Text(update_text::Update_Failed) +
+                      texts.Text(update_text::Updater_Status) + QString::number(exit_code);
+    if (!last_lines.isEmpty())
+        message += QStringLiteral("\n\n") + texts.Text(update_text::Updater_Last_Lines) + u'\n' +
+                   last_lines.join(u'\n');
+    return message;
 }
 
 int Get_Type_BACnet(const QString& pargen_file) {
     comm::ParGen_Record record;
     QString error; // not shown: an unreadable file counts as BACnet/IP
-    if (comm::Load_ParGen(pargen_file, record, error, lang::String_Table()) !=
-        project::Load_Status::Loaded)
+    if (comm::Load_ParGen_Texts(pargen_file, comm::ParGen_Record(), record, error,
+                                lang::String_Table()) != project::Load_Status::Loaded)
         return 0;
-    return comm::Is_BACnet_MSTP(record) ? BACnet_Type_MSTP : 0;
+    // The same reading of the type as the image the update sends.
+    return comm::Converter_Network_Of(record).Is_MSTP() ? BACnet_Type_MSTP : 0;
 }
 
 QString Check_Update_Files(const Update_Script_Values& values, const lang::String_Table& texts) {
@@ -60,9 +87,14 @@ Update_Sequence::Update_Sequence(Echo_Sender& sender, const lang::String_Table& 
     connect(&launcher_, &Program_Launcher::Finished, this, &Update_Sequence::Updater_Finished);
 }
 
-void Update_Sequence::Execute(const Update_Script_Values& values, const QString& exe_folder) {
+void Update_Sequence::Execute(const Update_Script_Values& values, const QString& exe_folder,
+                              std::shared_ptr<Image_Lock> image_lock) {
     values_ = values;
+    // The script names the very address that the echo check pings.
+    if (const std::optional<QString> address = Normalised_IP_Address(values.IP_Address))
+        values_.IP_Address = *address;
     exe_folder_ = exe_folder;
+    image_lock_ = std::move(image_lock);
     running_ = true;
     if (const QString busy = Check_No_Updater_Left_Running(texts_); !busy.isEmpty()) {
         // Reported like every other end: after Execute has returned.
@@ -76,6 +108,9 @@ void Update_Sequence::Execute(const Update_Script_Values& values, const QString&
 
 void Update_Sequence::Echo_Finished(bool answered) {
     if (!answered) {
+        if (echo_.Not_Permitted())
+            return Finish(Update_Outcome::Echo_Not_Permitted,
+                          texts_.Text(update_text::Echo_Not_Permitted));
         if (echo_.Ping_Res() == Ping_No_Reply)
             return Finish(Update_Outcome::Device_Not_Found,
                           texts_.Text(update_text::Device_Not_Found));
@@ -94,6 +129,7 @@ void Update_Sequence::Start_Updater() {
     if (!script_error.isEmpty())
         return Finish(Update_Outcome::Script_Failed, script_error);
     Q_EMIT Script_Written(Update_Script_File(exe_folder_));
+    launcher_.Hold_While_Running(image_lock_);
     launcher_.Start_Program(Updater_Program(exe_folder_), QString(), 0);
 }
 
@@ -101,7 +137,8 @@ void Update_Sequence::Updater_Finished(Launch_Outcome outcome, int exit_code,
                                        const QString& reason) {
     switch (outcome) {
     case Launch_Outcome::Ended:
-        return Finish(Update_Outcome::Updater_Ended, {}, exit_code);
+        return Finish(Update_Outcome::Updater_Ended,
+                      Updater_Ended_Message(texts_, exit_code, launcher_.Last_Lines()), exit_code);
     case Launch_Outcome::Not_Started:
         return Finish(Update_Outcome::Not_Started,
                       texts_.Text(update_text::Cannot_Start_Updater) +
@@ -109,11 +146,18 @@ void Update_Sequence::Updater_Finished(Launch_Outcome outcome, int exit_code,
                           QStringLiteral(" (") + reason + u')');
     case Launch_Outcome::Timed_Out:
         return Finish(Update_Outcome::Timed_Out, texts_.Text(update_text::Updater_Still_Running));
+    case Launch_Outcome::Wait_Stopped:
+        return Finish(Update_Outcome::Wait_Stopped, {});
     }
+}
+
+void Update_Sequence::Stop_Waiting() {
+    launcher_.Stop_Waiting();
 }
 
 void Update_Sequence::Finish(Update_Outcome outcome, const QString& message, int exit_code) {
     running_ = false;
+    image_lock_.reset(); // the launcher keeps it while an updater outlives its bound
     Q_EMIT Finished(outcome, message, exit_code);
 }
 

@@ -1,10 +1,13 @@
 #include "image/update_wait_dialog.h"
 
 #include "image/update_device.h"
+#include "project/dialog_header.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace image {
@@ -21,6 +24,15 @@ TFUpdate_Wait::TFUpdate_Wait(const lang::String_Table& texts, QWidget* parent)
     busy->setTextVisible(false);
     layout->addWidget(L_Elapsed);
     layout->addWidget(busy);
+    Btn_Stop_Waiting = new QPushButton(this);
+    Btn_Stop_Waiting->setObjectName(QStringLiteral("Btn_Stop_Waiting"));
+    Btn_Stop_Waiting->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Btn_Stop_Waiting);
+    layout->addLayout(buttons);
+    connect(Btn_Stop_Waiting, &QPushButton::clicked, this, &TFUpdate_Wait::Stop_Waiting_Requested);
+    project::Show_Plain_Text(this);
     setMinimumWidth(380);
     tick_.setInterval(1000);
     connect(&tick_, &QTimer::timeout, this, &TFUpdate_Wait::Show_Elapsed);
@@ -28,6 +40,7 @@ TFUpdate_Wait::TFUpdate_Wait(const lang::String_Table& texts, QWidget* parent)
 
 void TFUpdate_Wait::Start() {
     setWindowTitle(texts_.Text(1502));
+    Btn_Stop_Waiting->setText(texts_.Text(update_text::Stop_Waiting));
     clock_.start();
     Show_Elapsed();
     tick_.start();

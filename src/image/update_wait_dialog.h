@@ -7,12 +7,14 @@
 #include <QTimer>
 
 class QLabel;
+class QPushButton;
 
 namespace image {
 
 /// @brief The small modal window shown while the updater runs: how long it has been running.
-/// It has no way to stop the updater (which may be writing flash) and cannot be closed by the
-/// user; the update dialog closes it when the updater has ended or the wait is over.
+/// It never stops the updater (which may be writing flash) and cannot be closed by the user;
+/// "Stop Waiting" only asks the update dialog to stop waiting, which closes it when the
+/// updater has ended, the wait is over or the user stopped waiting.
 class TFUpdate_Wait : public QDialog {
     Q_OBJECT
 
@@ -25,6 +27,11 @@ public:
     void Stop();
 
     QLabel* L_Elapsed = nullptr;
+    QPushButton* Btn_Stop_Waiting = nullptr;
+
+Q_SIGNALS:
+    /// The user pressed "Stop Waiting"; the window stays until Stop.
+    void Stop_Waiting_Requested();
 
 protected:
     void reject() override {} // Esc and the close box: the wait goes on

@@ -205,6 +205,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!dialog.Checking());
         QCOMPARE(dialog.LL_Check_Update->text(), QStringLiteral("No Update Available"));
 
+        // No answer is not "no update": the check could not be made.
+        server.status = 500;
+        dialog.Btn_Check_Update->click();
+        QTRY_VERIFY(!dialog.Checking());
+        QCOMPARE(dialog.LL_Check_Update->text(),
+                 QStringLiteral("The Check could not be made: no Answer from the Server"));
+
         // A new showing hides the last result.
         dialog.FormShow();
         QVERIFY(dialog.LL_Check_Update->isHidden());
@@ -244,15 +251,16 @@ private Q_SLOTS:
         QCOMPARE(program.prompt.questions,
                  QStringList({"Do you want to change the Language from English to Italiano?",
                               "Do you want to change the Language from English to Italiano?"}));
-        // Cancel: the texts stay for this run, the chosen language and the file do not change.
+        // Cancel: the windows go back to the language the settings keep, which did not change.
         QCOMPARE(program.state.Language_Name, QStringLiteral("English"));
         QVERIFY(!QFileInfo::exists(settings));
-        QCOMPARE(window.Btn_New->text(), QStringLiteral("Nuova Configurazione"));
+        QCOMPARE(window.Btn_New->text(), QStringLiteral("New Configuration"));
+        QCOMPARE(window.Options_Dialog()->windowTitle(), QStringLiteral("Software Options"));
 
         // Next showing starts from the saved language again; a change confirmed by OK is saved.
         When_Modal_Shows([&](QWidget* modal) {
             auto* dialog = qobject_cast<app::TFSoftOptions*>(modal);
-            QCOMPARE(dialog->L_Sel_Lang->text(), QStringLiteral("Lingua Selezionata : English"));
+            QCOMPARE(dialog->L_Sel_Lang->text(), QStringLiteral("Selected Language : English"));
             program.prompt.answers = {true};
             QTest::mouseClick(dialog->L_L[1], Qt::LeftButton);
             dialog->Btn_OK->click();

@@ -9,7 +9,8 @@ class Test_Version_Check : public QObject {
     Q_OBJECT
 
     // Runs one check against @p server and returns its verdict; fails the test on no report.
-    static bool Check(const QUrl& server, int time_limit_ms = 5000) {
+    // @p answered, when given, tells whether the server answered at all.
+    static bool Check(const QUrl& server, int time_limit_ms = 5000, bool* answered = nullptr) {
         app::Version_Checker checker;
         checker.Set_Server(server);
         checker.Set_Time_Limit(time_limit_ms);
@@ -17,6 +18,8 @@ class Test_Version_Check : public QObject {
         QSignalSpy finished(request, &app::Version_Request::Finished);
         if (!finished.wait(time_limit_ms + 5000) || finished.size() != 1)
             qFatal("the version check did not report");
+        if (answered)
+            *answered = finished.first().at(1).toBool();
         return finished.first().first().toBool();
     }
 
@@ -83,13 +86,16 @@ private Q_SLOTS:
             "GET /home/download/GetversionSW.asp?nomesw=VX20417 HTTP/1."));
         QVERIFY(!server.last_request.contains("Cookie"));
 
+        bool answered = false;
         server.body = "VER. 1.002";
-        QVERIFY(!Check(server.Url()));
+        QVERIFY(!Check(server.Url(), 5000, &answered));
+        QVERIFY(answered);
 
         // An error page that happens to hold a newer version still counts as no answer.
         server.status = 500;
         server.body = "VER. 9.999";
-        QVERIFY(!Check(server.Url()));
+        QVERIFY(!Check(server.Url(), 5000, &answered));
+        QVERIFY(!answered);
     }
 
     void refused_connection() {
@@ -98,7 +104,9 @@ private Q_SLOTS:
             Http_Test_Server closed;
             url = closed.Url();
         }
-        QVERIFY(!Check(url));
+        bool answered = true;
+        QVERIFY(!Check(url, 5000, &answered));
+        QVERIFY(!answered);
     }
 
     void silent_server_hits_the_time_limit() {
@@ -106,7 +114,9 @@ private Q_SLOTS:
         server.silent = true;
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!Check(server.Url(), 300));
+        bool answered = true;
+        QVERIFY(!Check(server.Url(), 300, &answered));
+        QVERIFY(!answered);
         QVERIFY(clock.elapsed() >= 250);
         QVERIFY(!server.last_request.isEmpty());
     }

@@ -227,6 +227,7 @@ add('rpm_property_errors', unicast(rpm(64, [[BV0, [P.PRESENT_VALUE, P.UNITS]], [
 
 // WriteProperty
 add('wp_ao_priority_8', unicast(wp(70, AO0, P.PRESENT_VALUE, real(55.5), 8)), [['s', unicast(simpleAck(S.WRITE_PROPERTY, 70))]]);
+add('wp_ao_priority_6_denied', unicast(wp(69, AO0, P.PRESENT_VALUE, real(1), 6)), [['s', unicast(error(S.WRITE_PROPERTY, 69, EC.PROPERTY, ER.WRITE_ACCESS_DENIED))]]);
 add('wp_ao_relinquish', unicast(wp(71, AO0, P.PRESENT_VALUE, v(T.NULL, null), 8)), [['s', unicast(simpleAck(S.WRITE_PROPERTY, 71))]]);
 add('wp_bv_value', unicast(wp(72, BV0, P.PRESENT_VALUE, enm(0))), [['s', unicast(simpleAck(S.WRITE_PROPERTY, 72))]]);
 add('wp_dtv_value', unicast(wp(73, DTV0, P.PRESENT_VALUE, [{ type: T.DATE, value: { year: 127, month: 1, day: 2, wday: 6 } }, { type: T.TIME, value: new Date(2027, 0, 2, 3, 4, 5, 60) }])), [['s', unicast(simpleAck(S.WRITE_PROPERTY, 73))]]);

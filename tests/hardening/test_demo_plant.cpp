@@ -7,6 +7,7 @@
 #include "hart/hart_reference.h"
 #include "hart/hart_variables.h"
 #include "hart/hart_variables_dialog.h"
+#include "hart/scan_import.h"
 #include "hostile_files.h"
 #include "plant.h"
 #include "support/built_in_texts.h"
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void Checks_And_Compiles_Clean();
     void Opens_And_Validates_In_The_Dialogs();
     void HART_Table_Polls_The_Simulator_Plant();
+    void Scan_Goes_To_The_Simulator();
 
 private:
     QTemporaryDir dir_;
@@ -93,6 +95,16 @@ void Test_Demo_Plant::HART_Table_Polls_The_Simulator_Plant() {
         polled_devices.insert(device->long_address);
     }
     QCOMPARE(polled_devices.size(), sim::Built_In_Plant().size());
+}
+
+void Test_Demo_Plant::Scan_Goes_To_The_Simulator() {
+    // The scan is prefilled with the converter's address, where converter-sim listens.
+    comm::Octet_Texts octets;
+    QString error;
+    QCOMPARE(hart::Read_Scan_Address(QDir(folder_).filePath(QStringLiteral("ParGen.xml")), octets,
+                                     error, Built_In_Texts()),
+             project::Load_Status::Loaded);
+    QCOMPARE(octets, (comm::Octet_Texts{"127", "0", "0", "1"}));
 }
 
 QTEST_MAIN(Test_Demo_Plant)

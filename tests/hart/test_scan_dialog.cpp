@@ -63,6 +63,8 @@ private Q_SLOTS:
     void Scan_Lists_The_Plant();
     void Failed_Scan_Offers_Scan_Again();
     void Closing_Mid_Scan_Stops_It();
+    void Stop_Ends_The_Scan_And_Offers_Another();
+    void Fits_A_Small_Screen();
     void Import_Fills_Rows_By_The_Overwrite_Answer_data();
     void Import_Fills_Rows_By_The_Overwrite_Answer();
     void Import_Of_Nothing_Asks_Nothing();
@@ -89,6 +91,7 @@ void Test_Scan_Dialog::cleanup() {
 bool Test_Scan_Dialog::Scan_With(const Converter_Sim& sim, int tick_ms) {
     dialog_->Options.port = sim.Port();
     dialog_->Options.tick_ms = tick_ms;
+    dialog_->Options.timing = {100 * tick_ms, 100 * tick_ms};
     dialog_->FormShow();
     dialog_->show();
     const QStringList octets{"127", "0", "0", "1"};
@@ -166,7 +169,10 @@ void Test_Scan_Dialog::Failed_Scan_Offers_Scan_Again() {
     QCOMPARE(dialog_->Current_View(), TFHART_Scan::View_Failed);
     QCOMPARE(dialog_->L_Discovery_Result->text(), "Search Finish with Errors");
     QCOMPARE(Visible_Buttons(*dialog_), QStringList{"Btn_ScanAgain"});
-    QVERIFY(dialog_->L_Wait->isVisibleTo(dialog_));
+    // The reason, not a stale "Waiting...".
+    QVERIFY(!dialog_->L_Wait->isVisibleTo(dialog_));
+    QVERIFY(dialog_->L_Failed_Phase->isVisibleTo(dialog_));
+    QCOMPARE(dialog_->L_Failed_Phase->text(), state_.Text(1639));
     QCOMPARE(dialog_->Model().rowCount(), 1);
     QTest::mouseClick(dialog_->Btn_ScanAgain, Qt::LeftButton);
     QCOMPARE(dialog_->Current_View(), TFHART_Scan::View_Parameters);
@@ -178,6 +184,7 @@ void Test_Scan_Dialog::Closing_Mid_Scan_Stops_It() {
     QVERIFY(sim.Start({"--polls", "1000"}));
     dialog_->Options.port = sim.Port();
     dialog_->Options.tick_ms = 1;
+    dialog_->Options.timing = {100, 100};
     dialog_->FormShow();
     dialog_->show();
     dialog_->E_Discovery_IP[0]->setText(QStringLiteral("127"));
@@ -193,6 +200,49 @@ void Test_Scan_Dialog::Closing_Mid_Scan_Stops_It() {
     QTest::qWait(400); // four status polls' worth: none may follow
     QCOMPARE(sim.Requests().size(), requests);
     QCOMPARE(dialog_->Current_View(), TFHART_Scan::View_Waiting);
+}
+
+void Test_Scan_Dialog::Stop_Ends_The_Scan_And_Offers_Another() {
+    Converter_Sim sim;
+    QVERIFY(sim.Start({"--polls", "1000"}));
+    dialog_->Options.port = sim.Port();
+    dialog_->Options.tick_ms = 1;
+    dialog_->FormShow();
+    dialog_->show();
+    const QStringList octets{"127", "0", "0", "1"};
+    for (int i = 0; i < 4; ++i)
+        dialog_->E_Discovery_IP[size_t(i)]->setText(octets[i]);
+    QTest::mouseClick(dialog_->Btn_StartScan, Qt::LeftButton);
+    QCOMPARE(Visible_Buttons(*dialog_), QStringList{"Btn_Stop"});
+    QCOMPARE(dialog_->Btn_Stop->text(), state_.Text(1698));
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Requests().count("F_TEST") >= 2, 20000);
+    QTest::mouseClick(dialog_->Btn_Stop, Qt::LeftButton);
+    QCOMPARE(dialog_->Current_View(), TFHART_Scan::View_Parameters);
+    QVERIFY(dialog_->isVisible());
+    QTest::qWait(100);
+    const qsizetype requests = sim.Requests().size();
+    QTest::qWait(400); // four status polls' worth: none may follow
+    QCOMPARE(sim.Requests().size(), requests);
+
+    // Start Scan runs a new scan.
+    QTest::mouseClick(dialog_->Btn_StartScan, Qt::LeftButton);
+    QCOMPARE(dialog_->Current_View(), TFHART_Scan::View_Waiting);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Requests().count("F_FULL_64") == 2, 20000);
+    dialog_->close();
+}
+
+void Test_Scan_Dialog::Fits_A_Small_Screen() {
+    dialog_->FormShow();
+    dialog_->Show_Vars({Record("TT-101", {246, 247})}, 1);
+    dialog_->Show_Form(TFHART_Scan::View_Results);
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog_));
+    const QRect screen = dialog_->screen()->availableGeometry();
+    QVERIFY2(dialog_->width() <= screen.width() && dialog_->height() <= screen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(dialog_->width()).arg(dialog_->height())));
+    for (QPushButton* button : {dialog_->Btn_OK, dialog_->Btn_Cancel, dialog_->Btn_ScanAgain})
+        QVERIFY(dialog_->rect().contains(button->geometry()));
+    dialog_->close();
 }
 
 namespace {
@@ -256,8 +306,7 @@ void Test_Scan_Dialog::Import_Fills_Rows_By_The_Overwrite_Answer() {
     QCOMPARE(hand_over.Cell(first_row, Col::Col_Device_Address), "0x261A0012AB");
     QCOMPARE(hand_over.Cell(first_row, Col::Col_Var_Cmd_Number), "246");
     QCOMPARE(hand_over.Cell(first_row + 2, Col::Col_Var_Cmd_Number), "248");
-    QCOMPARE(hand_over.Cell(first_row + 2, Col::Col_Mnemonic),
-             QString("PT-201").leftJustified(32, u' ') + " - Tertiary Variable");
+    QCOMPARE(hand_over.Cell(first_row + 2, Col::Col_Mnemonic), "PT-201 - Tertiary Variable");
     QCOMPARE(hand_over.Cell(first_row + 3, Col::Col_Device_Address), "");
     QCOMPARE(hand_over.Cell(1, Col::Col_Device_Address), overwrite ? "0x261A0012AB" : "2");
     // Imported rows poll variables: Params read-only, Swap and Operations editable.
@@ -295,13 +344,15 @@ void Test_Scan_Dialog::Scan_Button_Reads_Address_Then_Imports() {
     Hand_Over hand_over;
     QVERIFY(hand_over.dialog->Btn_Scan->isEnabled());
     QCOMPARE(hand_over.dialog->Btn_Scan->toolTip(), hand_over.state.Text(1255));
+    // BACnet/IP: the converter takes the BACnet/IP address; the Ethernet one is not its own.
     QVERIFY(Write_Test_File(hand_over.state.ParGen_File,
-                            "<Par_Gen><Ethernet_IP1>127</Ethernet_IP1><Ethernet_IP2>0"
-                            "</Ethernet_IP2><Ethernet_IP3>0</Ethernet_IP3><Ethernet_IP4>1"
-                            "</Ethernet_IP4></Par_Gen>"));
+                            "<Par_Gen><Ethernet_IP1>10</Ethernet_IP1><BACnet_Type>0</BACnet_Type>"
+                            "<BACnet_IP1>127</BACnet_IP1><BACnet_IP2>0</BACnet_IP2>"
+                            "<BACnet_IP3>0</BACnet_IP3><BACnet_IP4>1</BACnet_IP4></Par_Gen>"));
     TFHART_Scan* scan = hand_over.dialog->Scan_Dialog;
     scan->Options.port = sim.Port();
     scan->Options.tick_ms = 2;
+    scan->Options.timing = {200, 200};
     hand_over.prompt.answers = {true};
     bool clicked_ok = false;
     // Drive the modal scan dialog as a user would: Start Scan, wait for the list, OK.
@@ -321,6 +372,7 @@ void Test_Scan_Dialog::Scan_Button_Reads_Address_Then_Imports() {
     QCOMPARE(hand_over.Cell(0, Col::Col_Device_Address), "0x261A0012AB");
     QCOMPARE(hand_over.Cell(8, Col::Col_Var_Cmd_Number), "249");
     QCOMPARE(hand_over.Cell(9, Col::Col_Device_Address), "");
+    QCOMPARE(hand_over.Cell(0, Col::Col_Mnemonic), "TT-101 REACTOR INLET TEMP - Primary Variable");
 }
 
 QTEST_MAIN(Test_Scan_Dialog)

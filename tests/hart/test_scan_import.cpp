@@ -83,7 +83,9 @@ void Test_Scan_Import::Imported_Row_Fields() {
     rows[1].Var_Operation = QStringLiteral("x 10");
     rows[1].TimeOut = QStringLiteral("100");
     rows[1].Conv_Int = true;
-    hart::Import_Scan_Variables(rows, Variables(1));
+    QList<Scan_Variable> variables = Variables(1);
+    variables[0].Device_Name = QStringLiteral("TT-101 REACTOR INLET").leftJustified(32, u' ');
+    hart::Import_Scan_Variables(rows, variables);
     HART_Variable_Row expected;
     expected.Enable = true;
     expected.Device_Address = QStringLiteral("0x261A0012A0");
@@ -91,7 +93,8 @@ void Test_Scan_Import::Imported_Row_Fields() {
     expected.Var_Cmd_Type = QStringLiteral("Var");
     expected.Var_Cmd_Number = QStringLiteral("246");
     expected.Conv_Int = true; // check states are not changed
-    expected.Mnemonic = QStringLiteral("TT-101").leftJustified(32, u' ') + " - Primary Variable";
+    // The name's padding stays out; its inner blanks stay in.
+    expected.Mnemonic = QStringLiteral("TT-101 REACTOR INLET - Primary Variable");
     QCOMPARE(rows[1], expected);
 }
 
@@ -122,7 +125,9 @@ void Test_Scan_Import::Scan_Address_From_ParGen() {
              project::Load_Status::Missing);
     QCOMPARE(octets, (comm::Octet_Texts{"1", "2", "3", "4"}));
 
-    QVERIFY(Write_Test_File(path, "<Par_Gen><Ethernet_IP1>10</Ethernet_IP1>"
+    // MS/TP: the converter keeps its Ethernet address (BACnet/IP: see the image tests).
+    QVERIFY(Write_Test_File(path, "<Par_Gen><BACnet_Type>1</BACnet_Type>"
+                                  "<Ethernet_IP1>10</Ethernet_IP1>"
                                   "<Ethernet_IP3>7</Ethernet_IP3></Par_Gen>"));
     QCOMPARE(hart::Read_Scan_Address(path, octets, error, Built_In_Texts()),
              project::Load_Status::Loaded);

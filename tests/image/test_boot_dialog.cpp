@@ -208,6 +208,84 @@ private Q_SLOTS:
         QCOMPARE(script.count("<Ope_Read_Back>0</Ope_Read_Back>"), 2);
     }
 
+    void how_the_updater_ended_reaches_the_user_data() {
+        QTest::addColumn<QByteArray>("updater_then");
+        QTest::addColumn<QString>("information");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("success") << QByteArray("echo all sent; exit 0")
+                                 << "Update completed: the update program ended with status 0."
+                                 << QString();
+        // Only the last five lines that are not blank, the error channel's too, in order.
+        QTest::newRow("failure")
+            << QByteArray("printf 'line %s\\n' 1 2 3 4 5; echo; sleep 0.2\n"
+                          "echo 'transfer failed' >&2; exit 1")
+            << QString()
+            << "Update failed! The update program ended with status 1\n\n"
+               "Last lines of the update program:\nline 2\nline 3\nline 4\nline 5\n"
+               "transfer failed";
+    }
+
+    void how_the_updater_ended_reaches_the_user() {
+        QFETCH(QByteArray, updater_then);
+        QFETCH(QString, information);
+        QFETCH(QString, error);
+        Session_Fixture fixture;
+        QVERIFY(Write_Stand_In_Updater(fixture.state.Exe_Folder, updater_then));
+        QVERIFY(Write_Test_File(fixture.In_Project("bin/bank1.bin"), "bank 1"));
+        QVERIFY(Write_Test_File(fixture.In_Project("bin/bank2.bin"), "bank 2"));
+        Scripted_Prompt prompt;
+        TFBoot dialog(fixture.state, prompt);
+        dialog.FormShow();
+        Type_Address(dialog, {"127", "0", "0", "1"});
+        QCOMPARE(Execute_With(dialog, Echo_Result::Reply), Update_Outcome::Updater_Ended);
+        QCOMPARE(prompt.informations,
+                 information.isEmpty() ? QStringList() : QStringList{information});
+        QCOMPARE(prompt.errors, error.isEmpty() ? QStringList() : QStringList{error});
+    }
+
+    void stop_waiting_leaves_the_updater_running() {
+        Session_Fixture fixture;
+        QVERIFY(Write_Stand_In_Updater(fixture.state.Exe_Folder, "sleep 3; exit 1"));
+        QVERIFY(Write_Test_File(fixture.In_Project("bin/bank1.bin"), "bank 1"));
+        QVERIFY(Write_Test_File(fixture.In_Project("bin/bank2.bin"), "bank 2"));
+        Scripted_Prompt prompt;
+        TFBoot dialog(fixture.state, prompt);
+        dialog.FormShow();
+        dialog.show();
+        Type_Address(dialog, {"127", "0", "0", "1"});
+        auto sender = std::make_unique<Scripted_Echo_Sender>();
+        dialog.Set_Echo_Sender(std::move(sender));
+        dialog.Set_Timing({{50, 300}, 20000});
+        QSignalSpy finished(&dialog, &TFBoot::Update_Finished);
+        dialog.Btn_Update->click();
+        QTRY_VERIFY(dialog.Wait_Window->isVisible());
+        QCOMPARE(dialog.Wait_Window->Btn_Stop_Waiting->text(), QStringLiteral("Stop Waiting"));
+
+        // No: the wait goes on.
+        dialog.Wait_Window->Btn_Stop_Waiting->click();
+        QCOMPARE(prompt.questions.size(), 1);
+        QVERIFY(prompt.questions.first().contains("may still be writing"));
+        QVERIFY(dialog.Updating());
+        QVERIFY(dialog.Wait_Window->isVisible());
+
+        // Yes: back to the dialog at once, nothing more to say; the updater runs on.
+        prompt.answers = {true};
+        dialog.Wait_Window->Btn_Stop_Waiting->click();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().value<Update_Outcome>(), Update_Outcome::Wait_Stopped);
+        QVERIFY(!dialog.Wait_Window->isVisible());
+        QVERIFY(dialog.Btn_Update->isEnabled());
+        QVERIFY(prompt.errors.isEmpty() && prompt.informations.isEmpty());
+        QCOMPARE(image::Program_Launcher::Programs_Left_Running(), 1);
+
+        // A second update is refused while it runs.
+        dialog.Btn_Update->click();
+        QTRY_COMPARE(finished.size(), 2);
+        QCOMPARE(finished.last().first().value<Update_Outcome>(), Update_Outcome::Not_Started);
+        QCOMPARE(prompt.errors, QStringList{fixture.state.Text(1544)});
+        QTRY_COMPARE_WITH_TIMEOUT(image::Program_Launcher::Programs_Left_Running(), 0, 15000);
+    }
+
     void missing_firmware_stops_before_the_updater() {
         Session_Fixture fixture;
         QVERIFY(QFile::remove(QDir(fixture.state.Master_Folder).filePath("Sim20417.sim")));

@@ -1,4 +1,5 @@
 #include "hart/hart_variables.h"
+#include "hart/scan_import.h"
 #include "image/bacnet_section.h"
 #include "image/hart_section.h"
 #include "image_fixtures.h"
@@ -150,6 +151,43 @@ private Q_SLOTS:
         QCOMPARE(Le(compiled.bank1, 0x7FC, 4),
                  quint64(image::Parameter_Block_Checksum(
                      {reinterpret_cast<const uint8_t*>(compiled.bank1.constData()), 2048})));
+    }
+
+    void scan_goes_to_the_address_the_image_gives_data() {
+        QTest::addColumn<Elements>("par_gen");
+        QTest::addColumn<QString>("address");
+        const Elements both{{"Ethernet_IP1", "10"}, {"Ethernet_IP2", "1"}, {"Ethernet_IP3", "2"},
+                            {"Ethernet_IP4", "3"},  {"BACnet_IP1", "127"}, {"BACnet_IP2", "0"},
+                            {"BACnet_IP3", "0"},    {"BACnet_IP4", "1"}};
+        QTest::newRow("BACnet/IP") << both + Elements{{"BACnet_Type", "0"}} << "127.0.0.1";
+        QTest::newRow("type missing is BACnet/IP") << both << "127.0.0.1";
+        QTest::newRow("type not a number is BACnet/IP")
+            << both + Elements{{"BACnet_Type", "IP"}} << "127.0.0.1";
+        QTest::newRow("MS/TP") << both + Elements{{"BACnet_Type", "1"}} << "10.1.2.3";
+        QTest::newRow("BACnet/IP block missing: its defaults") << Elements{} << "192.168.0.5";
+        QTest::newRow("octets as the image stores them")
+            << Elements{{"BACnet_Type", "1"}, {"Ethernet_IP1", "300"}, {"Ethernet_IP2", "x"}}
+            << "44.168.0.10";
+    }
+
+    void scan_goes_to_the_address_the_image_gives() {
+        QFETCH(Elements, par_gen);
+        QFETCH(QString, address);
+        const Compiled compiled = Compile({Par_Gen(par_gen), {}, {}});
+        QVERIFY2(compiled.error.isEmpty(), qPrintable(compiled.error));
+        QStringList in_image;
+        for (int i = 0; i < 4; ++i)
+            in_image << QString::number(quint8(compiled.bank1.at(0x028 + i)));
+        QCOMPARE(in_image.join(u'.'), address);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ParGen.xml");
+        QVERIFY(Write_Test_File(path, Par_Gen(par_gen)));
+        comm::Octet_Texts octets;
+        QString error;
+        QCOMPARE(hart::Read_Scan_Address(path, octets, error, Built_In_Texts()),
+                 project::Load_Status::Loaded);
+        QCOMPARE(QStringList(octets.begin(), octets.end()).join(u'.'), address);
     }
 
     void out_of_list_choices_are_refused_data() {

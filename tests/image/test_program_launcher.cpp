@@ -48,6 +48,20 @@ private Q_SLOTS:
                  QStringLiteral("0\n%1\n").arg(QDir(dir.path()).canonicalPath()));
     }
 
+    void last_lines_of_what_it_printed() {
+        QTemporaryDir dir;
+        // Windows line ends, blank lines and blanks around are dropped; a long line is cut.
+        QVERIFY(Write_Stand_In_Updater(dir.path(), "printf 'first\\r\\n\\n  second  \\n'\n"
+                                                   "printf '%0300d\\n' 7"));
+        Program_Launcher launcher;
+        QSignalSpy finished(&launcher, &Program_Launcher::Finished);
+        launcher.Start_Program(Updater(dir), QString(), 0);
+        QVERIFY(finished.wait(10000));
+        const QString cut = QString(200, u'0') + QStringLiteral("...");
+        QCOMPARE(launcher.Last_Lines(), (QStringList{"first", "second", cut}));
+        QCOMPARE(launcher.Last_Lines(2), (QStringList{"second", cut}));
+    }
+
     void hanging_program_hits_the_bound_and_keeps_running() {
         QTemporaryDir dir;
         QVERIFY(Write_Stand_In_Updater(dir.path(), "sleep 1; touch \"$here/done\""));

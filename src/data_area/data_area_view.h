@@ -1,0 +1,50 @@
+#pragma once
+
+#include "data_area/findings.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace lang {
+class String_Table;
+}
+
+namespace data_area {
+
+class Data_Area_Model;
+
+/// @brief "Data Area": the 1440 bytes as a painted grid, coloured by use, with a legend. The
+/// tooltip of a byte names its users; a click asks for the row that uses it (Open_Requested).
+class TFData_Area : public QDialog {
+    Q_OBJECT
+
+public:
+    TFData_Area(const lang::String_Table& texts, QWidget* parent = nullptr);
+
+    void Set_Lang();
+    /// Reads the project of @p folder again and shows its map.
+    void Refresh(const QString& folder);
+    Data_Area_Model& Model() const { return *model_; }
+
+    /// Asks for the row that uses @p byte (nothing when the byte is unused).
+    void Open_Byte(int byte);
+
+    QTableView* Grid = nullptr;
+    QLabel* L_Note = nullptr;
+    QPushButton* Btn_Refresh = nullptr;
+    QPushButton* Btn_Close = nullptr;
+
+Q_SIGNALS:
+    void Open_Requested(const data_area::Finding& location);
+
+private:
+    const lang::String_Table& texts_;
+    Data_Area_Model* model_ = nullptr;
+    QList<QLabel*> legend_;
+    QString folder_;
+};
+
+} // namespace data_area

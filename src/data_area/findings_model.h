@@ -1,0 +1,42 @@
+#pragma once
+
+#include "data_area/findings.h"
+
+#include <QAbstractTableModel>
+
+namespace lang {
+class String_Table;
+}
+
+namespace data_area {
+
+/// @brief The problems of a project as a table: severity, code, file, table, row, column and
+/// message, in the order Find_Problems gives them (errors first).
+class Findings_Model : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { Col_Severity, Col_Code, Col_File, Col_Table, Col_Row, Col_Column, Col_Message };
+    static constexpr int Column_Count = Col_Message + 1;
+    /// The finding's severity (Severity as int), for painting.
+    static constexpr int Severity_Role = Qt::UserRole + 1;
+
+    explicit Findings_Model(const lang::String_Table& texts, QObject* parent = nullptr);
+
+    void Set_Findings(const QList<Finding>& findings);
+    const QList<Finding>& Findings() const { return findings_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    /// Headers follow a change of language.
+    void Retranslate();
+
+private:
+    const lang::String_Table& texts_;
+    QList<Finding> findings_;
+};
+
+} // namespace data_area

@@ -1,0 +1,107 @@
+#include "data_area/problems_window.h"
+
+#include "data_area/findings_model.h"
+#include "lang/language_events.h"
+#include "lang/string_table.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace data_area {
+
+namespace {
+
+constexpr int Str_Caption = 1700;
+constexpr int Str_Close = 1713;
+constexpr int Str_None = 1715;
+constexpr int Str_Summary = 1716;
+constexpr int Str_Refresh = 1717;
+
+} // namespace
+
+TFProblems::TFProblems(const lang::String_Table& texts, QWidget* parent)
+    : QDialog(parent), texts_(texts) {
+    setObjectName(QStringLiteral("TFProblems"));
+    model_ = new Findings_Model(texts_, this);
+    Grid = new QTableView(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setModel(model_);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->verticalHeader()->hide();
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    Grid->setWordWrap(false);
+    // Fixed widths: measuring thousands of rows would stall the window.
+    const int widths[] = {80, 140, 140, 130, 50, 130};
+    for (int column = 0; column < 6; ++column)
+        Grid->setColumnWidth(column, widths[column]);
+    connect(Grid, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { Open_Row(index.row()); });
+
+    L_Summary = new QLabel(this);
+    L_Summary->setObjectName(QStringLiteral("L_Summary"));
+    L_Summary->setTextFormat(Qt::PlainText);
+    Btn_Refresh = new QPushButton(this);
+    Btn_Refresh->setObjectName(QStringLiteral("Btn_Refresh"));
+    Btn_Close = new QPushButton(this);
+    Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
+    connect(Btn_Refresh, &QPushButton::clicked, this, [this] { Refresh(folder_); });
+    connect(Btn_Close, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(L_Summary, 1);
+    buttons->addWidget(Btn_Refresh);
+    buttons->addWidget(Btn_Close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Grid, 1);
+    layout->addLayout(buttons);
+    resize(900, 420);
+
+    Set_Lang();
+    connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
+            &TFProblems::Set_Lang);
+}
+
+void TFProblems::Set_Lang() {
+    setWindowTitle(texts_.Text(Str_Caption));
+    Btn_Refresh->setText(texts_.Text(Str_Refresh));
+    Btn_Close->setText(texts_.Text(Str_Close));
+    model_->Retranslate();
+    Show_Summary();
+}
+
+void TFProblems::Refresh(const QString& folder) {
+    folder_ = folder;
+    model_->Set_Findings(folder.isEmpty() ? QList<Finding>() : Lint_Project(folder, texts_));
+    Show_Summary();
+}
+
+const QList<Finding>& TFProblems::Findings() const {
+    return model_->Findings();
+}
+
+void TFProblems::Open_Row(int row) {
+    if (row >= 0 && row < model_->Findings().size())
+        Q_EMIT Open_Requested(model_->Findings()[row]);
+}
+
+void TFProblems::Show_Summary() {
+    const QList<Finding>& findings = model_->Findings();
+    if (findings.isEmpty()) {
+        L_Summary->setText(texts_.Text(Str_None));
+        return;
+    }
+    const auto errors = std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
+        return f.severity == Severity::Error;
+    });
+    L_Summary->setText(texts_.Text(Str_Summary).arg(errors).arg(findings.size() - errors));
+}
+
+} // namespace data_area
