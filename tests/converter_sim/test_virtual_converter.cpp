@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(Bytes_At(area, 12, 4), Reversed(Big_Endian(integer)));
         QCOMPARE(Bytes_At(area, 16, 16), QByteArray(16, char(0xAA)));
         for (uint32_t b = 0; b < 40; ++b)
-            QCOMPARE(feed.Silent_Bytes().test(b), b >= 20 && b < 32);
+            QCOMPARE(feed.Silent_Bytes().test(b), b >= 20 && b < 29); // the command: 28 only
 
         // Values move with time and stay in the variable's range.
         feed.Write(t + 1, area);

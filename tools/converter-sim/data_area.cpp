@@ -205,8 +205,10 @@ Plant_Feed::Plant_Feed(const std::vector<image::Image_Hart_Record>& rows,
                     for (const Plant_Variable& v : device.variables)
                         if (v.code == record.number && !variable)
                             variable = &v;
+        // A command's answer length is not known: it marks its Position only.
+        const uint32_t span = record.type == 2 ? 1 : Row_Bytes;
         for (uint32_t b = record.position;
-             b < record.position + Row_Bytes && b < uint32_t(Data_Area_Size); ++b)
+             b < record.position + span && b < uint32_t(Data_Area_Size); ++b)
             (variable ? fed : silent_).set(b);
         if (variable)
             rows_.push_back({record.device_address, *variable, record.position, record.Swap(),
@@ -385,9 +387,10 @@ const char* Value_Model_Text() {
            "  device variable of the plant writes 4 bytes at its Position: the process value\n"
            "  (a slow wave in the variable's range) as IEEE-754 single, most significant byte\n"
            "  first, reversed with Swap; with Conv Int the 32-bit integer of the value times\n"
-           "  the Operations factor. Other rows (devices or variables not in the plant,\n"
-           "  commands) leave their 4 bytes alone: objects reading them report fault and\n"
-           "  reliability communication-failure.\n"
+           "  the Operations factor. Other variable rows (devices or variables not in the\n"
+           "  plant) leave their 4 bytes alone, \"Command\" rows (not simulated) the byte at\n"
+           "  their Position: objects reading them report fault and reliability\n"
+           "  communication-failure.\n"
            "Write-table objects accept WriteProperty of present-value and write these bytes;\n"
            "  outputs (and Access Door) are commandable with priority array and relinquish\n"
            "  default.\n";

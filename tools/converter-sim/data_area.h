@@ -28,8 +28,9 @@ inline constexpr uint32_t Communication_Failure = 12;
 /// device variables, writes that variable's process value at its Position: 4 bytes, an
 /// IEEE-754 single most significant byte first (the HART order), all four reversed with Swap;
 /// with Conv Int the 32-bit integer of the value times the Operations factor instead. Every
-/// other row (device or variable not in the plant, command rows) leaves its 4 bytes alone and
-/// marks them as not communicating.
+/// other variable row (device or variable not in the plant) leaves its 4 bytes alone and marks
+/// them as not communicating; a command row, whose answer length is not known, marks the byte
+/// at its Position.
 class Plant_Feed {
 public:
     Plant_Feed(const std::vector<image::Image_Hart_Record>& rows, const QList<Plant_Device>& plant);
