@@ -281,8 +281,11 @@ QList<uint32_t> Device_Model::Properties(int object, Property_Set set) const {
         if (spec.commandable)
             required << Priority_Array << Relinquish_Default;
         required << Property_List;
-        if (!required.contains(Reliability))
-            optional << Reliability;
+        // Every object tells its event state, out-of-service and reliability, also the types
+        // for which they are optional.
+        for (const uint32_t property : {Event_State, Out_Of_Service, Reliability})
+            if (!required.contains(property))
+                optional << property;
     }
     switch (set) {
     case Property_Set::Required:

@@ -1,11 +1,18 @@
 // converter-sim: answers the configurator's HART network scan like the converter does, with a
 // built-in plant or one read from a file, and with faults on request. Every request received
 // is echoed on stdout as "<- REQUEST", so a test or a curious user can follow the exchange.
+// With --image it is also a virtual converter: it serves a compiled configuration image over
+// BACnet/IP, its data area fed by the plant.
 
+#include "bacnet_link.h"
+#include "image/image_reader.h"
+#include "lang/string_table.h"
 #include "plant.h"
+#include "virtual_converter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QSet>
@@ -13,6 +20,7 @@
 #include <QUdpSocket>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -149,6 +157,53 @@ int Int_Option(const QCommandLineParser& parser, const QString& name, int fallba
     return value;
 }
 
+/// The virtual converter: the image's objects over BACnet/IP, the plant feeding them.
+class BACnet_Side {
+public:
+    BACnet_Side(const image::Decoded_Image& image, const QList<sim::Plant_Device>& plant)
+        : converter_(image, plant), link_(converter_.Model(), pcap_),
+          mstp_(sim::Is_MSTP_Image(image)), image_port_(image.settings.bacnet_port) {}
+
+    /// Opens the capture, binds the socket and starts the plant; the listening line or the
+    /// reason it cannot run.
+    bool Start(const QHostAddress& address, int port, const QString& pcap, int plant_period_ms,
+               QByteArray& line) {
+        if (!pcap.isEmpty() && !pcap_.Open(pcap)) {
+            line = "cannot write " + pcap.toLocal8Bit() + ": " + pcap_.Error().toLocal8Bit();
+            return false;
+        }
+        if (port < 0) // the image's port; an MS/TP image has none
+            port = mstp_ || image_port_ == 0 ? bacnet_ip::Default_Port : image_port_;
+        if (!link_.Start(address, uint16_t(port))) {
+            line = "cannot listen for BACnet/IP on " + address.toString().toLatin1() + ":" +
+                   QByteArray::number(port);
+            return false;
+        }
+        clock_.start();
+        converter_.Poll_Plant(0);
+        plant_timer_.setInterval(plant_period_ms);
+        QObject::connect(&plant_timer_, &QTimer::timeout,
+                         [this] { converter_.Poll_Plant(double(clock_.elapsed()) / 1000.0); });
+        plant_timer_.start();
+        line = "BACnet/IP on " + address.toString().toLatin1() + ":" +
+               QByteArray::number(link_.Port()) + " device " +
+               QByteArray::number(converter_.Model().Identity().instance) + ", " +
+               QByteArray::number(converter_.Model().Objects().size()) + " objects";
+        if (mstp_)
+            line += " (MS/TP image: its MS/TP device served over BACnet/IP)";
+        return true;
+    }
+
+private:
+    sim::Virtual_Converter converter_;
+    sim::Pcap_Writer pcap_;
+    sim::Bacnet_Link link_;
+    bool mstp_ = false;
+    uint16_t image_port_ = 0;
+    QTimer plant_timer_;
+    QElapsedTimer clock_;
+};
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -156,8 +211,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("converter-sim"));
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Simulates the converter's side of the HART network scan over UDP.\n"
-                       "Built-in plant: TT-101 (temperature), PT-201 (pressure), FT-301 (flow)."));
+        QStringLiteral(
+            "Simulates the converter's side of the HART network scan over UDP.\n"
+            "Built-in plant: TT-101 (temperature), PT-201 (pressure), FT-301 (flow).\n"
+            "With --image it also serves a compiled configuration image over BACnet/IP.\n\n") +
+        QString::fromLatin1(sim::Value_Model_Text()));
     parser.addHelpOption();
     parser.addOptions({
         {"address", "Address to listen on (default 127.0.0.1).", "ip", "127.0.0.1"},
@@ -179,6 +237,16 @@ int main(int argc, char* argv[]) {
         {"impostor", "Answer every request first, wrongly, from a second socket on IP.", "ip"},
         {"endless-search", "Report a running search at every status poll, for ever."},
         {"garbage-status", "Confirm every search, then answer every status poll with garbage."},
+        {"image",
+         "Serve the configuration image of BIN_FOLDER (bank1.bin, bank2.bin) over BACnet/IP.",
+         "bin_folder"},
+        {"bacnet-address", "Address to serve BACnet/IP on (default 127.0.0.1).", "ip", "127.0.0.1"},
+        {"bacnet-port",
+         "BACnet/IP UDP port (default: the image's port, 47808 for an MS/TP image; 0 lets the "
+         "system choose).",
+         "port"},
+        {"pcap", "Write every BACnet datagram received and sent to FILE (libpcap format).", "file"},
+        {"plant-period", "Milliseconds between new process values (default 1000).", "ms", "1000"},
     });
     parser.process(application);
 
@@ -198,7 +266,11 @@ int main(int argc, char* argv[]) {
     const int count = Int_Option(parser, QStringLiteral("count"), -1, ok);
     const int port = Int_Option(parser, QStringLiteral("port"), 10000, ok);
     const QHostAddress address(parser.value(QStringLiteral("address")));
-    if (!ok || port > 65535 || address.isNull()) {
+    const int bacnet_port = Int_Option(parser, QStringLiteral("bacnet-port"), -1, ok);
+    const int plant_period = Int_Option(parser, QStringLiteral("plant-period"), 1000, ok);
+    const QHostAddress bacnet_address(parser.value(QStringLiteral("bacnet-address")));
+    if (!ok || port > 65535 || address.isNull() || bacnet_port > 65535 || plant_period < 1 ||
+        bacnet_address.protocol() != QAbstractSocket::IPv4Protocol) {
         std::fputs("converter-sim: bad option value; see --help\n", stderr);
         return 2;
     }
@@ -212,6 +284,18 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    std::unique_ptr<BACnet_Side> bacnet;
+    if (parser.isSet(QStringLiteral("image"))) {
+        const lang::String_Table texts;
+        const image::Image_Read read =
+            image::Read_Image_Files(parser.value(QStringLiteral("image")), texts);
+        if (!read.image) {
+            std::fprintf(stderr, "converter-sim: %s\n", qPrintable(read.error));
+            return 1;
+        }
+        bacnet = std::make_unique<BACnet_Side>(*read.image, plant);
+    }
+
     Converter converter(plant, polls, count, faults);
     if (!converter.Listen(address, quint16(port))) {
         std::fprintf(stderr, "converter-sim: cannot listen on %s:%d\n",
@@ -221,5 +305,14 @@ int main(int argc, char* argv[]) {
     Print("converter-sim listening on " + address.toString().toLatin1() + ":" +
           QByteArray::number(converter.Port()) + " with " + QByteArray::number(plant.size()) +
           " devices");
+    if (bacnet) {
+        QByteArray line;
+        if (!bacnet->Start(bacnet_address, bacnet_port, parser.value(QStringLiteral("pcap")),
+                           plant_period, line)) {
+            std::fprintf(stderr, "converter-sim: %s\n", line.constData());
+            return 1;
+        }
+        Print(line);
+    }
     return application.exec();
 }
