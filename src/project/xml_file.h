@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/version.h"
+
 #include <pugixml.hpp>
 
 #include <QString>
@@ -15,7 +17,7 @@ class String_Table;
 namespace project {
 
 /// Text of the comment that every save puts after the root element.
-inline constexpr const char* SW_Version_Comment = "SW_VERSION = 1.002";
+inline constexpr const char* SW_Version_Comment = "SW_VERSION = " QUILLON_VERSION;
 
 enum class Load_Status { Missing, Loaded, Failed };
 
