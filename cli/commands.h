@@ -28,6 +28,8 @@ int Run_Scan(const QStringList& arguments);
 int Run_Ede(const QStringList& arguments);
 int Run_Lint(const QStringList& arguments);
 int Run_Map(const QStringList& arguments);
+int Run_Decode(const QStringList& arguments);
+int Run_Diff(const QStringList& arguments);
 
 void Print_Out(const QString& text);
 void Print_Err(const QString& text);

@@ -51,6 +51,16 @@ constexpr auto Commands = std::to_array<Command>({
      "comma-separated); --json prints an array of objects with the keys first, last, hart, "
      "read, write",
      Run_Map},
+    {"decode", "decode BIN_FOLDER [--json]",
+     "read bank1.bin and bank2.bin back and print the communication settings, the HART records "
+     "and the BACnet objects (sections settings, hart, bacnet; --json: one object with those "
+     "keys); exit 1 with the reason when the pair is refused",
+     Run_Decode},
+    {"diff", "diff PROJECT_FOLDER [BIN_FOLDER]",
+     "compile the project in memory and print each field where it differs from the pair in "
+     "BIN_FOLDER (default: the project's bin), old -> new; exit 0 when equal, 1 when different "
+     "or the pair is refused",
+     Run_Diff},
 });
 
 QString Usage() {

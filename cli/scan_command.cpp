@@ -16,8 +16,7 @@ QString Usage() {
     return QStringLiteral("Usage: quillon-cli scan IP [--devices N] [--port P]\n"
                           "  N: devices to search for, 1 to %1 (default %1)\n"
                           "  P: the converter's UDP port (default %2)\n")
-        .arg(Max_Num_Devs)
-        .arg(hart::Converter_Scan_Port);
+        .arg(QString::number(Max_Num_Devs), QString::number(hart::Converter_Scan_Port));
 }
 
 struct Scan_Arguments {

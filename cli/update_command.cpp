@@ -80,7 +80,11 @@ int Run_Update(const QStringList& arguments) {
 
     const lang::String_Table texts;
     Print_Err(QStringLiteral("Compiling %1\n").arg(QDir::toNativeSeparators(folder)));
-    const QString compile_error = image::Compile_Banks(folder, texts);
+    // The lock stays held until the updater has ended: the updater reads this pair.
+    image::Banks_Compile compile;
+    const QString compile_error = image::Compile_Banks(folder, texts, &compile);
+    for (const QString& note : compile.Skipped)
+        Print_Err(QStringLiteral("quillon-cli: %1\n").arg(note));
     if (!compile_error.isEmpty())
         return Fail(compile_error);
 
@@ -126,7 +130,7 @@ int Run_Update(const QStringList& arguments) {
                          loop.quit();
                      });
     Print_Err(QStringLiteral("Checking that %1 answers\n").arg(parsed->ip_address));
-    sequence.Execute(values, program_folder);
+    sequence.Execute(values, program_folder, std::move(compile.Lock));
     if (!done)
         loop.exec();
     return exit;

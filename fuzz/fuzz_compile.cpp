@@ -1,10 +1,11 @@
 // The compile: a project folder in (ParGen.xml, HART_Variables.xml and BACnet_Slave.xml,
 // separated in the input by fuzz::File_Separator; an empty part is a missing file), the two
-// bank files out.
+// bank files out, and read back.
 
 #include "fuzz_support.h"
 #include "image/compile_image.h"
 #include "image/image_files.h"
+#include "image/image_reader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,5 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (QFileInfo(files.Bank1_File).size() != qint64(image->Bank1_Length) ||
         QFileInfo(files.Bank2_File).size() != qint64(image->Bank2_Length))
         fuzz::Property_Broken("the bank files differ from the compiled lengths");
+    // Every pair the program writes reads back.
+    if (!image::Read_Image(image->Bank1_Bytes(), image->Bank2_Bytes(), fuzz::Texts()).image)
+        fuzz::Property_Broken("a compiled image is refused by the reader");
     return 0;
 }

@@ -9,8 +9,8 @@
 
 namespace {
 
-/// Enough ticks for every phase to time out and retry: the scan cannot take longer.
-constexpr int Tick_Limit = 100000;
+/// More ticks than the scan's bound lasts: whatever the replies, the scan ends before.
+constexpr int Tick_Limit = hart::Scan_Timing{}.Bound_Ms / hart::Scan_Tick_Ms + 1000;
 
 } // namespace
 
@@ -22,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool finished = false;
 
     hart::Scan_Engine engine(texts);
+    qint64 now_ms = 0; // one tick is one tick's time on the engine's clock
+    engine.Clock = [&now_ms] { return now_ms; };
     engine.Send = [&](const QByteArray&) { ++requests; };
     engine.Show_Status = [](const QString&) {};
     engine.Reading_Record = [](int, int) {};
@@ -29,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.HART_Discovery(QStringLiteral("64"));
     int answered = 0;
     for (int tick = 0; tick < Tick_Limit && !finished; ++tick) {
+        now_ms += hart::Scan_Tick_Ms;
         engine.Tick();
         // One reply per request, as the converter answers; empty parts are lost datagrams.
         while (answered < requests && next_reply < replies.size()) {

@@ -72,6 +72,57 @@ inline QList<QByteArray> Split_Files(const QByteArray& input, int count) {
     return parts;
 }
 
+/// @brief Texts for the round-trip harnesses, drawn one after the other from the input. Each
+/// text is a length byte (low seven bits: characters; high bit: UTF-16, so that every control
+/// character, NUL and lone surrogate halves come up) followed by its bytes; texts past the end
+/// of the input are empty.
+class Text_Source {
+public:
+    explicit Text_Source(const QByteArray& bytes) : bytes_(bytes) {}
+
+    QString Next() {
+        if (at_ >= bytes_.size())
+            return {};
+        const auto head = static_cast<uint8_t>(bytes_[at_++]);
+        const qsizetype length = head & 0x7F;
+        if (!(head & 0x80)) {
+            const QByteArray utf8 = bytes_.mid(at_, length);
+            at_ += utf8.size();
+            return QString::fromUtf8(utf8);
+        }
+        QString text;
+        for (qsizetype i = 0; i < length && at_ + 1 < bytes_.size(); ++i, at_ += 2)
+            text += QChar(char16_t(uint8_t(bytes_[at_]) | (uint8_t(bytes_[at_ + 1]) << 8)));
+        return text;
+    }
+
+    bool Flag() { return at_ < bytes_.size() && (uint8_t(bytes_[at_++]) & 1); }
+
+    /// A number 0 .. @p limit - 1.
+    int Number(int limit) { return at_ < bytes_.size() ? uint8_t(bytes_[at_++]) % limit : 0; }
+
+private:
+    QByteArray bytes_;
+    qsizetype at_ = 0;
+};
+
+/// @brief Whether an XML file keeps @p text as it is: no control character but tab, line feed
+/// and carriage return, no NUL, U+FFFE, U+FFFF or half of a surrogate pair. The writers refuse
+/// exactly the other texts.
+inline bool Keepable(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const bool allowed_control = c == u'\t' || c == u'\n' || c == u'\r';
+        if ((c < 0x20 && !allowed_control) || c == 0xFFFE || c == 0xFFFF || QChar::isSurrogate(c))
+            return false;
+    }
+    return true;
+}
+
 /// Fails the run: a harness found a property the program breaks (not a crash by itself).
 [[noreturn]] inline void Property_Broken(const char* what) {
     std::fprintf(stderr, "property broken: %s\n", what);

@@ -27,6 +27,8 @@ corpus_of() {
     fuzz_settings) echo tests/hardening/corpus/Quillon.xml ;;
     fuzz_bacnet_slave) echo tests/hardening/corpus/BACnet_Slave.xml ;;
     fuzz_ede_export) ;;
+    # The round trips of the writers take texts, not files: their seeds only.
+    fuzz_*_round_trip) ;;
   esac
 }
 

@@ -1,6 +1,7 @@
 #include "app/about_dialog.h"
 
 #include "app/version_check.h"
+#include "project/dialog_header.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -112,6 +113,7 @@ TFAbout::TFAbout(const Session_State& state, QWidget* parent) : QDialog(parent),
     layout->addLayout(body);
     layout->addSpacing(8);
     layout->addLayout(buttons);
+    project::Show_Plain_Text(this);
     FormShow();
     setFixedSize(QSize(440, sizeHint().height()));
 }

@@ -1,5 +1,7 @@
 #include "app/language_list.h"
 
+#include "project/xml_file.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,6 +17,9 @@ QStringList Create_Lang_List(const QString& language_folder) {
     for (const QFileInfo& file : files) {
         // Files marked read-only are not offered; here that mark is the owner's write permission.
         if (!(file.permissions() & QFileDevice::WriteOwner))
+            continue;
+        // The chosen name goes into the settings file, which cannot keep control characters.
+        if (project::Has_Control_Character(file.fileName()))
             continue;
         languages << file.fileName();
     }

@@ -89,6 +89,7 @@ TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt&
     Build_Header(grid);
     Build_Steps(grid);
 
+    project::Show_Plain_Text(this);
     new_project_ = new TFNew_Project(state_, prompt_, this);
     open_conf_ = new TFOpenConf(state_, this);
     par_gen_ = new comm::TFParGen(state_, prompt_, this);
@@ -234,6 +235,7 @@ void TFQuillonFirmWare::Build_Steps(QGridLayout* grid) {
     }
 
     L_Tolmex = Make_Label(this, "L_Tolmex");
+    L_Tolmex->setTextFormat(Qt::RichText); // the maker's own link, nothing from outside
     L_Tolmex->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                           .arg(Home_Page_Url().toString(), QString::fromLatin1(Maker_Host)));
     L_Tolmex->setOpenExternalLinks(true);
@@ -329,6 +331,11 @@ void TFQuillonFirmWare::Open_Project() {
     open_conf_->FormShow();
     if (open_conf_->exec() != QDialog::Accepted)
         return;
+    // A folder made by hand may bear a name no file of the program could keep.
+    if (Unfit_Project_Name(open_conf_->Name_Conf)) {
+        prompt_.Error(state_.Text(105));
+        return;
+    }
     Open_Chosen_Project(state_, open_conf_->Name_Conf);
     Show_Active_Configuration();
 }
@@ -391,14 +398,25 @@ void TFQuillonFirmWare::Update_Device() {
     if (!Update_Despite_Problems())
         return;
     // Compiled at every press, whatever follows: the updater must never send stale banks.
-    const QString error = image::Compile_Banks(state_.Project_Folder, state_.String_Table);
+    // Another compile or update holding the image is reported at once, not waited for: the
+    // window must not freeze.
+    image::Banks_Compile compile;
+    compile.Lock_Wait_Ms = 0;
+    const QString error =
+        image::Compile_Banks(state_.Project_Folder, state_.String_Table, &compile);
     if (!error.isEmpty()) {
         prompt_.Error(error);
         return;
     }
+    if (!compile.Skipped.isEmpty())
+        prompt_.Warning(compile.Skipped.join(u'\n'));
     boot_->BACnetType = image::Get_Type_BACnet(state_.ParGen_File);
     boot_->Form_Type = 1;
+    // The banks stay locked while the dialog is open, so that every update sends this pair.
+    boot_->Hold_Image_Lock(compile.Lock);
+    compile.Lock.reset();
     boot_->Execute();
+    boot_->Hold_Image_Lock({});
 }
 
 // --- Problems list and data-area map ----------------------------------------------------------

@@ -33,6 +33,7 @@ TFNew_Project::TFNew_Project(Session_State& state, project::User_Prompt& prompt,
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
 
+    project::Show_Plain_Text(this);
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
             &TFNew_Project::Set_Lang);

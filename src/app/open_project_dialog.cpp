@@ -34,6 +34,7 @@ TFOpenConf::TFOpenConf(Session_State& state, QWidget* parent) : QDialog(parent),
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    project::Show_Plain_Text(this);
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
             &TFOpenConf::Set_Lang);

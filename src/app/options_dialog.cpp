@@ -80,6 +80,7 @@ TFSoftOptions::TFSoftOptions(Session_State& state, project::User_Prompt& prompt,
     connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    project::Show_Plain_Text(this);
     PC_Options->setCurrentWidget(TS_Con_Options); // lays the connection page out once
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,

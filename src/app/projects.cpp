@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "project/project_paths.h"
+#include "project/xml_file.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -32,11 +33,15 @@ bool Escapes_Projects_Folder(const QString& name) {
            name.contains(u'\\') || name.contains(QDir::separator());
 }
 
+bool Unfit_Project_Name(const QString& name) {
+    return Escapes_Projects_Folder(name) || project::Has_Control_Character(name);
+}
+
 int Create_Project(Session_State& state, const QString& name) {
     if (name.isEmpty())
         return 107;
     // A name of blanks only makes a folder that looks nameless in every list.
-    if (Escapes_Projects_Folder(name) || name.trimmed().isEmpty())
+    if (Unfit_Project_Name(name) || name.trimmed().isEmpty())
         return 105;
     const QString folder = QDir(state.Projects_Folder).filePath(name);
     if (QFileInfo::exists(folder))

@@ -9,10 +9,14 @@ namespace app {
 /// True when @p name would place a project anywhere but directly under the projects folder.
 bool Escapes_Projects_Folder(const QString& name);
 
+/// @brief True when @p name cannot be a project: it would leave the projects folder, or it holds
+/// a control character, which the settings file and the update script could not keep.
+bool Unfit_Project_Name(const QString& name);
+
 /// @brief Creates the project folder (with its `bin` sub-folder) and makes it the active project.
 /// Returns 0 on success, else the id of the message to show (107, 106 or 105, checked in
-/// that order). A name that would leave the projects folder, or one made only of blanks, is
-/// refused with 105.
+/// that order). A name that would leave the projects folder, one made only of blanks and one
+/// holding a control character are refused with 105.
 int Create_Project(Session_State& state, const QString& name);
 
 /// Project folder names under @p projects_folder, in the order the file system gives them.

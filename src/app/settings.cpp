@@ -78,7 +78,7 @@ QString Load_Settings(Session_State& state) {
     state.Project_Name = project::Child_Text(Child(root, "lastproj"), "projectname", {});
     // A name the New dialog would refuse (a path, "..") is no last project: it could open a
     // folder outside PROJECTS.
-    if (Escapes_Projects_Folder(state.Project_Name))
+    if (Unfit_Project_Name(state.Project_Name))
         state.Project_Name.clear();
     state.Last_IP_Address =
         project::Child_Text(Child(root, "lastipadd"), "ipaddress",

@@ -113,6 +113,7 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(app::Session_State& state,
     connect(bitbtn1, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::bitbtn1Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::reject);
 
+    project::Show_Plain_Text(this);
     Fit_Window();
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
@@ -193,11 +194,10 @@ bool TFBACnetSlaveSetAccess::FormShow() {
         const int dropped = load.dropped_rows[Table_Index(table)];
         if (dropped > 0)
             prompt_.Information(state_.Text(Str_Rows_Beyond_Table)
-                                    .arg(QFileInfo(state_.BACnet_Slave_File).fileName())
-                                    .arg(rows + dropped)
-                                    .arg(state_.Text(Page_Text(table)))
-                                    .arg(rows)
-                                    .arg(dropped));
+                                    .arg(QFileInfo(state_.BACnet_Slave_File).fileName(),
+                                         QString::number(rows + dropped),
+                                         state_.Text(Page_Text(table)), QString::number(rows),
+                                         QString::number(dropped)));
     }
     return true;
 }

@@ -91,6 +91,7 @@ TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(const app::Session_State& state, QWidget* p
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    project::Show_Plain_Text(this);
     Fill_Categories(); // "Acceleration" first
     Fill_Units();
     Set_Lang();

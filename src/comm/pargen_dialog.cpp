@@ -110,6 +110,7 @@ void TFParGen::FormCreate() {
     Panel_Group->setWidget(group);
     layout->addWidget(Panel_Group, 1);
 
+    project::Show_Plain_Text(this);
     Build_Buttons(layout);
 
     Build_Key_Chains();

@@ -105,6 +105,7 @@ TFHART_Scan::TFHART_Scan(app::Session_State& state, QWidget* parent)
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    project::Show_Plain_Text(this);
     Init_Table(true);
     Show_Form(View_Parameters);
     // The grid scrolls: the window, with its buttons, stays on a small screen.

@@ -179,11 +179,10 @@ QString Too_Long_Cell(const QList<HART_Variable_Texts>& rows, const lang::String
         HART_Variable_Texts row = rows[i];
         Visit_HART_Attributes(row, [&](const char* name, QString& text) {
             if (found.isEmpty() && text.size() > Max_Cell_Characters)
-                found = texts.Text(Str_Cell_Too_Long)
-                            .arg(i + 1)
-                            .arg(QString::fromLatin1(name))
-                            .arg(text.size())
-                            .arg(Max_Cell_Characters);
+                found =
+                    texts.Text(Str_Cell_Too_Long)
+                        .arg(QString::number(i + 1), QString::fromLatin1(name),
+                             QString::number(text.size()), QString::number(Max_Cell_Characters));
         });
     }
     return found;
@@ -281,7 +280,9 @@ HART_Texts_Load Read_HART_Variable_Texts(const QString& path, const HART_Variabl
 QString Too_Many_Rows(const QString& path, qsizetype row_count, const lang::String_Table& texts) {
     if (row_count <= HART_Variables_Rows)
         return {};
-    return File_Error(path, texts.Text(Str_Too_Many_Rows).arg(row_count).arg(HART_Variables_Rows));
+    return File_Error(path,
+                      texts.Text(Str_Too_Many_Rows)
+                          .arg(QString::number(row_count), QString::number(HART_Variables_Rows)));
 }
 
 HART_Variables_Load Load_HART_Variables(const QString& path, const lang::String_Table& texts) {

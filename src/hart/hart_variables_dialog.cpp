@@ -90,6 +90,7 @@ TFHARTVariables::TFHARTVariables(app::Session_State& state, project::User_Prompt
     connect(Btn_OK, &QPushButton::clicked, this, &TFHARTVariables::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFHARTVariables::reject);
 
+    project::Show_Plain_Text(this);
     Fit_Window();
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,

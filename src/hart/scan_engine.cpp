@@ -2,6 +2,8 @@
 
 #include "lang/string_table.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 namespace hart {
@@ -74,9 +76,17 @@ QString Format_Scan_Text(const QString& text, int number) {
     return result.replace(QLatin1String("%d"), QString::number(number));
 }
 
-Scan_Engine::Scan_Engine(const lang::String_Table& texts) {
+Scan_Engine::Scan_Engine(const lang::String_Table& texts, const Scan_Timing& timing)
+    : timing_(timing) {
     for (size_t i = 0; i < texts_.size(); ++i)
         texts_[i] = texts.Text(First_Status_Id + int(i));
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    Clock = [clock] { return clock->elapsed(); };
+}
+
+qint64 Scan_Engine::Now() const {
+    return Clock();
 }
 
 void Scan_Engine::Set_Status(int id) {
@@ -93,6 +103,7 @@ void Scan_Engine::Set_Status(int id, int number) {
 
 void Scan_Engine::HART_Discovery(const QString& num_devs) {
     FNumDevs = num_devs;
+    Scan_Started_Ms = Now();
     FNum_Devices = 0;
     UDP_Retried_CMD = 0;
     Step_Scan = Scan_Step::Start;
@@ -118,20 +129,19 @@ void Scan_Engine::Datagram(const QByteArray& bytes) {
     default:
         return; // nothing awaited: dropped
     }
-    Count_UDP_CMD_Timeout = 0;
     Res_UDP_CMD = true;
 }
 
 void Scan_Engine::Send_Request(Scan_Step wait_step, const QByteArray& request) {
     Step_Scan = wait_step;
-    Count_UDP_CMD_Timeout = 0;
+    Request_Sent_Ms = Now();
     Res_UDP_CMD = false;
     if (Send)
         Send(request);
 }
 
 void Scan_Engine::Tick() {
-    if (!FInScan)
+    if (!FInScan || Over_Bound())
         return;
     switch (Step_Scan) {
     case Scan_Step::Idle:
@@ -147,10 +157,8 @@ void Scan_Engine::Tick() {
         Step_Wait_Search_Started();
         break;
     case Scan_Step::Pause:
-        if (++Delay_Wait_Finish >= Scan_Pause_Ticks) {
-            Delay_Wait_Finish = 0;
+        if (Now() - Pause_Started_Ms >= timing_.Pause_Ms)
             Step_Scan = Scan_Step::Send_Status_Query;
-        }
         break;
     case Scan_Step::Send_Status_Query:
         Send_Request(Scan_Step::Wait_Status, Status_Request());
@@ -173,8 +181,30 @@ void Scan_Engine::Tick() {
     }
 }
 
-bool Scan_Engine::Timed_Out() {
-    return ++Count_UDP_CMD_Timeout > Scan_Reply_Timeout_Ticks;
+bool Scan_Engine::Timed_Out() const {
+    return Now() - Request_Sent_Ms > timing_.Reply_Timeout_Ms;
+}
+
+bool Scan_Engine::Over_Bound() {
+    if (Step_Scan == Scan_Step::Idle || Step_Scan == Scan_Step::Finish ||
+        Now() - Scan_Started_Ms <= timing_.Bound_Ms)
+        return false;
+    // The failure text of the phase the scan is stuck in.
+    switch (Step_Scan) {
+    case Scan_Step::Start:
+    case Scan_Step::Send_Search:
+    case Scan_Step::Wait_Search_Started:
+        Go_Finish_With(Str_Error_Search_Started);
+        break;
+    case Scan_Step::Send_Record_Request:
+    case Scan_Step::Wait_Record:
+        Go_Finish_With(Str_Error_Record);
+        break;
+    default:
+        Go_Finish_With(Str_Error_Status);
+        break;
+    }
+    return true;
 }
 
 void Scan_Engine::Failure(Scan_Step retry_target, int error_id) {
@@ -201,7 +231,7 @@ void Scan_Engine::Step_Wait_Search_Started() {
         return;
     }
     UDP_Retried_CMD = 0;
-    Delay_Wait_Finish = 0;
+    Pause_Started_Ms = Now();
     Set_Status(Str_Search_Started, 0);
     Step_Scan = Scan_Step::Pause;
 }
@@ -217,8 +247,8 @@ void Scan_Engine::Step_Wait_Status() {
         Failure(Scan_Step::Send_Search, Str_Error_Status);
         return;
     }
-    Delay_Wait_Finish = 0;
     if (reply.status != 0) {
+        Pause_Started_Ms = Now();
         Set_Status(Str_Search_Running, reply.count);
         Step_Scan = Scan_Step::Pause;
         return;

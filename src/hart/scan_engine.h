@@ -28,14 +28,24 @@ enum class Scan_Step : int {
     Finish = 101,
 };
 
-/// More ticks than this without a reply count as a failure.
-inline constexpr int Scan_Reply_Timeout_Ticks = 100;
 /// Failures that end a phase of the scan.
 inline constexpr int Scan_Retry_Limit = 3;
-/// Ticks between two status polls.
-inline constexpr int Scan_Pause_Ticks = 100;
 /// Length of one tick in milliseconds.
 inline constexpr int Scan_Tick_Ms = 10;
+
+/// @brief How long the scan waits, measured on a clock rather than counted in ticks (a loaded
+/// machine stretches ticks). The defaults are the converter's; tests shorten them.
+struct Scan_Timing {
+    /// More than this without a reply counts as a failure (about one second).
+    int Reply_Timeout_Ms = 1000;
+    /// The pause between two status polls (about one second).
+    int Pause_Ms = 1000;
+    /// The whole scan, from the search request to the last record, ends with the failure
+    /// texts after this long. A search of all 64 addresses and the reading of their records
+    /// take a few minutes at most; a converter whose search never finishes, or whose every
+    /// search is confirmed but never reports its status, must not keep the scan going for ever.
+    int Bound_Ms = 10 * 60 * 1000;
+};
 /// UDP port the converter listens on for scan requests.
 inline constexpr quint16 Converter_Scan_Port = project::Application_Port;
 /// Size of the information record the converter keeps per device.
@@ -68,11 +78,15 @@ QString Format_Scan_Text(const QString& text, int number);
 /// @brief The scan protocol with the converter, without sockets or timers: the owner feeds
 /// it the datagrams that came from the converter (`Datagram`) and one `Tick` every
 /// Scan_Tick_Ms, and it answers through the callbacks. Every callback runs inside
-/// `Tick` or `HART_Discovery`, on the owner's thread.
+/// `Tick` or `HART_Discovery`, on the owner's thread. Waits are measured on `Clock`, so late
+/// ticks do not stretch them, and the whole scan ends within Scan_Timing::Bound_Ms.
 class Scan_Engine {
 public:
     /// Texts come from @p texts; the engine keeps its own copy of the ones it needs.
-    explicit Scan_Engine(const lang::String_Table& texts);
+    explicit Scan_Engine(const lang::String_Table& texts, const Scan_Timing& timing = {});
+
+    /// Milliseconds on a steady clock; a steady clock of the system by default, tests step it.
+    std::function<qint64()> Clock;
 
     /// Sends a request to the converter.
     std::function<void(const QByteArray& request)> Send;
@@ -105,8 +119,11 @@ private:
     void Step_Finish();
     /// A wrong reply or a timeout: retry at @p retry_target, or end with @p error_id.
     void Failure(Scan_Step retry_target, int error_id);
-    /// Counts one tick without reply; true when it exceeds the reply timeout.
-    bool Timed_Out();
+    /// True when the reply has been awaited longer than the reply timeout.
+    bool Timed_Out() const;
+    /// True (after ending the scan with the failure texts) when the scan has run too long.
+    bool Over_Bound();
+    qint64 Now() const;
     void Send_Request(Scan_Step wait_step, const QByteArray& request);
     void Set_Status(int id);
     void Set_Status(int id, int number);
@@ -114,16 +131,19 @@ private:
 
     /// Status texts 1624..1641 of the string table.
     std::array<QString, 18> texts_;
+    Scan_Timing timing_;
+    /// When the scan started, the current request went out and the pause began.
+    qint64 Scan_Started_Ms = 0;
+    qint64 Request_Sent_Ms = 0;
+    qint64 Pause_Started_Ms = 0;
 
     bool FInScan = false;
     QString FNumDevs;
     Scan_Step Step_Scan = Scan_Step::Idle;
     QString Str_Return;
-    int Count_UDP_CMD_Timeout = 0;
     bool Res_UDP_CMD = false;
     QByteArray UDP_str;
     int UDP_Retried_CMD = 0;
-    int Delay_Wait_Finish = 0;
     int FNum_Devices = 0;
     int Index_Device_Read = 0;
     Device_Record UDP_Arr{};

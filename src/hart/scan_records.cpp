@@ -38,7 +38,9 @@ QString Record_Device_Name(const Device_Record& record) {
     QString name;
     for (int i = 0; i < Name_Size; ++i) {
         const quint8 byte = record[size_t(Name_Offset + i)];
-        name += byte < 0x20 || byte == 0x7F ? QChar(u' ') : QChar(byte);
+        // Control characters, C0 and C1 alike, would break the one-line-per-device listings.
+        const bool control = byte < 0x20 || (byte >= 0x7F && byte <= 0x9F);
+        name += control ? QChar(u' ') : QChar(byte);
     }
     return name;
 }

@@ -8,7 +8,7 @@
 namespace hart {
 
 Scan_Worker::Scan_Worker(const lang::String_Table& texts, const Scan_Options& options)
-    : engine_(texts), options_(options) {
+    : engine_(texts, options.timing), options_(options) {
     engine_.Send = [this](const QByteArray& request) { Send(request); };
     engine_.Show_Status = [this](const QString& text) { Q_EMIT Status_Changed(text); };
     engine_.Reading_Record = [this](int index, int count) { Q_EMIT Record_Progress(index, count); };
@@ -38,7 +38,7 @@ void Scan_Worker::Read_Datagrams() {
     while (socket_->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket_->receiveDatagram();
         const bool from_converter =
-            !converter_.isNull() &&
+            !converter_.isNull() && datagram.senderPort() == options_.port &&
             datagram.senderAddress().isEqual(converter_, QHostAddress::TolerantConversion);
         if (from_converter)
             engine_.Datagram(datagram.data());

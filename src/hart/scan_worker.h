@@ -16,15 +16,16 @@ class QUdpSocket;
 namespace hart {
 
 /// Where and how fast the scan talks to the converter. The defaults are the converter's;
-/// tests shorten the tick and use a simulator's port.
+/// tests shorten the tick and the waits, and use a simulator's port.
 struct Scan_Options {
     quint16 port = Converter_Scan_Port;
     int tick_ms = Scan_Tick_Ms;
+    Scan_Timing timing;
 };
 
 /// @brief Runs the scan engine on its own thread: owns the UDP socket (bound to a system-chosen
-/// port on all interfaces) and the tick timer. Only datagrams from the address the requests
-/// go to are taken as replies. Talk to it only through queued calls and its signals.
+/// port on all interfaces) and the tick timer. Only datagrams from the address and the port
+/// the requests go to are taken as replies. Talk to it only through queued calls and its signals.
 class Scan_Worker final : public QObject {
     Q_OBJECT
 public:

@@ -21,12 +21,6 @@ namespace {
 using bacnet::Access_Table;
 using bacnet::Stored_Row;
 
-// Where bank 1 keeps the count of each object type, in the order of the type catalogue.
-constexpr auto Count_Offsets = std::to_array<size_t>({
-    0x138, 0x13C, 0x144, 0x148, 0x150, 0x154, 0x158, 0x15C, 0x160, 0x164,
-    0x168, 0x16C, 0x140, 0x14C, 0x170, 0x174, 0x178, 0x17C, 0x700,
-});
-static_assert(Count_Offsets.size() == Object_Type_Count);
 static_assert(bacnet::Object_Type_Count == Object_Type_Count);
 
 QString Attribute_Error(const QString& file, const bacnet::Numbered_Object& object,
@@ -152,7 +146,7 @@ QString Build_BACnet_Objects(const QString& path, uint32_t base, Image_State& im
 
 void Copy_Object_Type_Counts(Image_State& image) {
     for (size_t type = 0; type < Object_Type_Count; ++type)
-        Put_U32(image.Parameter_Block, Count_Offsets[type], image.Object_Type_Counts[type]);
+        Put_U32(image.Parameter_Block, Object_Count_Offsets[type], image.Object_Type_Counts[type]);
 }
 
 size_t Write_BACnet_Area(const Image_State& image, std::span<uint8_t> buffer, size_t offset) {

@@ -65,6 +65,7 @@ void TFBoot::FormCreate() {
     connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBoot::reject);
 
+    project::Show_Plain_Text(this);
     Wait_Window = new TFUpdate_Wait(state_.String_Table, this);
     connect(Wait_Window, &TFUpdate_Wait::Stop_Waiting_Requested, this, &TFBoot::Stop_Waiting);
     setMinimumWidth(440);
@@ -198,7 +199,7 @@ void TFBoot::Btn_UpdateClick() {
                 Update_Done(outcome, exit_code, message);
             });
     Set_Busy(true);
-    sequence_->Execute(values, state_.Exe_Folder);
+    sequence_->Execute(values, state_.Exe_Folder, image_lock_);
 }
 
 void TFBoot::Stop_Waiting() {
@@ -209,7 +210,7 @@ void TFBoot::Stop_Waiting() {
 
 void TFBoot::Keep_Dialog_Values() {
     // Only an address that answered is remembered, with the choices made for it.
-    state_.Last_IP_Address = Typed_IP_Address();
+    state_.Last_IP_Address = sequence_->Values().IP_Address;
     state_.Update_Option = CB_Update_Options->currentIndex();
     state_.Read_Back = CB_Update_Option_Read_Back->isChecked();
 }

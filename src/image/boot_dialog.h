@@ -47,6 +47,9 @@ public:
     void Set_Echo_Sender(std::unique_ptr<Echo_Sender> sender);
     /// Bounds of the echo check and of the wait for the updater; tests shorten them.
     void Set_Timing(const Update_Timing& timing) { timing_ = timing; }
+    /// The image lock of the compile that wrote the banks: each update holds it until its
+    /// updater has ended. The update step sets it before showing the dialog, clears it after.
+    void Hold_Image_Lock(std::shared_ptr<Image_Lock> lock) { image_lock_ = std::move(lock); }
 
     /// 1: the Ethernet form, the only one this converter uses.
     int Form_Type = 1;
@@ -95,6 +98,7 @@ private:
     std::unique_ptr<Echo_Sender> echo_;
     std::unique_ptr<Update_Sequence> sequence_;
     Update_Timing timing_;
+    std::shared_ptr<Image_Lock> image_lock_;
 };
 
 } // namespace image

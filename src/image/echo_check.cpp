@@ -48,15 +48,16 @@ void Echo_Check::Send_Ping(const QString& address) {
     ping_res_ = Ping_None;
     successes_ = 0;
     tries_ = 0;
+    not_permitted_ = false;
     running_ = true;
     clock_.start();
-    IP_Parts parts;
-    if (!Split_IP_Address(address, parts)) {
+    const std::optional<QString> normalised = Normalised_IP_Address(address);
+    if (!normalised) {
         // Nothing is sent to a text that is not an address: no echo result at all.
         QTimer::singleShot(0, this, &Echo_Check::Finish);
         return;
     }
-    address_ = Join_IP_Address(parts);
+    address_ = *normalised;
     Send_Try();
 }
 
@@ -68,8 +69,10 @@ void Echo_Check::Send_Try() {
 void Echo_Check::PingReply(Echo_Result result) {
     if (!running_)
         return;
-    if (result == Echo_Result::Unusable)
+    if (result == Echo_Result::Unusable || result == Echo_Result::Not_Permitted) {
+        not_permitted_ = result == Echo_Result::Not_Permitted;
         return Finish(); // ping_res keeps the previous echo's result
+    }
     ping_res_ = result == Echo_Result::Reply ? Ping_Reply : Ping_No_Reply;
     if (ping_res_ == Ping_Reply)
         ++successes_;
@@ -198,7 +201,10 @@ public:
 
     void Send_Echo(const QString& address, int timeout_ms) override {
         in_addr target{};
-        if (!Open() || inet_pton(AF_INET, address.toLatin1().constData(), &target) != 1)
+        if (!Open())
+            return Report_Later(not_permitted_ ? Echo_Result::Not_Permitted
+                                               : Echo_Result::Unusable);
+        if (inet_pton(AF_INET, address.toLatin1().constData(), &target) != 1)
             return Report_Later(Echo_Result::Unusable);
         target_ = target.s_addr;
         ++sequence_;
@@ -208,7 +214,8 @@ public:
         to.sin_addr = target;
         if (::sendto(fd_, packet.constData(), size_t(packet.size()), 0,
                      reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0)
-            return Report_Later(Echo_Result::Unusable);
+            return Report_Later(errno == EPERM || errno == EACCES ? Echo_Result::Not_Permitted
+                                                                  : Echo_Result::Unusable);
         waiting_ = true;
         timer_.start(timeout_ms);
     }
@@ -221,8 +228,11 @@ private:
         raw_ = fd_ < 0;
         if (raw_)
             fd_ = ::socket(AF_INET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
-        if (fd_ < 0)
+        if (fd_ < 0) {
+            // Neither socket is allowed: the system's ping group and privileges say no.
+            not_permitted_ = errno == EPERM || errno == EACCES;
             return false;
+        }
         id_ = uint16_t(::getpid() ^ reinterpret_cast<uintptr_t>(this));
         notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read);
         connect(notifier_, &QSocketNotifier::activated, this, [this] { Read_Replies(); });
@@ -275,6 +285,7 @@ private:
 
     int fd_ = -1;
     bool raw_ = false;
+    bool not_permitted_ = false;
     QSocketNotifier* notifier_ = nullptr;
     QTimer timer_;
     uint16_t id_ = 0;

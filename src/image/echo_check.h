@@ -10,9 +10,10 @@ namespace image {
 
 /// Outcome of one echo request.
 enum class Echo_Result {
-    Reply,    // an echo reply with data came back
-    No_Reply, // time-out or an error reply
-    Unusable, // the request could not be sent (bad address, no socket)
+    Reply,         // an echo reply with data came back
+    No_Reply,      // time-out or an error reply
+    Unusable,      // the request could not be sent (bad address, no socket)
+    Not_Permitted, // the system does not let this program send echoes
 };
 
 /// @brief Sends one ICMP echo request at a time and reports its outcome once, by Echo_Done,
@@ -59,6 +60,8 @@ public:
 
     int Ping_Res() const { return ping_res_; }
     int Tries() const { return tries_; }
+    /// The last check ended because the system does not let the program send echoes.
+    bool Not_Permitted() const { return not_permitted_; }
     bool Running() const { return running_; }
 
 Q_SIGNALS:
@@ -77,6 +80,7 @@ private:
     int ping_res_ = Ping_None;
     int successes_ = 0;
     int tries_ = 0;
+    bool not_permitted_ = false;
     bool running_ = false;
 };
 

@@ -4,17 +4,23 @@
 #include "project/project_paths.h"
 #include "project/save_file.h"
 
+#include <QAbstractEventDispatcher>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QTimer>
 
 #if defined(__linux__)
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#endif
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
 #endif
 
 namespace image {
@@ -33,14 +39,23 @@ constexpr int Str_Cannot_Take_Place = 1553;
 constexpr int Str_Cannot_Exchange = 1554;
 constexpr int Str_Previous_Kept = 1555;
 constexpr int Str_Previous_Kept_In = 1556;
+constexpr int Str_Not_Left_By_Compile = 1585;
+constexpr int Str_Read_Only_Folder = 1586;
+constexpr int Str_Lock_Not_Permitted = 1587;
+constexpr int Str_Not_Carried_Over = 1588;
 
-// Sibling folders of "bin" used while replacing it. Only the holder of the lock uses them, so
-// whatever stands under these names when the lock is taken was left by an interrupted compile.
+// Sibling folders of "bin" used while replacing it. Only the holder of the lock uses them,
+// and only while the staging mark exists: the mark is written before they are made and removed
+// after they are gone, so folders under these names without the mark are the user's.
 const QString New_Folder_Name = QStringLiteral(".bin-new");
 const QString Old_Folder_Name = QStringLiteral(".bin-old");
+const QString Staging_Mark_Name = QStringLiteral("compile.staging");
 
-// A compile takes well under a second; a holder still there after this is not coming back.
-constexpr int Lock_Wait_Ms = 30000;
+// Age of a lock file after which it is stale (shorter than a compile's wait, so that the
+// compile after one killed mid-lock gets through), and how often its holder renews it.
+constexpr int Lock_Stale_Ms = 20000;
+constexpr int Lock_Refresh_Ms = 5000;
+static_assert(Lock_Stale_Ms < Default_Lock_Wait_Ms && Lock_Refresh_Ms * 3 < Lock_Stale_Ms);
 
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -56,12 +71,25 @@ bool Exists(const QString& path) {
 }
 
 // Removes a folder with its content; a link is removed itself, never what it points to.
+// Gives the owner full access to a folder and every folder under it (links are not followed),
+// so that a read-only folder copied or set aside by a compile can be removed.
+void Open_Folders(const QString& path) {
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOwner |
+                                    QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QFileInfo& child : QDir(path).entryInfoList(
+             QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoSymLinks | QDir::NoDotAndDotDot))
+        Open_Folders(child.filePath());
+}
+
 bool Remove_Tree(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return true;
     if (info.isSymLink() || !info.isDir())
         return QFile::remove(path);
+    if (QDir(path).removeRecursively())
+        return true;
+    Open_Folders(path);
     return QDir(path).removeRecursively();
 }
 
@@ -74,24 +102,40 @@ bool Is_Bank_Entry(const QString& name) {
     return false;
 }
 
-// Copies an entry of "bin" into the fresh folder; links stay links.
-bool Copy_Entry(const QFileInfo& entry, const QString& target) {
+// A regular file goes along as a second name of the same file where the file system allows it
+// (nothing is copied, however large), else as a copy.
+bool Link_Or_Copy(const QString& source, const QString& target) {
+#if defined(Q_OS_UNIX)
+    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+#endif
+    return QFile::copy(source, target);
+}
+
+// Carries an entry of "bin" into the fresh folder; links stay links. Anything but a folder, a
+// regular file or a link (a pipe would block the copy for ever, a device has no content to
+// copy) is left out and listed in @p skipped.
+bool Copy_Entry(const QFileInfo& entry, const QString& target, QStringList& skipped) {
     if (entry.isSymLink())
         return QFile::link(entry.symLinkTarget(), target);
-    if (!entry.isDir())
-        return QFile::copy(entry.filePath(), target);
+    if (entry.isFile())
+        return Link_Or_Copy(entry.filePath(), target);
+    if (!entry.isDir()) {
+        skipped << entry.filePath();
+        return true;
+    }
     if (!QDir().mkdir(target))
         return false;
     const QDir source(entry.filePath());
     for (const QFileInfo& child : source.entryInfoList(QDir::AllEntries | QDir::Hidden |
                                                        QDir::System | QDir::NoDotAndDotDot))
-        if (!Copy_Entry(child, QDir(target).filePath(child.fileName())))
+        if (!Copy_Entry(child, QDir(target).filePath(child.fileName()), skipped))
             return false;
     return true;
 }
 
 // Whatever "bin" holds besides the banks goes along into the fresh folder.
-QString Carry_Other_Entries(const QString& bin, const QString& fresh,
+QString Carry_Other_Entries(const QString& bin, const QString& fresh, QStringList& skipped,
                             const lang::String_Table& texts) {
     const QFileInfo bin_info(bin);
     if (!bin_info.isDir() || bin_info.isSymLink())
@@ -101,7 +145,7 @@ QString Carry_Other_Entries(const QString& bin, const QString& fresh,
         if (Is_Bank_Entry(entry.fileName()))
             continue;
         const QString target = QDir(fresh).filePath(entry.fileName());
-        if (!Copy_Entry(entry, target))
+        if (!Copy_Entry(entry, target, skipped))
             return Cannot_Write(target, texts.Text(Str_Cannot_Copy), texts);
     }
     return {};
@@ -124,10 +168,10 @@ QString Write_Bank(const QString& path, std::span<const uint8_t> bytes,
 }
 
 QString Stage(const Image_State& image, const QString& bin, const QString& fresh,
-              const lang::String_Table& texts) {
+              QStringList& skipped, const lang::String_Table& texts) {
     if (!QDir().mkdir(fresh))
         return Cannot_Write(fresh, texts.Text(Str_Cannot_Create_Folder), texts);
-    QString error = Carry_Other_Entries(bin, fresh, texts);
+    QString error = Carry_Other_Entries(bin, fresh, skipped, texts);
     if (error.isEmpty())
         error = Write_Bank(QDir(fresh).filePath(QLatin1String(project::Bank1_File_Name)),
                            image.Bank1_Bytes(), texts);
@@ -137,15 +181,60 @@ QString Stage(const Image_State& image, const QString& bin, const QString& fresh
     return error;
 }
 
-// An interrupted two-rename swap may have left "bin" aside: put the old pair back, then clear
-// the leftovers.
-void Recover(const QString& bin, const QString& fresh, const QString& old,
-             const Folder_Swap& swap) {
-    if (!Exists(bin) && Exists(old))
-        swap.rename(old, bin);
-    if (Exists(bin)) // else the old folder is the only copy of the image: it stays
-        Remove_Tree(old);
-    Remove_Tree(fresh);
+// The names the compile stages under, in the project folder.
+struct Staging {
+    QString bin;
+    QString fresh;
+    QString old;
+    QString mark;
+
+    explicit Staging(const QString& project_folder)
+        : bin(project::Project_Paths::In_Folder(project_folder).Bin_Folder),
+          fresh(QDir(project_folder).filePath(New_Folder_Name)),
+          old(QDir(project_folder).filePath(Old_Folder_Name)),
+          mark(QDir(project_folder).filePath(Staging_Mark_Name)) {}
+
+    bool Leftovers() const { return Exists(fresh) || Exists(old); }
+    /// Removes the mark once nothing is staged any more.
+    void Unmark() const {
+        if (!Leftovers())
+            QFile::remove(mark);
+    }
+};
+
+// An interrupted compile may have left its staging folders, and a two-rename swap "bin" aside:
+// put the old pair back, then clear them. Folders under those names that no compile left
+// are the user's and stay untouched: the compile is refused.
+QString Clear_Leftovers(const Staging& staging, const Folder_Swap& swap,
+                        const lang::String_Table& texts) {
+    if (!Exists(staging.mark)) {
+        for (const QString& folder : {staging.old, staging.fresh})
+            if (Exists(folder))
+                return Cannot_Write(staging.bin,
+                                    texts.Text(Str_Not_Left_By_Compile).arg(Native(folder)), texts);
+        return {};
+    }
+    if (!Exists(staging.bin) && Exists(staging.old))
+        swap.rename(staging.old, staging.bin);
+    if (Exists(staging.bin)) // else the old folder is the only copy of the image: it stays
+        Remove_Tree(staging.old);
+    Remove_Tree(staging.fresh);
+    if (staging.Leftovers())
+        return Cannot_Write(
+            staging.bin,
+            texts.Text(Str_Leftover).arg(Native(Exists(staging.old) ? staging.old : staging.fresh)),
+            texts);
+    staging.Unmark();
+    return {};
+}
+
+// Empty text when the mark is written, else the reason. Always a new file: nothing that
+// stands under its name (a link above all) is written through.
+QString Mark(const Staging& staging) {
+    QFile mark(staging.mark);
+    if (!mark.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return mark.errorString();
+    return {};
 }
 
 // Two renames where no exchange exists: in between, "bin" is missing (never half new).
@@ -207,32 +296,83 @@ QString Image_Lock_File(const QString& project_folder) {
     return QDir(project_folder).filePath(QStringLiteral("compile.lock"));
 }
 
+Image_Lock::Image_Lock(const QString& project_folder)
+    : folder_(project_folder), file_(std::make_unique<QLockFile>(Image_Lock_File(project_folder))) {
+    // A holder that is gone (its process ended) makes the lock stale at once. A lock file
+    // whose holder cannot be told (a compile killed while creating it) goes stale with age,
+    // so the holder keeps its file young for as long as it holds it, minutes perhaps.
+    file_->setStaleLockTime(Lock_Stale_Ms);
+}
+
+Image_Lock::~Image_Lock() = default;
+
+std::shared_ptr<Image_Lock> Image_Lock::Take(const QString& project_folder, int wait_ms,
+                                             const lang::String_Table& texts, QString& error) {
+    std::shared_ptr<Image_Lock> lock(new Image_Lock(project_folder));
+    if (lock->file_->tryLock(wait_ms)) {
+        lock->refresh_ = std::make_unique<QTimer>();
+        QObject::connect(lock->refresh_.get(), &QTimer::timeout, [file = lock->file_->fileName()] {
+            QFile touched(file);
+            if (touched.open(QIODevice::ReadOnly))
+                touched.setFileTime(QDateTime::currentDateTimeUtc(),
+                                    QFileDevice::FileModificationTime);
+        });
+        if (QAbstractEventDispatcher::instance()) // a short compile without one needs none
+            lock->refresh_->start(Lock_Refresh_Ms);
+        return lock;
+    }
+    const QString lock_file = Native(lock->file_->fileName());
+    error = lock->file_->error() == QLockFile::PermissionError
+                ? texts.Text(Str_Lock_Not_Permitted).arg(lock_file, Native(project_folder))
+                : texts.Text(Str_Locked).arg(Native(project_folder), lock_file);
+    return nullptr;
+}
+
 QString Write_Image_Files(const Image_State& image, const QString& project_folder,
-                          const lang::String_Table& texts, const Folder_Swap& swap) {
+                          const lang::String_Table& texts, const Folder_Swap& swap,
+                          QStringList* skipped) {
     if (!image.Complete)
         return texts.Text(Str_Image_Incomplete);
     if (!QFileInfo(project_folder).isDir())
         return Cannot_Write(project_folder, texts.Text(Str_No_Project_Folder), texts);
-    QLockFile lock(Image_Lock_File(project_folder));
-    if (!lock.tryLock(Lock_Wait_Ms))
-        return texts.Text(Str_Locked).arg(Native(project_folder), Native(lock.fileName()));
+    QString error;
+    const std::shared_ptr<Image_Lock> lock =
+        Image_Lock::Take(project_folder, Default_Lock_Wait_Ms, texts, error);
+    if (!lock)
+        return error;
+    return Write_Image_Files(*lock, image, texts, swap, skipped);
+}
 
-    const QDir project(project_folder);
-    const QString bin = project::Project_Paths::In_Folder(project_folder).Bin_Folder;
-    const QString fresh = project.filePath(New_Folder_Name);
-    const QString old = project.filePath(Old_Folder_Name);
-    Recover(bin, fresh, old, swap);
-    if (Exists(fresh) || Exists(old))
-        return Cannot_Write(bin, texts.Text(Str_Leftover).arg(Native(Exists(old) ? old : fresh)),
-                            texts);
+QString Write_Image_Files(const Image_Lock& lock, const Image_State& image,
+                          const lang::String_Table& texts, const Folder_Swap& swap,
+                          QStringList* skipped) {
+    const QString& project_folder = lock.Project_Folder();
+    if (!image.Complete)
+        return texts.Text(Str_Image_Incomplete);
+    if (!QFileInfo(project_folder).isDir())
+        return Cannot_Write(project_folder, texts.Text(Str_No_Project_Folder), texts);
+
+    const Staging staging(project_folder);
+    const QString& bin = staging.bin;
+    if (QString error = Clear_Leftovers(staging, swap, texts); !error.isEmpty())
+        return error;
     const QFileInfo bin_info(bin);
     if (bin_info.exists() && !bin_info.isSymLink() && !bin_info.isDir()) // never replace a file
         return Cannot_Write(bin, texts.Text(Str_File_Holds_Name), texts);
-    QString error = Stage(image, bin, fresh, texts);
+    // The user made the folder read-only: it is not replaced behind the user's back.
+    if (bin_info.isDir() && !bin_info.isSymLink() && !bin_info.isWritable())
+        return Cannot_Write(bin, texts.Text(Str_Read_Only_Folder), texts);
+    if (const QString reason = Mark(staging); !reason.isEmpty())
+        return Cannot_Write(staging.mark, reason, texts);
+    QStringList left_out;
+    QString error = Stage(image, bin, staging.fresh, left_out, texts);
     if (error.isEmpty())
-        error = Swap_In(bin, fresh, old, swap, texts);
-    if (!error.isEmpty())
-        Remove_Tree(fresh); // the old banks stay where they are
+        error = Swap_In(bin, staging.fresh, staging.old, swap, texts);
+    Remove_Tree(staging.fresh); // the old image after an exchange, else what failed to go in
+    staging.Unmark();           // kept while "bin" is set aside, for the next compile to mend
+    if (skipped)
+        for (const QString& entry : left_out)
+            *skipped << texts.Text(Str_Not_Carried_Over).arg(Native(entry));
     return error;
 }
 

@@ -40,4 +40,13 @@ QString Join_IP_Address(const IP_Parts& parts) {
     return QStringList(parts.begin(), parts.end()).join(u'.');
 }
 
+std::optional<QString> Normalised_IP_Address(const QString& text) {
+    IP_Parts parts;
+    if (!Split_IP_Address(text, parts))
+        return std::nullopt;
+    for (QString& part : parts)
+        part = QString::number(*project::Parse_Decimal(part));
+    return Join_IP_Address(parts);
+}
+
 } // namespace image

@@ -54,7 +54,9 @@ Program_Launcher::~Program_Launcher() {
 }
 
 void Program_Launcher::Start_Program(const QString& program, const QString& parameter, int tipo) {
+    std::shared_ptr<void> held = std::move(held_); // for this program, not an earlier one
     Release_Process();
+    held_ = std::move(held);
     process_ = new QProcess(this);
     process_->setProgram(program);
     process_->setArguments(QProcess::splitCommand(parameter));
@@ -119,6 +121,7 @@ void Program_Launcher::Finish(Launch_Outcome outcome, int exit_code, const QStri
 }
 
 void Program_Launcher::Release_Process() {
+    std::shared_ptr<void> held = std::move(held_);
     if (!process_)
         return;
     QProcess* process = std::exchange(process_, nullptr);
@@ -127,14 +130,16 @@ void Program_Launcher::Release_Process() {
         process->deleteLater();
         return;
     }
-    // Deleting a running QProcess would kill the program: let it end on its own instead.
+    // Deleting a running QProcess would kill the program: let it end on its own instead, and
+    // keep what it must hold until then.
     process->setParent(nullptr);
     ++Left_Running;
     for (auto channel : {&QProcess::readyReadStandardOutput, &QProcess::readyReadStandardError})
         connect(process, channel, process, [process] { Pass_On_Output(process); });
-    connect(process, &QProcess::finished, process, [process] {
+    connect(process, &QProcess::finished, process, [process, held]() mutable {
         Pass_On_Output(process);
         --Left_Running;
+        held.reset();
         process->deleteLater();
     });
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 class QProcess;
 
 namespace image {
@@ -48,6 +50,10 @@ public:
     /// channels, in the order they came), oldest first; a very long line is cut short.
     QStringList Last_Lines(int count = 5) const;
 
+    /// Keeps @p resource until the next started program has ended, even after the bound, or
+    /// could not start.
+    void Hold_While_Running(std::shared_ptr<void> resource) { held_ = std::move(resource); }
+
     /// Programs of any launcher in this process that were still running at their bound (or
     /// at the launcher's end) and have not ended yet.
     static int Programs_Left_Running();
@@ -69,6 +75,7 @@ private:
     static constexpr qsizetype Kept_Line_Chars = 200; // longer lines are cut for the message
 
     QProcess* process_ = nullptr;
+    std::shared_ptr<void> held_;
     QTimer bound_;
     QElapsedTimer clock_;
     QByteArray output_tail_;

@@ -3,6 +3,7 @@
 #include "comm/pargen_record.h"
 #include "image/compile_image.h"
 #include "image/image_files.h"
+#include "image/ip_address.h"
 #include "lang/string_table.h"
 
 #include <QDir>
@@ -22,15 +23,28 @@ QString Check_No_Updater_Left_Running(const lang::String_Table& texts) {
                : QString();
 }
 
-QString Compile_Banks(const QString& project_folder, const lang::String_Table& texts) {
+QString Compile_Banks(const QString& project_folder, const lang::String_Table& texts,
+                      Banks_Compile* compile) {
+    Banks_Compile defaults;
+    Banks_Compile& how = compile ? *compile : defaults;
+    how.Lock.reset();
     const auto image = std::make_unique<Image_State>();
     const QString error =
         Compile_Image(project::Project_Paths::In_Folder(project_folder), *image, texts);
     if (!error.isEmpty())
         return error;
-    const QString write_error = Write_Image_Files(*image, project_folder, texts);
+    QString write_error;
+    const std::shared_ptr<Image_Lock> lock =
+        QFileInfo(project_folder).isDir()
+            ? Image_Lock::Take(project_folder, how.Lock_Wait_Ms, texts, write_error)
+            : nullptr;
+    if (lock)
+        write_error = Write_Image_Files(*lock, *image, texts, Folder_Swap::System(), &how.Skipped);
+    else if (write_error.isEmpty()) // no folder to lock: the writer says so
+        write_error = Write_Image_Files(*image, project_folder, texts);
     if (!write_error.isEmpty())
         return texts.Text(update_text::Banks_Not_Written) + write_error;
+    how.Lock = lock;
     return {};
 }
 
@@ -73,9 +87,14 @@ Update_Sequence::Update_Sequence(Echo_Sender& sender, const lang::String_Table& 
     connect(&launcher_, &Program_Launcher::Finished, this, &Update_Sequence::Updater_Finished);
 }
 
-void Update_Sequence::Execute(const Update_Script_Values& values, const QString& exe_folder) {
+void Update_Sequence::Execute(const Update_Script_Values& values, const QString& exe_folder,
+                              std::shared_ptr<Image_Lock> image_lock) {
     values_ = values;
+    // The script names the very address that the echo check pings.
+    if (const std::optional<QString> address = Normalised_IP_Address(values.IP_Address))
+        values_.IP_Address = *address;
     exe_folder_ = exe_folder;
+    image_lock_ = std::move(image_lock);
     running_ = true;
     if (const QString busy = Check_No_Updater_Left_Running(texts_); !busy.isEmpty()) {
         // Reported like every other end: after Execute has returned.
@@ -89,6 +108,9 @@ void Update_Sequence::Execute(const Update_Script_Values& values, const QString&
 
 void Update_Sequence::Echo_Finished(bool answered) {
     if (!answered) {
+        if (echo_.Not_Permitted())
+            return Finish(Update_Outcome::Echo_Not_Permitted,
+                          texts_.Text(update_text::Echo_Not_Permitted));
         if (echo_.Ping_Res() == Ping_No_Reply)
             return Finish(Update_Outcome::Device_Not_Found,
                           texts_.Text(update_text::Device_Not_Found));
@@ -107,6 +129,7 @@ void Update_Sequence::Start_Updater() {
     if (!script_error.isEmpty())
         return Finish(Update_Outcome::Script_Failed, script_error);
     Q_EMIT Script_Written(Update_Script_File(exe_folder_));
+    launcher_.Hold_While_Running(image_lock_);
     launcher_.Start_Program(Updater_Program(exe_folder_), QString(), 0);
 }
 
@@ -134,6 +157,7 @@ void Update_Sequence::Stop_Waiting() {
 
 void Update_Sequence::Finish(Update_Outcome outcome, const QString& message, int exit_code) {
     running_ = false;
+    image_lock_.reset(); // the launcher keeps it while an updater outlives its bound
     Q_EMIT Finished(outcome, message, exit_code);
 }
 

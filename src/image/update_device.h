@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/echo_check.h"
+#include "image/image_files.h"
 #include "image/program_launcher.h"
 #include "image/update_script.h"
 
@@ -30,15 +31,28 @@ inline constexpr int Update_Failed = 1596;
 inline constexpr int Updater_Last_Lines = 1597;
 inline constexpr int Stop_Waiting = 1598;
 inline constexpr int Stop_Waiting_Question = 1599;
+inline constexpr int Echo_Not_Permitted = 1589;
 } // namespace update_text
 
 /// "Ethernet_Update.exe" in @p exe_folder: that name on every system.
 QString Updater_Program(const QString& exe_folder);
 
+/// How Compile_Banks takes the image lock, and what it hands back.
+struct Banks_Compile {
+    /// How long to wait for another compile or update holding the lock; 0 refuses at once.
+    int Lock_Wait_Ms = Default_Lock_Wait_Ms;
+    /// After a successful compile: the lock, still held, for the update that sends the banks.
+    std::shared_ptr<Image_Lock> Lock;
+    /// Entries of "bin" that were not carried over, one message each.
+    QStringList Skipped;
+};
+
 /// @brief Compiles the project in @p project_folder and writes bin/bank1.bin and bin/bank2.bin.
 /// Empty text on success. Otherwise the message to show: the compile's reason as it stands,
 /// or, when the banks could not be written, that fact and why (stale banks must never go out).
-QString Compile_Banks(const QString& project_folder, const lang::String_Table& texts);
+/// With @p compile, the lock is kept in it for the caller after a success.
+QString Compile_Banks(const QString& project_folder, const lang::String_Table& texts,
+                      Banks_Compile* compile = nullptr);
 
 /// @brief The message to show while an update program left running after its time-out may
 /// still be sending the banks to the converter; empty when none is. Until it ends, nothing
@@ -67,14 +81,15 @@ struct Update_Timing {
 
 /// How an update attempt ended.
 enum class Update_Outcome {
-    Updater_Ended,    // the updater ran and ended (exit code reported)
-    Device_Not_Found, // the last echo had no reply
-    Address_Unusable, // no echo result at all
-    File_Missing,     // a file to send is missing: nothing was started
-    Script_Failed,    // Ethernet_Update.xml could not be written
-    Not_Started,      // the updater could not be started
-    Timed_Out,        // the updater was still running at the bound
-    Wait_Stopped,     // the user stopped waiting; the updater keeps running
+    Updater_Ended,      // the updater ran and ended (exit code reported)
+    Device_Not_Found,   // the last echo had no reply
+    Address_Unusable,   // no echo result at all
+    Echo_Not_Permitted, // the system does not let the program send echoes
+    File_Missing,       // a file to send is missing: nothing was started
+    Script_Failed,      // Ethernet_Update.xml could not be written
+    Not_Started,        // the updater could not be started
+    Timed_Out,          // the updater was still running at the bound
+    Wait_Stopped,       // the user stopped waiting; the updater keeps running
 };
 
 /// @brief What Execute does after the banks are compiled: echo check, check of the files to
@@ -88,14 +103,19 @@ public:
                     QObject* parent = nullptr);
 
     /// Starts the sequence for @p values; the script and the updater are in @p exe_folder.
-    /// Finished follows once.
-    void Execute(const Update_Script_Values& values, const QString& exe_folder);
+    /// Finished follows once. @p image_lock, the lock of the compile that wrote the banks, is
+    /// held until the updater has ended (also when it outlives its bound), so that no compile
+    /// replaces the banks while the updater reads them.
+    void Execute(const Update_Script_Values& values, const QString& exe_folder,
+                 std::shared_ptr<Image_Lock> image_lock = {});
 
     /// Stops waiting for the updater, which keeps running (no second update until it ends);
     /// Finished follows with Wait_Stopped. Nothing happens unless the updater is waited for.
     void Stop_Waiting();
 
     bool Running() const { return running_; }
+    /// The values of the running or last sequence; the address as pinged and written.
+    const Update_Script_Values& Values() const { return values_; }
     int Ping_Res() const { return echo_.Ping_Res(); }
     const Program_Launcher& Launcher() const { return launcher_; }
 
@@ -119,6 +139,7 @@ private:
     Program_Launcher launcher_;
     Update_Script_Values values_;
     QString exe_folder_;
+    std::shared_ptr<Image_Lock> image_lock_;
     bool running_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "image/update_wait_dialog.h"
 
 #include "image/update_device.h"
+#include "project/dialog_header.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@ TFUpdate_Wait::TFUpdate_Wait(const lang::String_Table& texts, QWidget* parent)
     buttons->addWidget(Btn_Stop_Waiting);
     layout->addLayout(buttons);
     connect(Btn_Stop_Waiting, &QPushButton::clicked, this, &TFUpdate_Wait::Stop_Waiting_Requested);
+    project::Show_Plain_Text(this);
     setMinimumWidth(380);
     tick_.setInterval(1000);
     connect(&tick_, &QTimer::timeout, this, &TFUpdate_Wait::Show_Elapsed);

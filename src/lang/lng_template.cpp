@@ -50,7 +50,7 @@ QString Lng_Line(int id, const QString& text) {
         protected_text.prepend(Pilcrow);
     if (!text.isEmpty() && Is_Trimmed_Away(text.back()))
         protected_text.append(Pilcrow);
-    return QStringLiteral("STR%1 = %2").arg(id).arg(protected_text);
+    return QStringLiteral("STR%1 = %2").arg(QString::number(id), protected_text);
 }
 
 QByteArray Lng_Template() {
@@ -67,8 +67,8 @@ QByteArray Lng_Template() {
             out += QStringLiteral("\r\n// %1\r\n")
                        .arg(heading ? QString::fromLatin1(heading)
                                     : QStringLiteral("Texts %1 to %2")
-                                          .arg(block * 100)
-                                          .arg(block * 100 + 99));
+                                          .arg(QString::number(block * 100),
+                                               QString::number(block * 100 + 99)));
         }
         out += Lng_Line(entry.id, QString::fromUtf8(entry.text)) + QStringLiteral("\r\n");
     }

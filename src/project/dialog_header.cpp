@@ -1,13 +1,85 @@
 #include "project/dialog_header.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace project {
+
+namespace {
+
+/// Shows each tooltip as plain text: Qt takes a tooltip for rich text whenever it looks like
+/// some, and hints come from language files, project names and file contents.
+class Plain_Tool_Tips final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QRect area;
+        const QString tip = Tip_At(widget, help->pos(), area);
+        // Nothing to show: Qt's own handling (the parent's tip, a view's own rules).
+        if (tip.trimmed().isEmpty())
+            return false;
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal),
+                           widget, area, widget->toolTipDuration());
+        return true;
+    }
+
+private:
+    // The tip Qt would show for @p widget at @p pos: an item view's comes from its model.
+    static QString Tip_At(QWidget* widget, const QPoint& pos, QRect& area) {
+        auto* view = qobject_cast<QAbstractItemView*>(widget->parentWidget());
+        if (!view || view->viewport() != widget || !view->model())
+            return widget->toolTip();
+        if (auto* header = qobject_cast<QHeaderView*>(view)) {
+            const int section = header->logicalIndexAt(pos);
+            return section < 0 ? QString()
+                               : header->model()
+                                     ->headerData(section, header->orientation(), Qt::ToolTipRole)
+                                     .toString();
+        }
+        const QModelIndex index = view->indexAt(pos);
+        if (!index.isValid())
+            return {};
+        area = view->visualRect(index);
+        return index.data(Qt::ToolTipRole).toString();
+    }
+};
+
+void Install_Plain_Tool_Tips() {
+    static QPointer<Plain_Tool_Tips> installed;
+    if (installed || !qApp)
+        return;
+    installed = new Plain_Tool_Tips(qApp);
+    qApp->installEventFilter(installed);
+}
+
+} // namespace
+
+void Show_Plain_Text(QWidget* root) {
+    Install_Plain_Tool_Tips();
+    QList<QLabel*> labels = root->findChildren<QLabel*>();
+    if (auto* label = qobject_cast<QLabel*>(root))
+        labels << label;
+    for (QLabel* label : labels)
+        if (label->textFormat() == Qt::AutoText)
+            label->setTextFormat(Qt::PlainText);
+}
 
 Dialog_Header Add_Dialog_Header(QWidget* owner, QVBoxLayout* layout, const QString& sw_code) {
     Dialog_Header header;

@@ -33,6 +33,14 @@ Dialog_Buttons Add_Dialog_Buttons(QWidget* owner, QVBoxLayout* layout);
 /// never an empty yellow box.
 void Set_Hint(QWidget* widget, const QString& text);
 
+/// @brief Text from files, devices, translations and error messages is shown as the text it is,
+/// never taken for rich text (whose <img> would make Qt read any file it names, a FIFO or a
+/// device among them). Every label under @p root that left its format to Qt shows plain text
+/// from now on; a label meant for links sets Qt::RichText itself and escapes what it quotes.
+/// The first call also makes every tooltip of the application show plain text.
+/// Each dialog calls it once its widgets exist, before it applies its texts.
+void Show_Plain_Text(QWidget* root);
+
 /// @brief Sizes @p dialog to @p preferred, shrunk to the screen's available area so that its
 /// buttons stay reachable, never below @p minimum.
 void Fit_To_Screen(QWidget* dialog, const QSize& preferred, const QSize& minimum);

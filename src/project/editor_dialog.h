@@ -36,7 +36,8 @@ inline bool Confirm_Discard(User_Prompt& prompt, bool changed, const QString& qu
 inline bool Confirm_Table_End(User_Prompt& prompt, const Table_End& end, const QString& question) {
     if (end.end_row < 0 || end.rows_beyond == 0)
         return true;
-    return prompt.Ask_Yes_No(question.arg(end.end_row + 1).arg(end.rows_beyond));
+    return prompt.Ask_Yes_No(
+        question.arg(QString::number(end.end_row + 1), QString::number(end.rows_beyond)));
 }
 
 } // namespace project

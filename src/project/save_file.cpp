@@ -3,6 +3,7 @@
 #include "lang/string_table.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace project {
@@ -12,6 +13,10 @@ QString Save_File_Atomically(const QString& path, const QByteArray& bytes,
     const auto cannot_write = [&](const QString& reason) {
         return texts.Text(Str_Cannot_Write).arg(QDir::toNativeSeparators(path), reason);
     };
+    // The saved file replaces a link to it, which would write through to another program's
+    // file: a link is refused, never followed.
+    if (QFileInfo(path).isSymLink())
+        return cannot_write(texts.Text(Str_Is_Link));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return cannot_write(file.errorString());

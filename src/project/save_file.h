@@ -11,10 +11,12 @@ namespace project {
 
 /// "Cannot write %1: %2": the file, then the reason.
 inline constexpr int Str_Cannot_Write = 1106;
+/// The reason given when the file to write is a symbolic link.
+inline constexpr int Str_Is_Link = 1189;
 
 /// @brief Writes @p bytes to @p path atomically: on failure the previous file stays whole.
-/// Returns an empty text on success, else a message from @p texts naming the file and the
-/// reason.
+/// A symbolic link at @p path is refused, never written through. Returns an empty text on
+/// success, else a message from @p texts naming the file and the reason.
 QString Save_File_Atomically(const QString& path, const QByteArray& bytes,
                              const lang::String_Table& texts);
 

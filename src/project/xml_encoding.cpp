@@ -327,7 +327,7 @@ QString Utf8_Position(const QByteArray& utf8, qsizetype offset, const lang::Stri
             ++column;
         }
     }
-    return texts.Text(Str_Line_Column).arg(line).arg(column);
+    return texts.Text(Str_Line_Column).arg(QString::number(line), QString::number(column));
 }
 
 Xml_Text Decode_Xml_Bytes(const QByteArray& bytes, const lang::String_Table& texts) {

@@ -4,10 +4,12 @@
 #include "project/numbers.h"
 #include "project/save_file.h"
 #include "project/xml_encoding.h"
+#include "project/xml_well_formed.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,6 +29,7 @@ constexpr int Str_Not_Regular_File = 1111;
 constexpr int Str_Second_Root = 1112;
 constexpr int Str_Text_Outside_Root = 1113;
 constexpr int Str_No_Root = 1114;
+constexpr int Str_Unkeepable_Character = 1080;
 
 // Every document the program parses is built from one allocator, so that a parse can be given
 // a budget: a file of millions of empty rows then fails as "too large" instead of taking
@@ -129,7 +132,9 @@ Load_Status Parse_Utf8(const QByteArray& utf8, const QString& source_name, pugi:
                          QString::fromUtf8(result.description()));
         return Load_Status::Failed;
     }
-    const QString fault = Document_Level_Fault(doc, utf8, texts);
+    QString fault = Check_Well_Formed(utf8, texts);
+    if (fault.isEmpty())
+        fault = Document_Level_Fault(doc, utf8, texts);
     if (!fault.isEmpty()) {
         error = QStringLiteral("%1: %2").arg(source_name, fault);
         return Load_Status::Failed;
@@ -238,7 +243,10 @@ pugi::xml_node Child(pugi::xml_node parent, const char* name) {
 }
 
 QString To_QString(const char* utf8) {
-    return QString::fromUtf8(utf8);
+    // QString::fromUtf8 would take a leading U+FEFF for a byte-order mark and drop it; in a
+    // value it is a character like any other.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8));
 }
 
 std::string To_Utf8(const QString& text) {
@@ -250,7 +258,7 @@ QString Element_Text(pugi::xml_node element) {
     for (const pugi::xml_node piece : element.children())
         if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata)
             text += piece.value();
-    return QString::fromStdString(text);
+    return To_QString(text.c_str());
 }
 
 QString Child_Text(pugi::xml_node parent, const char* name, const QString& fallback) {
@@ -290,23 +298,122 @@ pugi::xml_node New_Document(pugi::xml_document& doc, const char* root_name) {
     return root;
 }
 
+namespace {
+
+// A NUL would silently end the value, and a lone surrogate half would turn into another
+// character: both become U+FFFF, which the save then refuses like every other character an XML
+// file cannot keep.
+std::string Value_Utf8(const QString& text) {
+    QString value = text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        const bool paired =
+            c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate();
+        if (paired)
+            ++i;
+        else if (c.isNull() || c.isSurrogate())
+            value[i] = QChar(0xFFFF);
+    }
+    return To_Utf8(value);
+}
+
+// What an XML file cannot hold: a control character other than tab, line feed and carriage
+// return, U+FFFE and U+FFFF.
+bool Unkeepable(const char* utf8) {
+    for (const auto* at = reinterpret_cast<const unsigned char*>(utf8); *at; ++at) {
+        if (*at < 0x20 && *at != '\t' && *at != '\n' && *at != '\r')
+            return true;
+        if (at[0] == 0xEF && at[1] == 0xBF && (at[2] == 0xBE || at[2] == 0xBF))
+            return true;
+    }
+    return false;
+}
+
+QString Node_Path(pugi::xml_node node) {
+    QString path;
+    for (; node && node.type() == pugi::node_element; node = node.parent()) {
+        QString step = To_QString(node.name());
+        if (std::strcmp(node.name(), "row") == 0) {
+            int position = 1;
+            for (pugi::xml_node before = node.previous_sibling("row"); before;
+                 before = before.previous_sibling("row"))
+                ++position;
+            step += QStringLiteral("[%1]").arg(position);
+        }
+        path.prepend(u'/' + step);
+    }
+    return path;
+}
+
+// The first value of the document that an XML file cannot keep, as a path such as
+// "/HART/HART_Variables/row[3]/@Mnemonic"; empty when there is none.
+QString First_Unkeepable_Value(const pugi::xml_node& top) {
+    for (pugi::xml_node node = top.first_child(); node;) {
+        if (node.type() == pugi::node_element) {
+            for (const pugi::xml_attribute attribute : node.attributes())
+                if (Unkeepable(attribute.value()))
+                    return Node_Path(node) + QStringLiteral("/@") + To_QString(attribute.name());
+        } else if ((node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) &&
+                   Unkeepable(node.value())) {
+            return Node_Path(node.parent());
+        }
+        // Depth first, without recursion: a document is as deep as the writer made it.
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling() && node != top)
+            node = node.parent();
+        if (!node || node == top)
+            break;
+        node = node.next_sibling();
+    }
+    return {};
+}
+
+} // namespace
+
 void Add_Text_Child(pugi::xml_node parent, const char* name, const QString& text) {
-    parent.append_child(name).text().set(To_Utf8(text).c_str());
+    parent.append_child(name).text().set(Value_Utf8(text).c_str());
 }
 
 void Set_Attr(pugi::xml_node row, const char* name, const QString& text) {
-    row.append_attribute(name).set_value(To_Utf8(text).c_str());
+    row.append_attribute(name).set_value(Value_Utf8(text).c_str());
+}
+
+bool Has_Control_Character(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool paired =
+            QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (paired) {
+            ++i;
+            continue;
+        }
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFE || c == 0xFFFF ||
+            QChar::isSurrogate(c))
+            return true;
+    }
+    return false;
 }
 
 QByteArray Serialise_Xml(const pugi::xml_document& doc) {
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
     const std::string text = out.str();
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    // The parser reads a carriage return in element text as a line feed; written as a
+    // reference it stays what it was. The writers put carriage returns nowhere but in values
+    // (attribute values have them escaped already).
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()))
+        .replace('\r', QByteArrayLiteral("&#13;"));
 }
 
 QString Save_Xml_File(const pugi::xml_document& doc, const QString& path,
                       const lang::String_Table& texts) {
+    // Nothing is written that the program's own reader would then refuse.
+    if (const QString where = First_Unkeepable_Value(doc); !where.isEmpty())
+        return texts.Text(Str_Cannot_Write)
+            .arg(QDir::toNativeSeparators(path), texts.Text(Str_Unkeepable_Character).arg(where));
     return Save_File_Atomically(path, Serialise_Xml(doc), texts);
 }
 

@@ -87,9 +87,17 @@ void Add_Text_Child(pugi::xml_node parent, const char* name, const QString& text
 /// Sets a row attribute.
 void Set_Attr(pugi::xml_node row, const char* name, const QString& text);
 
-/// Serialises without declaration, UTF-8.
+/// @brief True when @p text holds a control character (C0, DEL or C1), U+FFFE, U+FFFF or half
+/// of a surrogate pair: nothing a name that ends up in a file (a project or language name) may
+/// hold.
+bool Has_Control_Character(const QString& text);
+
+/// Serialises without declaration, UTF-8; a carriage return in element text as "&#13;".
 QByteArray Serialise_Xml(const pugi::xml_document& doc);
-/// Serialises and saves atomically. Empty text on success, else the message to show.
+/// @brief Serialises and saves atomically. Empty text on success, else the message to show.
+/// A value that the file cannot keep (a control character other than tab, line feed and
+/// carriage return, U+FFFE, U+FFFF) is refused, naming where it stands, and nothing is
+/// written: every file saved here loads again with the same values.
 QString Save_Xml_File(const pugi::xml_document& doc, const QString& path,
                       const lang::String_Table& texts);
 

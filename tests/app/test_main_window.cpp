@@ -4,6 +4,8 @@
 #include "app/open_project_dialog.h"
 #include "app/projects.h"
 #include "app/settings.h"
+#include "image/boot_dialog.h"
+#include "image/image_files.h"
 #include "image/program_launcher.h"
 #include "image/stand_in_updater.h"
 #include "support/modal.h"
@@ -139,6 +141,25 @@ private Q_SLOTS:
         QCOMPARE(state.Project_Folder, state.Projects_Folder + "/Plant B");
     }
 
+    void folder_named_with_a_control_character_is_not_opened() {
+        QTemporaryDir dir;
+        app::Session_State state;
+        app::Start_Session(state, dir.path());
+        const QString name = QStringLiteral("Plant\x1b");
+        QVERIFY(QDir().mkpath(state.Projects_Folder + "/" + name + "/bin"));
+        Scripted_Prompt prompt;
+        app::TFQuillonFirmWare window(state, prompt);
+        When_Modal_Shows([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+        window.Btn_Open->click();
+        QCOMPARE(prompt.errors, QStringList("Error! Name project is not valid"));
+        QVERIFY(!state.Project_Active());
+        // So the settings file written at close loads again.
+        window.show();
+        window.close();
+        app::Session_State again;
+        QCOMPARE(app::Start_Session(again, dir.path()), QString());
+    }
+
     void long_project_name_keeps_the_window_size() {
         QTemporaryDir dir;
         app::Session_State state;
@@ -249,6 +270,43 @@ private Q_SLOTS:
                  qPrintable(prompt.warnings.first()));
         QVERIFY(!QFileInfo::exists(state.Project_Folder + "/bin/bank1.bin"));
         QTRY_COMPARE_WITH_TIMEOUT(image::Program_Launcher::Programs_Left_Running(), 0, 15000);
+    }
+
+    void update_step_and_image_lock() {
+        QTemporaryDir dir;
+        app::Session_State state;
+        app::Start_Session(state, dir.path());
+        QCOMPARE(app::Create_Project(state, "Plant"), 0);
+        Scripted_Prompt prompt;
+        app::TFQuillonFirmWare window(state, prompt);
+
+        // Another compile or update holds the image: the step says so at once, without
+        // waiting for it with the window frozen, and opens nothing.
+        {
+            QString error;
+            const auto other =
+                image::Image_Lock::Take(state.Project_Folder, 0, state.String_Table, error);
+            QVERIFY(other);
+            window.Btn_CreateBin->click();
+            QCOMPARE(prompt.errors.size(), 1);
+            QVERIFY2(prompt.errors.first().contains("in use by another compile or update"),
+                     qPrintable(prompt.errors.first()));
+            QVERIFY(!QFileInfo::exists(state.Project_Folder + "/bin/bank1.bin"));
+        }
+
+        // While the update dialog is open, the pair it sends stays locked.
+        bool locked_while_open = false;
+        QTimer::singleShot(0, &window, [&] {
+            QString error;
+            locked_while_open =
+                !image::Image_Lock::Take(state.Project_Folder, 0, state.String_Table, error);
+            window.Boot_Dialog()->Btn_Cancel->click();
+        });
+        window.Btn_CreateBin->click();
+        QVERIFY(locked_while_open);
+        QCOMPARE(prompt.errors.size(), 1);
+        QString error;
+        QVERIFY(image::Image_Lock::Take(state.Project_Folder, 0, state.String_Table, error));
     }
 };
 

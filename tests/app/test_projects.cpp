@@ -33,6 +33,13 @@ private Q_SLOTS:
         QTest::newRow("one blank") << " " << 105;
         QTest::newRow("blanks and a tab") << "  \t " << 105;
         QTest::newRow("blanks around a name") << " Plant B " << 0;
+        // The settings file and the update script could not keep these names.
+        QTest::newRow("escape character") << "Plant\x1b[31m" << 105;
+        QTest::newRow("start of heading") << "Plant\x01" << 105;
+        QTest::newRow("form feed") << "Plant\x0c" << 105;
+        QTest::newRow("next line (C1)") << QString("Plant") + QChar(0x85) << 105;
+        QTest::newRow("U+FFFF") << QString("Plant") + QChar(0xFFFF) << 105;
+        QTest::newRow("accented letters are fine") << "\u00C9cole \u00E0 Z\u00FCrich" << 0;
     }
 
     void create() {

@@ -77,6 +77,31 @@ private Q_SLOTS:
         QVERIFY(script.contains("<Protection>0x201</Protection>"));
     }
 
+    void script_names_the_address_that_answered() {
+        Cli_Fixture fixture;
+        QVERIFY(fixture.Set_Up());
+        const Cli_Result result = fixture.Update({fixture.project, "127.0.0.1\f"});
+        if (result.exit_code == 1 && result.err.contains("Check the Ip Address"))
+            QSKIP("this system allows no ICMP socket to the test user");
+        QVERIFY2(result.exit_code == 0, result.err.constData());
+        QVERIFY(fixture.Script().contains("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"));
+    }
+
+    void folder_the_script_cannot_name_is_refused() {
+        Cli_Fixture fixture;
+        QVERIFY(fixture.Set_Up());
+        const QString project = fixture.dir.filePath("Plant\x01");
+        QVERIFY(QDir().mkpath(project));
+        const Cli_Result result = fixture.Update({project, "127.0.0.1"});
+        if (result.exit_code == 1 && result.err.contains("Check the Ip Address"))
+            QSKIP("this system allows no ICMP socket to the test user");
+        QCOMPARE(result.exit_code, 1);
+        QVERIFY2(result.err.contains("holds a character that the file cannot keep"),
+                 result.err.constData());
+        QVERIFY(!QFileInfo::exists(fixture.In_Program("Ethernet_Update.xml")));
+        QVERIFY(!fixture.Updater_Ran());
+    }
+
     void failures_exit_1_with_the_reason_data() {
         QTest::addColumn<QString>("ip");
         QTest::addColumn<QString>("remove");

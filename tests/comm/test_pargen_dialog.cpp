@@ -330,6 +330,23 @@ private Q_SLOTS:
         QVERIFY(saved.contains("<BACnet_Ser_Baudrate>3</BACnet_Ser_Baudrate>"));
     }
 
+    void ok_never_writes_through_a_link() {
+        Fixture f;
+        // ParGen.xml is a link to another program's file: OK must not replace that file.
+        const QString other = f.dir.filePath("other_program.xml");
+        QVERIFY(Write_Test_File(other, "<Other><Keep>1</Keep></Other>"));
+        QVERIFY(QFile::link(other, f.state.ParGen_File));
+        QVERIFY(f.Show());
+        QTest::mouseClick(f.dialog->Btn_OK, Qt::LeftButton);
+        QCOMPARE(f.prompt.errors.size(), 1);
+        QVERIFY2(f.prompt.errors[0].contains(QDir::toNativeSeparators(f.state.ParGen_File)) &&
+                     f.prompt.errors[0].contains("symbolic link"),
+                 qPrintable(f.prompt.errors[0]));
+        QVERIFY(f.dialog->isVisible());
+        QCOMPARE(Read_Test_File(other), QByteArray("<Other><Keep>1</Keep></Other>"));
+        QVERIFY(QFileInfo(f.state.ParGen_File).isSymLink());
+    }
+
     void wheel_scrolls_the_panel_group_only() {
         Fixture f;
         f.dialog->resize(f.dialog->width(), 300);

@@ -207,6 +207,23 @@ private Q_SLOTS:
         QCOMPARE(Read_Test_File(path), first);
     }
 
+    void pasted_escape_is_refused_and_the_file_still_loads() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ParGen.xml");
+        ParGen_Record record;
+        record.Web_Pages_Password = "secret";
+        QCOMPARE(comm::Save_ParGen(record, path, Built_In_Texts()), QString());
+        record.Web_Pages_Password = "new\x1bsecret";
+        const QString refused = comm::Save_ParGen(record, path, Built_In_Texts());
+        QVERIFY2(refused.contains("/Par_Gen/Web_Pages_Password holds a character"),
+                 qPrintable(refused));
+        ParGen_Record loaded;
+        QString error;
+        QCOMPARE(comm::Load_ParGen(path, loaded, error, Built_In_Texts()),
+                 project::Load_Status::Loaded);
+        QCOMPARE(loaded.Web_Pages_Password, QStringLiteral("secret"));
+    }
+
     void malformed_file_fails_and_stays_untouched() {
         QTemporaryDir dir;
         const QString path = dir.filePath("ParGen.xml");

@@ -3,6 +3,7 @@
 
 #include "hart/hart_variables.h"
 #include "hostile_files.h"
+#include "image/update_device.h"
 #include "save_tables.h"
 #include "support/built_in_texts.h"
 
@@ -19,6 +20,8 @@ class Test_Interrupted_Save : public QObject {
 private Q_SLOTS:
     void Killed_While_Saving_Leaves_A_Whole_File();
     void Read_Only_Folder_Keeps_The_Previous_File();
+    void Read_Only_Image_Folders_Are_Refused_data();
+    void Read_Only_Image_Folders_Are_Refused();
 };
 
 void Test_Interrupted_Save::Killed_While_Saving_Leaves_A_Whole_File() {
@@ -71,6 +74,42 @@ void Test_Interrupted_Save::Read_Only_Folder_Keeps_The_Previous_File() {
     QCOMPARE(Read_Test_File(path), whole_a);
     QCOMPARE(QDir(folder).entryList(QDir::Files),
              QStringList{QStringLiteral("HART_Variables.xml")});
+}
+
+void Test_Interrupted_Save::Read_Only_Image_Folders_Are_Refused_data() {
+    QTest::addColumn<QString>("read_only"); // under the project folder
+    QTest::addColumn<QString>("message");
+    // Replacing a read-only "bin" would leave the old one behind where no compile can remove it.
+    QTest::newRow("bin") << "bin"
+                         << "the folder is read-only";
+    // The lock file cannot be made: that is no other compile at work.
+    QTest::newRow("project folder") << "."
+                                    << "cannot be created: no permission";
+}
+
+void Test_Interrupted_Save::Read_Only_Image_Folders_Are_Refused() {
+    QFETCH(QString, read_only);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    SKIP_UNLESS_PERMISSIONS_ENFORCED(dir.path());
+    const QString project = dir.filePath(QStringLiteral("Project"));
+    QVERIFY(Write_Test_File(QDir(project).filePath(QStringLiteral("bin/bank1.bin")), "old 1"));
+    QVERIFY(Write_Test_File(QDir(project).filePath(QStringLiteral("bin/bank2.bin")), "old 2"));
+    const QString folder = QDir(project).filePath(read_only);
+    const auto read_only_permissions =
+        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(folder, read_only_permissions));
+
+    const QString error = image::Compile_Banks(project, Built_In_Texts());
+    QFile::setPermissions(folder, read_only_permissions | QFileDevice::WriteOwner);
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(Read_Test_File(QDir(project).filePath(QStringLiteral("bin/bank1.bin"))),
+             QByteArray("old 1"));
+    // Nothing is left that only hand cleaning ends: once writable, the next compile works.
+    QCOMPARE(QDir(project).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("bin")});
+    QCOMPARE(image::Compile_Banks(project, Built_In_Texts()), QString());
+    QCOMPARE(QFileInfo(QDir(project).filePath(QStringLiteral("bin/bank1.bin"))).size(), 2048);
 }
 
 QTEST_GUILESS_MAIN(Test_Interrupted_Save)

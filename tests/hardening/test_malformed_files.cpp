@@ -90,6 +90,8 @@ private Q_SLOTS:
     void Read_Only_Project();
     void Hostile_Settings_File_data();
     void Hostile_Settings_File();
+    void Ill_Formed_File_Is_Refused_data();
+    void Ill_Formed_File_Is_Refused();
 
 private:
     /// Runs the dialogs' load paths on the project in @p folder.
@@ -245,6 +247,53 @@ void Test_Malformed_Files::Hostile_Settings_File() {
     if (!warning.isEmpty())
         QVERIFY2(warning.contains(QStringLiteral("Quillon.xml")), qPrintable(warning));
     QCOMPARE(Read_Test_File(app::Settings_File(state)), bytes);
+}
+
+void Test_Malformed_Files::Ill_Formed_File_Is_Refused_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("position"); // where the fault stands
+    for (const QString& file : Project_File_Names) {
+        const QByteArray demo = Demo_File(file);
+        const QByteArray root = "<" + Root_Of(file) + ">";
+        QVERIFY(demo.startsWith(root + "\n"));
+        const QByteArray body = demo.mid(root.size());
+        const auto add = [&](const char* name, const QByteArray& bytes, const char* position) {
+            QTest::addRow("%s %s", qPrintable(file), name) << file << bytes << QByteArray(position);
+        };
+        // The first value wins in the parser, so the file would read as a sound one.
+        if (file == QLatin1String("ParGen.xml"))
+            add("attribute twice", "<Par_Gen Position=\"0\" Position=\"1400\">" + body,
+                "line 1, column 23");
+        else
+            add("attribute twice",
+                QByteArray(demo).replace(" Position=\"0\"", " Position=\"0\" Position=\"1400\""),
+                "line 3, column ");
+        add("< in an attribute value", "<" + Root_Of(file) + " note=\"a<b\">" + body,
+            "line 1, column ");
+        add("-- in a comment", root + "<!-- a -- b -->" + body, "line 1, column ");
+        add("]]> in text", root + "a]]>" + body, "line 1, column ");
+        add("XML declaration after the start", demo + "<?xml version=\"1.0\"?>\n", "line ");
+        add("DOCTYPE after the root", demo + "<!DOCTYPE " + Root_Of(file) + ">\n", "line ");
+    }
+}
+
+void Test_Malformed_Files::Ill_Formed_File_Is_Refused() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, position);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Project"));
+    QVERIFY(Copy_Demo_Plant(folder));
+    QVERIFY(Write_Test_File(QDir(folder).filePath(file), bytes));
+    const QByteArray where = file.toUtf8() + ": " + position;
+    const Cli_Result check = Run_Cli({QStringLiteral("check"), folder});
+    QCOMPARE(check.exit_code, 1);
+    QVERIFY2(check.out.contains(where), check.out.constData());
+    const Cli_Result compile = Run_Cli({QStringLiteral("compile"), folder});
+    QCOMPARE(compile.exit_code, 1);
+    QVERIFY2(compile.err.contains(where), compile.err.constData());
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("bin/bank1.bin"))));
 }
 
 QTEST_MAIN(Test_Malformed_Files)

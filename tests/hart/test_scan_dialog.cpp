@@ -91,6 +91,7 @@ void Test_Scan_Dialog::cleanup() {
 bool Test_Scan_Dialog::Scan_With(const Converter_Sim& sim, int tick_ms) {
     dialog_->Options.port = sim.Port();
     dialog_->Options.tick_ms = tick_ms;
+    dialog_->Options.timing = {100 * tick_ms, 100 * tick_ms};
     dialog_->FormShow();
     dialog_->show();
     const QStringList octets{"127", "0", "0", "1"};
@@ -183,6 +184,7 @@ void Test_Scan_Dialog::Closing_Mid_Scan_Stops_It() {
     QVERIFY(sim.Start({"--polls", "1000"}));
     dialog_->Options.port = sim.Port();
     dialog_->Options.tick_ms = 1;
+    dialog_->Options.timing = {100, 100};
     dialog_->FormShow();
     dialog_->show();
     dialog_->E_Discovery_IP[0]->setText(QStringLiteral("127"));
@@ -350,6 +352,7 @@ void Test_Scan_Dialog::Scan_Button_Reads_Address_Then_Imports() {
     TFHART_Scan* scan = hand_over.dialog->Scan_Dialog;
     scan->Options.port = sim.Port();
     scan->Options.tick_ms = 2;
+    scan->Options.timing = {200, 200};
     hand_over.prompt.answers = {true};
     bool clicked_ok = false;
     // Drive the modal scan dialog as a user would: Start Scan, wait for the list, OK.

@@ -11,32 +11,40 @@ namespace {
 /// An engine whose requests, status texts and end are recorded.
 struct Engine_Probe {
     lang::String_Table texts;
-    Scan_Engine engine{texts};
+    Scan_Engine engine;
     QList<QByteArray> sent;
     QStringList statuses;
     QList<bool> finished;
 
-    Engine_Probe() {
+    /// The engine's clock: one tick of the probe is Scan_Tick_Ms on it.
+    qint64 now_ms = 0;
+
+    explicit Engine_Probe(const hart::Scan_Timing& timing = {}) : engine(texts, timing) {
+        engine.Clock = [this] { return now_ms; };
         engine.Send = [this](const QByteArray& request) { sent << request; };
         engine.Show_Status = [this](const QString& text) { statuses << text; };
         engine.Finished = [this](bool success) { finished << success; };
     }
 
+    void Tick() {
+        now_ms += hart::Scan_Tick_Ms;
+        engine.Tick();
+    }
     /// Ticks until the engine waits in @p step (or gives up after @p limit ticks).
     bool Tick_Until(Scan_Step step, int limit = 1000) {
         for (int i = 0; i < limit && engine.Step() != step; ++i)
-            engine.Tick();
+            Tick();
         return engine.Step() == step;
     }
     /// Takes @p reply while waiting, then ticks until the engine rests in @p step.
     bool Reply(const QByteArray& reply, Scan_Step step) {
         engine.Datagram(reply);
-        engine.Tick();
+        Tick();
         return Tick_Until(step);
     }
     void Ticks(int count) {
         for (int i = 0; i < count; ++i)
-            engine.Tick();
+            Tick();
     }
     QString Text(int id) const { return texts.Text(id); }
 };
@@ -73,6 +81,9 @@ private Q_SLOTS:
     void Count_Above_Table_Ends_With_Read_Error();
     void Datagrams_Outside_Waits_Are_Dropped();
     void Short_Record_Is_Zero_Filled();
+    void Pause_And_Reply_Timeout_Follow_The_Clock();
+    void Hostile_Converter_Meets_The_Scan_Bound_data();
+    void Hostile_Converter_Meets_The_Scan_Bound();
 };
 
 void Test_Scan_Engine::Requests_And_Headers_data() {
@@ -143,15 +154,15 @@ void Test_Scan_Engine::Running_Search_Polls_After_The_Pause() {
     probe.engine.HART_Discovery(QStringLiteral("64"));
     QVERIFY(probe.Tick_Until(Scan_Step::Wait_Search_Started));
     probe.engine.Datagram("FULL DEVICES SEARCH STARTED");
-    probe.engine.Tick();
+    probe.Tick();
     QCOMPARE(probe.engine.Step(), Scan_Step::Pause);
     // The status query goes out only after the whole pause.
-    probe.Ticks(hart::Scan_Pause_Ticks - 1);
+    probe.Ticks(hart::Scan_Timing{}.Pause_Ms / hart::Scan_Tick_Ms - 1);
     QCOMPARE(probe.engine.Step(), Scan_Step::Pause);
     probe.Ticks(2);
     QCOMPARE(probe.engine.Step(), Scan_Step::Wait_Status);
     probe.engine.Datagram("SEARCH STATUS=01 now 3 devices");
-    probe.engine.Tick();
+    probe.Tick();
     QCOMPARE(probe.engine.Step(), Scan_Step::Pause);
     QCOMPARE(probe.statuses.last(), "Devices Search Started - Devices Found 3 - Waiting...");
     QVERIFY(probe.Tick_Until(Scan_Step::Wait_Status));
@@ -177,7 +188,7 @@ void Test_Scan_Engine::Wrong_Record_Header_Shares_One_Budget() {
     QVERIFY(probe.Reply(Record_Reply(0, 1000), Scan_Step::Wait_Record));
     for (int i = 0; i < 2; ++i) {
         probe.engine.Datagram(Record_Reply(3, 1000));
-        probe.engine.Tick();
+        probe.Tick();
         probe.Tick_Until(Scan_Step::Wait_Record, 2);
     }
     QVERIFY(probe.Tick_Until(Scan_Step::Idle));
@@ -193,11 +204,11 @@ void Test_Scan_Engine::Timeout_In_Status_Retries_The_Query() {
     QVERIFY(probe.Tick_Until(Scan_Step::Wait_Search_Started));
     QVERIFY(probe.Reply("FULL DEVICES SEARCH STARTED", Scan_Step::Wait_Status));
     // No reply: the query is repeated (no new search); a wrong reply starts a new search.
-    probe.Ticks(hart::Scan_Reply_Timeout_Ticks + 2);
+    probe.Ticks(hart::Scan_Timing{}.Reply_Timeout_Ms / hart::Scan_Tick_Ms + 2);
     QCOMPARE(probe.engine.Step(), Scan_Step::Wait_Status);
     QCOMPARE(probe.sent.count("F_TEST"), 2);
     probe.engine.Datagram("GARBAGE");
-    probe.engine.Tick();
+    probe.Tick();
     QCOMPARE(probe.engine.Step(), Scan_Step::Send_Search);
 }
 
@@ -228,7 +239,7 @@ void Test_Scan_Engine::Datagrams_Outside_Waits_Are_Dropped() {
     probe.engine.HART_Discovery(QStringLiteral("64"));
     QVERIFY(probe.Tick_Until(Scan_Step::Wait_Search_Started));
     probe.engine.Datagram("FULL DEVICES SEARCH STARTED");
-    probe.engine.Tick();
+    probe.Tick();
     QCOMPARE(probe.engine.Step(), Scan_Step::Pause);
     // A stray status in the pause would end the search at once if it were taken.
     QVERIFY(probe.Reply("SEARCH STATUS=00 now 0 devices", Scan_Step::Wait_Status));
@@ -247,6 +258,70 @@ void Test_Scan_Engine::Short_Record_Is_Zero_Filled() {
     QCOMPARE(record[999], quint8(0));
     // Bytes beyond the record are ignored.
     QCOMPARE(probe.engine.Devices()[0][999], quint8('X'));
+}
+
+void Test_Scan_Engine::Pause_And_Reply_Timeout_Follow_The_Clock() {
+    Engine_Probe probe;
+    probe.engine.HART_Discovery(QStringLiteral("64"));
+    QVERIFY(probe.Tick_Until(Scan_Step::Wait_Search_Started));
+    QVERIFY(probe.Reply("FULL DEVICES SEARCH STARTED", Scan_Step::Pause));
+    // However many ticks come (a loaded machine delivers them late, a fast one early), the
+    // pause lasts its time on the clock ...
+    for (int i = 0; i < 500; ++i)
+        probe.engine.Tick();
+    QCOMPARE(probe.engine.Step(), Scan_Step::Pause);
+    probe.now_ms += hart::Scan_Timing{}.Pause_Ms;
+    probe.engine.Tick();
+    probe.engine.Tick();
+    QCOMPARE(probe.engine.Step(), Scan_Step::Wait_Status);
+    // ... and so does the wait for a reply.
+    for (int i = 0; i < 500; ++i)
+        probe.engine.Tick();
+    QCOMPARE(probe.engine.Step(), Scan_Step::Wait_Status);
+    QCOMPARE(probe.sent.count("F_TEST"), 1);
+    probe.now_ms += hart::Scan_Timing{}.Reply_Timeout_Ms + 1;
+    probe.engine.Tick();
+    probe.engine.Tick();
+    QCOMPARE(probe.sent.count("F_TEST"), 2);
+}
+
+void Test_Scan_Engine::Hostile_Converter_Meets_The_Scan_Bound_data() {
+    QTest::addColumn<QByteArray>("status_reply");
+    QTest::addColumn<QList<int>>("error_ids"); // the phase's failure text, one of these
+    // A search that never finishes polls for ever without the bound.
+    QTest::newRow("endless search")
+        << QByteArray("SEARCH STATUS=01 now 3 devices") << QList<int>{1637};
+    // Every confirmed search restores the retry budget that the garbage uses up.
+    QTest::newRow("garbage after every confirmed search")
+        << QByteArray("#?!GARBAGE") << QList<int>{1626, 1637};
+}
+
+void Test_Scan_Engine::Hostile_Converter_Meets_The_Scan_Bound() {
+    QFETCH(QByteArray, status_reply);
+    QFETCH(QList<int>, error_ids);
+    hart::Scan_Timing timing;
+    timing.Bound_Ms = 60000;
+    Engine_Probe probe(timing);
+    probe.engine.HART_Discovery(QStringLiteral("64"));
+    // The converter answers every request at once; a tick is 10 ms on the clock.
+    qsizetype answered = 0;
+    for (int tick = 0; tick < 30000 && probe.finished.isEmpty(); ++tick) {
+        if (probe.sent.size() > answered) {
+            answered = probe.sent.size();
+            probe.engine.Datagram(probe.sent.last().startsWith("F_FULL_")
+                                      ? QByteArray("FULL DEVICES SEARCH STARTED")
+                                      : status_reply);
+        }
+        probe.Tick();
+    }
+    QCOMPARE(probe.finished, QList<bool>{false});
+    QVERIFY(probe.now_ms <= timing.Bound_Ms + 100);
+    const QStringList last_two = probe.statuses.mid(probe.statuses.size() - 2);
+    QCOMPARE(last_two.last(), probe.Text(1641));
+    bool phase_text = false;
+    for (int id : error_ids)
+        phase_text = phase_text || last_two.first() == probe.Text(id);
+    QVERIFY2(phase_text, qPrintable(last_two.first()));
 }
 
 QTEST_GUILESS_MAIN(Test_Scan_Engine)

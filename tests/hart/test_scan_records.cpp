@@ -52,15 +52,17 @@ private Q_SLOTS:
 };
 
 void Test_Scan_Records::Decodes_Address_Name_And_Listed_Slots() {
-    const Device_Record record = Make_Record(
-        QByteArray("TT-101\0\tX", 9), {{0, 64, 32}, {1, 64, 32}, {246, 64, 32}, {247, 65, 7}});
+    const Device_Record record =
+        Make_Record(QByteArray("TT-101\0\tX\x85Y\x9F\x7F\xA0", 14),
+                    {{0, 64, 32}, {1, 64, 32}, {246, 64, 32}, {247, 65, 7}});
     const QList<Scan_Variable> variables = hart::Decode_Scan_Records({record}, 1);
     QCOMPARE(variables.size(), 2);
     const Scan_Variable& first = variables[0];
     QCOMPARE(first.Device_Address, "0x261A0012AB");
     QCOMPARE(first.Preamble_Count, "5");
-    // Whole 32 characters; control characters and padding zeros show as blanks.
-    QCOMPARE(first.Device_Name, QString("TT-101  X").leftJustified(32, u' '));
+    // Whole 32 characters; control characters (C0, DEL and C1 such as NEL) and padding zeros
+    // show as blanks. A no-break space is text.
+    QCOMPARE(first.Device_Name, (QString("TT-101  X Y  ") + QChar(0xA0)).leftJustified(32, u' '));
     QCOMPARE(first.Var_Code, "Primary Variable");
     QCOMPARE(first.Var_Classification, "Temperature");
     QCOMPARE(first.Var_Unit, "°C (degrees Celsius)");

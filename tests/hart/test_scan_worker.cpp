@@ -19,11 +19,14 @@ struct Scan_Outcome {
 };
 
 Scan_Outcome Run_Scan(const Converter_Sim& sim, int tick_ms = 2,
-                      const QString& num_devs = QStringLiteral("64")) {
+                      const QString& num_devs = QStringLiteral("64"),
+                      int bound_ms = hart::Scan_Timing{}.Bound_Ms) {
     lang::String_Table texts;
     hart::Scan_Options options;
     options.port = sim.Port();
     options.tick_ms = tick_ms;
+    // The waits of a tick of 10 ms scaled to the shorter tick.
+    options.timing = {100 * tick_ms, 100 * tick_ms, bound_ms};
     hart::Scan_Thread scan(texts, options);
     Scan_Outcome outcome;
     QEventLoop loop;
@@ -65,7 +68,10 @@ private Q_SLOTS:
     void Lost_Reply_Is_Retried();
     void Count_Zero_Reads_One_Record();
     void Stray_Datagram_In_The_Pause_Is_Ignored();
-    void Datagrams_From_Another_Address_Are_Ignored();
+    void Datagrams_From_Another_Peer_Are_Ignored_data();
+    void Datagrams_From_Another_Peer_Are_Ignored();
+    void Hostile_Converter_Meets_The_Scan_Bound_data();
+    void Hostile_Converter_Meets_The_Scan_Bound();
 };
 
 void Test_Scan_Worker::Full_Scan_Of_The_Plant() {
@@ -150,14 +156,37 @@ void Test_Scan_Worker::Stray_Datagram_In_The_Pause_Is_Ignored() {
     QCOMPARE(outcome.num_devices, 3);
 }
 
-void Test_Scan_Worker::Datagrams_From_Another_Address_Are_Ignored() {
+void Test_Scan_Worker::Datagrams_From_Another_Peer_Are_Ignored_data() {
+    QTest::addColumn<QString>("impostor");
+    QTest::newRow("another address") << "127.0.0.2";
+    QTest::newRow("the converter's address, another port") << "127.0.0.1";
+}
+
+void Test_Scan_Worker::Datagrams_From_Another_Peer_Are_Ignored() {
+    QFETCH(QString, impostor);
     Converter_Sim sim;
-    // A second peer on another loopback address answers every request first, wrongly.
-    QVERIFY(sim.Start({"--impostor", "127.0.0.2", "--reply-delay", "40"}));
+    // A second peer answers every request first, wrongly.
+    QVERIFY(sim.Start({"--impostor", impostor, "--reply-delay", "40"}));
     const Scan_Outcome outcome = Run_Scan(sim);
     QVERIFY(outcome.success);
     QCOMPARE(outcome.num_devices, 3);
     QCOMPARE(sim.Requests().count("F_FULL_64"), 1);
+}
+
+void Test_Scan_Worker::Hostile_Converter_Meets_The_Scan_Bound_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("endless search") << "--endless-search";
+    QTest::newRow("garbage after every confirmed search") << "--garbage-status";
+}
+
+void Test_Scan_Worker::Hostile_Converter_Meets_The_Scan_Bound() {
+    QFETCH(QString, fault);
+    Converter_Sim sim;
+    QVERIFY(sim.Start({fault}));
+    const Scan_Outcome outcome = Run_Scan(sim, 2, QStringLiteral("64"), 1500);
+    QVERIFY(outcome.ended && !outcome.success);
+    QCOMPARE(outcome.statuses.last(), "Search Finish with Errors");
+    QVERIFY(sim.Requests().count("F_TEST") > 1);
 }
 
 QTEST_GUILESS_MAIN(Test_Scan_Worker)

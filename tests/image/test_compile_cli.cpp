@@ -51,6 +51,18 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(dir.filePath("bin/bank2.bin")).size(), 67620);
     }
 
+    void folder_name_with_percent_prints_as_it_stands() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("p%2q"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/bin")));
+        const Cli_Result result = Run_Cli({"compile", folder});
+        QCOMPARE(result.exit_code, 0);
+        const QString bin = QDir::toNativeSeparators(folder + QStringLiteral("/bin/"));
+        QCOMPARE(QString::fromUtf8(result.out), bin + QStringLiteral("bank1.bin: 2048 bytes\n") +
+                                                    bin +
+                                                    QStringLiteral("bank2.bin: 67620 bytes\n"));
+    }
+
     void wrong_usage() {
         QCOMPARE(Run_Cli({"compile"}).exit_code, 2);
         QCOMPARE(Run_Cli({"compile", "a", "b"}).exit_code, 2);

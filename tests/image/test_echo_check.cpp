@@ -119,6 +119,19 @@ private Q_SLOTS:
         QCOMPARE(check.Tries(), 2);
         QVERIFY2(took < 1000, qPrintable(QString::number(took)));
     }
+
+    void system_echo_without_permission_says_so() {
+        // Runs again as a plain user (test_echo_check_as_user), whom this system's ping group
+        // and privileges deny every ICMP socket: the check must say so, not blame the address.
+        const auto sender = image::Make_System_Echo_Sender();
+        Echo_Check check(*sender);
+        bool answered = false;
+        Run(check, "127.0.0.1", answered);
+        if (answered)
+            QSKIP("this user may send ICMP echoes");
+        QVERIFY(check.Not_Permitted());
+        QCOMPARE(check.Ping_Res(), int(image::Ping_None));
+    }
 };
 
 QTEST_GUILESS_MAIN(Test_Echo_Check)

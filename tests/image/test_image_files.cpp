@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -126,7 +127,9 @@ private Q_SLOTS:
         QVERIFY(Write_Test_File(project.filePath("bin/bank2.bin"), "old bank 2"));
         QVERIFY(Write_Test_File(project.filePath("bin/bank2.bin.Xa12bC"), "stray temporary"));
         QVERIFY(QFile::link(project.filePath("outside.bin"), project.filePath("bin/bank1.bin")));
+        // An interrupted compile left its staging folder, and its mark.
         QVERIFY(Write_Test_File(project.filePath(".bin-new/bank1.bin"), "half written"));
+        QVERIFY(Write_Test_File(project.filePath("compile.staging"), ""));
 
         QCOMPARE(image::Write_Image_Files(*state_, dir.path(), Built_In_Texts()), QString());
         QCOMPARE(Read_Pair(dir.path()), new_pair_);
@@ -137,6 +140,76 @@ private Q_SLOTS:
         QCOMPARE(Entries(dir.path()), (QStringList{"bin", "outside.bin"}));
         QCOMPARE(Entries(project.filePath("bin")),
                  (QStringList{"bank1.bin", "bank2.bin", "notes.txt", "sub"}));
+    }
+
+    void users_folders_under_staging_names_are_kept_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow(".bin-old") << ".bin-old";
+        QTest::newRow(".bin-new") << ".bin-new";
+    }
+
+    void users_folders_under_staging_names_are_kept() {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QDir project(dir.path());
+        const Pair old{"old bank 1", "old bank 2"};
+        QVERIFY(Write_Pair(project.filePath("bin"), old));
+        // No compile left this folder (it has no staging mark): it is the user's.
+        QVERIFY(Write_Test_File(project.filePath(name + "/keep.txt"), "the user's"));
+        const QString error = image::Write_Image_Files(*state_, dir.path(), Built_In_Texts());
+        QVERIFY2(error.contains(QDir::toNativeSeparators(project.filePath(name))) &&
+                     error.contains("not left by a compile"),
+                 qPrintable(error));
+        QCOMPARE(Read_Test_File(project.filePath(name + "/keep.txt")), QByteArray("the user's"));
+        QCOMPARE(Read_Pair(dir.path()), old);
+        QCOMPARE(Entries(dir.path()), (QStringList{name, "bin"}));
+    }
+
+    void special_files_in_bin_are_left_out() {
+        QTemporaryDir dir;
+        const QDir project(dir.path());
+        QVERIFY(Write_Test_File(project.filePath("bin/notes.txt"), "notes"));
+        QVERIFY(QDir().mkpath(project.filePath("bin/sub")));
+        for (const char* fifo : {"bin/notes.fifo", "bin/sub/deep.fifo"})
+            QCOMPARE(QProcess::execute("mkfifo", {project.filePath(fifo)}), 0);
+        const auto identity = [](const QString& path) {
+            struct stat status {};
+            return ::stat(QFile::encodeName(path).constData(), &status) == 0
+                       ? qMakePair(quint64(status.st_dev), quint64(status.st_ino))
+                       : qMakePair(quint64(0), quint64(0));
+        };
+        const auto notes = identity(project.filePath("bin/notes.txt"));
+        // A pipe would block a copy for ever: the compile must end, and say what it left out.
+        const Cli_Result result = Run_Cli({"compile", dir.path()});
+        QCOMPARE(result.exit_code, 0);
+        for (const char* fifo : {"bin/notes.fifo", "bin/sub/deep.fifo"})
+            QVERIFY2(result.err.contains(QDir::toNativeSeparators(project.filePath(fifo)).toUtf8() +
+                                         " is not carried over"),
+                     result.err.constData());
+        QCOMPARE(Read_Pair(dir.path()).bank1.size(), 2048);
+        QCOMPARE(Entries(project.filePath("bin")),
+                 (QStringList{"bank1.bin", "bank2.bin", "notes.txt", "sub"}));
+        QCOMPARE(Read_Test_File(project.filePath("bin/notes.txt")), QByteArray("notes"));
+        // A regular file goes along as the same file, however large: nothing is copied.
+        QCOMPARE(identity(project.filePath("bin/notes.txt")), notes);
+        QCOMPARE(Entries(dir.path()), QStringList{"bin"});
+    }
+
+    void lock_held_for_minutes_stays_held() {
+        QTemporaryDir dir;
+        QString error;
+        const auto held = image::Image_Lock::Take(dir.path(), 0, Built_In_Texts(), error);
+        QVERIFY(held);
+        // As if an update had held it for an hour: its holder renews it, so no compile takes
+        // it for a stale one.
+        QFile lock_file(image::Image_Lock_File(dir.path()));
+        QVERIFY(lock_file.open(QIODevice::ReadOnly));
+        QVERIFY(lock_file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                      QFileDevice::FileModificationTime));
+        lock_file.close();
+        QTest::qWait(6000);
+        QVERIFY(!image::Image_Lock::Take(dir.path(), 0, Built_In_Texts(), error));
+        QVERIFY2(error.contains("in use by another compile or update"), qPrintable(error));
     }
 
     void file_in_the_folder_place_is_kept() {
@@ -249,7 +322,8 @@ private Q_SLOTS:
         qInfo("%d of 60 killed compiles had replaced the pair", became_new);
         // The next compile clears whatever the kills left behind.
         Replace_Project(dir.path(), projects[1 - current]);
-        QCOMPARE(Run_Cli({"compile", dir.path()}).exit_code, 0);
+        const Cli_Result last = Run_Cli({"compile", dir.path()});
+        QVERIFY2(last.exit_code == 0, last.err.constData());
         QCOMPARE(Read_Pair(dir.path()), expected[1 - current]);
         Verify_No_Leftovers(dir.path());
     }

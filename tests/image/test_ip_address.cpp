@@ -41,6 +41,35 @@ private Q_SLOTS:
         QCOMPARE(QStringList(boxes.begin(), boxes.end()), parts);
     }
 
+    void normalised_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("address"); // empty: refused
+
+        QTest::newRow("plain") << "192.168.2.205"
+                               << "192.168.2.205";
+        QTest::newRow("form feed") << "127.0.0.1\f"
+                                   << "127.0.0.1";
+        QTest::newRow("vertical tab") << "\v127.0.0.1"
+                                      << "127.0.0.1";
+        QTest::newRow("no-break space") << QString("127.0.0.1") + QChar(0xA0) << "127.0.0.1";
+        QTest::newRow("next line") << QString("127.0") + QChar(0x85) + ".0.1"
+                                   << "127.0.0.1";
+        QTest::newRow("blanks around dots") << "127 . 0 . 0 . 1"
+                                            << "127.0.0.1";
+        QTest::newRow("leading zeros and signs") << "010.+1.-0.001"
+                                                 << "10.1.0.1";
+        QTest::newRow("256") << "192.168.2.256"
+                             << "";
+        QTest::newRow("inner blank") << "12 7.0.0.1"
+                                     << "";
+    }
+
+    void normalised() {
+        QFETCH(QString, text);
+        QFETCH(QString, address);
+        QCOMPARE(image::Normalised_IP_Address(text).value_or(QString()), address);
+    }
+
     void join_keeps_the_texts_as_typed() {
         QCOMPARE(image::Join_IP_Address({"192", " 168", "", "x"}), QStringLiteral("192. 168..x"));
     }

@@ -1,4 +1,6 @@
+#include "cli/cli_runner.h"
 #include "image/update_device.h"
+#include "image_fixtures.h"
 #include "lang/string_table.h"
 #include "scripted_echo.h"
 #include "stand_in_updater.h"
@@ -85,6 +87,30 @@ private Q_SLOTS:
         QCOMPARE(Read_Test_File(fixture.dir.filePath("seen.xml")), script);
     }
 
+    void script_names_the_address_the_echo_checked_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("form feed") << "127.0.0.1\f";
+        QTest::newRow("vertical tab") << "127.0.0.1\v";
+        QTest::newRow("no-break space") << QString("127.0.0.1") + QChar(0xA0);
+        QTest::newRow("next line") << QString("127.0.0.1") + QChar(0x85);
+        QTest::newRow("blanks around dots") << "127 . 0 . 0 . 1";
+        QTest::newRow("leading zeros") << "127.00.0.01";
+    }
+
+    void script_names_the_address_the_echo_checked() {
+        QFETCH(QString, typed);
+        Program_Fixture fixture;
+        Scripted_Echo_Sender sender;
+        Update_Sequence sequence(sender, texts_, Short);
+        image::Update_Script_Values values = fixture.Values();
+        values.IP_Address = typed;
+        QCOMPARE(Run(sequence, fixture, values).outcome, Update_Outcome::Updater_Ended);
+        QCOMPARE(sender.addresses.first(), QStringLiteral("127.0.0.1"));
+        const QByteArray script = Read_Test_File(fixture.dir.filePath("Ethernet_Update.xml"));
+        QVERIFY(script.contains("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"));
+        QCOMPARE(sequence.Values().IP_Address, QStringLiteral("127.0.0.1"));
+    }
+
     void failures_data() {
         QTest::addColumn<int>("echo");       // what every echo gives
         QTest::addColumn<QString>("remove"); // a file removed from the fixture
@@ -102,6 +128,10 @@ private Q_SLOTS:
             << int(Echo_Result::Unusable) << QString() << QByteArray("exit 0")
             << int(Update_Outcome::Address_Unusable) << "Error!!! Check the Ip Address" << false
             << false;
+        QTest::newRow("no permission for echoes")
+            << int(Echo_Result::Not_Permitted) << QString() << QByteArray("exit 0")
+            << int(Update_Outcome::Echo_Not_Permitted)
+            << "Error!!! This computer does not let the program send ICMP echoes" << false << false;
         QTest::newRow("firmware missing")
             << reply << "MASTER/Sim20417.sim" << QByteArray("exit 0")
             << int(Update_Outcome::File_Missing) << "Error!!! File not found: " << false << false;
@@ -161,6 +191,47 @@ private Q_SLOTS:
         QVERIFY(Write_Stand_In_Updater(fixture.dir.path()));
         QCOMPARE(Run(sequence, fixture, fixture.Values()).outcome, Update_Outcome::Updater_Ended);
         QCOMPARE(started.size(), 1);
+    }
+
+    void updater_reads_the_pair_of_its_compile() {
+        Program_Fixture fixture;
+        const QDir project(fixture.Values().Project_Folder);
+        QVERIFY(QFile::remove(project.filePath("bin/bank1.bin")) &&
+                QFile::remove(project.filePath("bin/bank2.bin")));
+        // The updater reads bank 1, then bank 2 a while later, as a slow transfer does.
+        const QByteArray bin = QFile::encodeName(project.filePath("bin"));
+        QVERIFY(Write_Stand_In_Updater(fixture.dir.path(), "cp '" + bin +
+                                                               "/bank1.bin' \"$here/sent1.bin\"\n"
+                                                               "touch \"$here/read1\"\nsleep 3\n"
+                                                               "cp '" +
+                                                               bin +
+                                                               "/bank2.bin' \"$here/sent2.bin\""));
+        image::Banks_Compile compile;
+        QCOMPARE(image::Compile_Banks(project.path(), texts_, &compile), QString());
+        QVERIFY(compile.Lock);
+        const QByteArray bank1 = Read_Test_File(project.filePath("bin/bank1.bin"));
+        const QByteArray bank2 = Read_Test_File(project.filePath("bin/bank2.bin"));
+
+        Scripted_Echo_Sender sender;
+        image::Update_Timing timing = Short;
+        timing.Updater_Bound_Ms = 30000;
+        Update_Sequence sequence(sender, texts_, timing);
+        QSignalSpy finished(&sequence, &Update_Sequence::Finished);
+        sequence.Execute(fixture.Values(), fixture.dir.path(), std::move(compile.Lock));
+        // Between the two reads, the project changes and another process compiles it.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(fixture.dir.filePath("read1")), 15000);
+        QVERIFY(Write_Test_File(project.filePath("BACnet_Slave.xml"),
+                                BACnet_Slave({Object_Row("Analog Input", "changed")}, {})));
+        QProcess other;
+        other.start(qEnvironmentVariable("QUILLON_CLI"), {"compile", project.path()});
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.first()[0].value<Update_Outcome>(), Update_Outcome::Updater_Ended);
+        QCOMPARE(Read_Test_File(fixture.dir.filePath("sent1.bin")), bank1);
+        QCOMPARE(Read_Test_File(fixture.dir.filePath("sent2.bin")), bank2);
+        // The other compile waited for the updater to end, then replaced the pair.
+        QVERIFY(other.waitForFinished(60000));
+        QCOMPARE(other.exitCode(), 0);
+        QVERIFY(Read_Test_File(project.filePath("bin/bank2.bin")) != bank2);
     }
 
     void banks_that_cannot_be_written_are_reported() {

@@ -62,7 +62,7 @@ private Q_SLOTS:
             << 1625 << "Devices Search Started - Devices Found %d - Waiting...";
         QTest::newRow("HART scan label") << 1642 << "Num Devices";
         QTest::newRow("hint without text") << 1208 << " ";
-        QTest::newRow("other model") << 1800 << " ";
+        QTest::newRow("other model") << 2000 << " ";
     }
 
     void default_texts() {

@@ -123,6 +123,129 @@ private Q_SLOTS:
             << QByteArray("<P>a\x01</P>") << QStringList{"column 5", "control character 01"};
         QTest::newRow("nul cutting the file short")
             << QByteArray("<P/>\0<Q/>", 9) << QStringList{"column 5", "control character 00"};
+        // What the parser lets pass although XML forbids it.
+        QTest::newRow("attribute given twice")
+            << QByteArray("<P>\n<row Position=\"0\" Bit='1' Position=\"1400\"/></P>")
+            << QStringList{"line 2, column 27", "attribute Position is given twice"};
+        QTest::newRow("< in an attribute value")
+            << QByteArray("<P><row Mnemonic=\"a<b\"/></P>")
+            << QStringList{"line 1, column 20", "\"<\" is not allowed in an attribute value"};
+        QTest::newRow("-- inside a comment")
+            << QByteArray("<P><!-- a -- b --></P>")
+            << QStringList{"line 1, column 11", "\"--\" is not allowed inside a comment"};
+        QTest::newRow("comment ending in --->")
+            << QByteArray("<P><!-- a ---></P>") << QStringList{"line 1, column 11", "\"--\""};
+        QTest::newRow("]]> in text")
+            << QByteArray("<P><M>a]]>b</M></P>")
+            << QStringList{"line 1, column 8", "\"]]>\" is not allowed in text"};
+        QTest::newRow("XML declaration after the start")
+            << QByteArray("<P/>\n<?xml version=\"1.0\"?>")
+            << QStringList{"line 2, column 1", "\"<?xml\" is allowed only once"};
+        QTest::newRow("XML declaration after a blank")
+            << QByteArray(" <?xml version=\"1.0\"?><P/>") << QStringList{"line 1, column 2"};
+        QTest::newRow("XML declaration inside the root")
+            << QByteArray("<P><?xml version=\"1.0\"?></P>") << QStringList{"column 4"};
+        QTest::newRow("reserved target in other letters")
+            << QByteArray("<P><?XmL x?></P>") << QStringList{"column 4", "<?xml"};
+        QTest::newRow("DOCTYPE after the root")
+            << QByteArray("<P/>\n<!DOCTYPE P>")
+            << QStringList{"line 2, column 1", "\"<!DOCTYPE\" is allowed only once"};
+        QTest::newRow("second DOCTYPE")
+            << QByteArray("<!DOCTYPE P><!DOCTYPE P><P/>") << QStringList{"column 13", "DOCTYPE"};
+    }
+
+    void sound_markup_is_read_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text"); // of <M>
+        QTest::newRow("declaration at the start, DOCTYPE before the root")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!-- c -->\n<!DOCTYPE P [\n<!-- ] > -->\n"
+                          "<!ENTITY e \"]>\">]>\n<P><M>x</M></P>")
+            << "x";
+        QTest::newRow("empty comment, hyphens in text")
+            << QByteArray("<P><!----><M>a--b</M><!-- - --></P>") << "a--b";
+        QTest::newRow("brackets in text and values, CDATA")
+            << QByteArray("<P a=\"]]>\" b='x>y' c=\"&lt;\"><M>]] ><![CDATA[<]]]]>&gt;</M></P>")
+            << "]] ><]]>";
+        QTest::newRow("other processing instructions")
+            << QByteArray("<?xml-stylesheet href=\"a\"?><P><?xmlfoo?><M>v</M></P>") << "v";
+        QTest::newRow("blanks around =, same name in two elements")
+            << QByteArray("<P a = \"1\"><M a=\"1\">w</M></P>") << "w";
+    }
+
+    void sound_markup_is_read() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        pugi::xml_document doc;
+        QString error;
+        QCOMPARE(project::Parse_Xml(bytes, "ParGen.xml", doc, error, Built_In_Texts()),
+                 project::Load_Status::Loaded);
+        QCOMPARE(project::Child_Text(project::Root_Node(doc), "M", {}), text);
+    }
+
+    void values_a_file_cannot_keep_are_not_saved_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("as_attribute");
+        QTest::addColumn<QString>("where");
+        for (const bool attribute : {false, true}) {
+            const QString where = attribute ? "/P/T/row[2]/@Mnemonic" : "/P/Web_Password";
+            const auto add = [&](const char* name, const QString& value) {
+                QTest::addRow("%s %s", attribute ? "attribute" : "element", name)
+                    << value << attribute << where;
+            };
+            add("escape", QStringLiteral("pass\x1bword"));
+            add("form feed", QStringLiteral("a\x0c"));
+            add("nul", QString("a") + QChar(0) + "b");
+            add("U+FFFE", QString("a") + QChar(0xFFFE));
+            add("U+FFFF", QString(QChar(0xFFFF)));
+            add("lone surrogate", QString("a") + QChar(0xD800) + "b");
+        }
+    }
+
+    void values_a_file_cannot_keep_are_not_saved() {
+        QFETCH(QString, value);
+        QFETCH(bool, as_attribute);
+        QFETCH(QString, where);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ParGen.xml");
+        QVERIFY(Write_Test_File(path, "<P/>"));
+        pugi::xml_document doc;
+        pugi::xml_node root = project::New_Document(doc, "P");
+        pugi::xml_node table = root.append_child("T");
+        project::Set_Attr(table.append_child("row"), "Mnemonic", "sound");
+        project::Set_Attr(table.append_child("row"), "Mnemonic",
+                          as_attribute ? value : QStringLiteral("sound"));
+        project::Add_Text_Child(root, "Web_Password", as_attribute ? QStringLiteral("x") : value);
+        const QString error = project::Save_Xml_File(doc, path, Built_In_Texts());
+        QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+        QVERIFY2(error.contains(where + " holds a character that the file cannot keep"),
+                 qPrintable(error));
+        QCOMPARE(Read_Test_File(path), QByteArray("<P/>"));
+    }
+
+    void values_a_file_keeps_come_back_the_same() {
+        // Tab, line feed, carriage return, C1 characters, a leading U+FEFF,
+        // markup characters and characters beyond the first plane all load again as they were.
+        const QStringList values{QStringLiteral("a\tb\nc"), QStringLiteral(" \n "),
+                                 QString("x") + QChar(0x85) + QChar(0x9F) + QChar(0xFFFD),
+                                 QString(QChar(0xFEFF)) + QStringLiteral("starts like a mark"),
+                                 QStringLiteral("<a> & \"b\" 'c' ]]> -- \U0001F525")};
+        QTemporaryDir dir;
+        const QString path = dir.filePath("T.xml");
+        for (const QString& value : values) {
+            pugi::xml_document doc;
+            pugi::xml_node root = project::New_Document(doc, "P");
+            project::Add_Text_Child(root, "M", value + QStringLiteral("\r\n\r"));
+            project::Set_Attr(root.append_child("row"), "A", value + QStringLiteral("\r"));
+            QCOMPARE(project::Save_Xml_File(doc, path, Built_In_Texts()), QString());
+            pugi::xml_document read;
+            QString error;
+            QCOMPARE(project::Load_Xml_File(path, read, error, Built_In_Texts()),
+                     project::Load_Status::Loaded);
+            const pugi::xml_node loaded = project::Root_Node(read);
+            QCOMPARE(project::Child_Text(loaded, "M", {}), value + QStringLiteral("\r\n\r"));
+            QCOMPARE(project::Attr_Text(loaded.child("row"), "A", {}),
+                     value + QStringLiteral("\r"));
+        }
     }
 
     void refused_text() {

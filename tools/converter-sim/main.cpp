@@ -23,6 +23,8 @@ struct Faults {
     int stray_after_ms = -1;     // a stray status datagram this long after the search starts
     int reply_delay_ms = 0;      // every reply waits this long
     QHostAddress impostor;       // another address that answers first, always wrongly
+    bool endless_search = false; // every status poll reports a search still running
+    bool garbage_status = false; // every search is confirmed, every status poll gets garbage
 };
 
 void Print(const QByteArray& line) {
@@ -91,8 +93,13 @@ private:
             polls_ = 0;
             return "FULL DEVICES SEARCH STARTED";
         }
-        if (text == "F_TEST")
+        if (text == "F_TEST") {
+            if (faults_.garbage_status)
+                return "#?!GARBAGE";
+            if (faults_.endless_search)
+                return "SEARCH STATUS=01 now 3 devices found";
             return Status_Reply();
+        }
         if (text.startsWith("F_READ")) {
             bool ok = false;
             const int index = text.mid(6).toInt(&ok);
@@ -170,6 +177,8 @@ int main(int argc, char* argv[]) {
         {"stray-after", "Send a stray status datagram MS after confirming a search.", "ms"},
         {"reply-delay", "Delay every reply by MS.", "ms", "0"},
         {"impostor", "Answer every request first, wrongly, from a second socket on IP.", "ip"},
+        {"endless-search", "Report a running search at every status poll, for ever."},
+        {"garbage-status", "Confirm every search, then answer every status poll with garbage."},
     });
     parser.process(application);
 
@@ -177,6 +186,8 @@ int main(int argc, char* argv[]) {
     Faults faults;
     faults.silent = parser.isSet(QStringLiteral("silent"));
     faults.wrong_header = parser.isSet(QStringLiteral("wrong-header"));
+    faults.endless_search = parser.isSet(QStringLiteral("endless-search"));
+    faults.garbage_status = parser.isSet(QStringLiteral("garbage-status"));
     for (const QString& request : parser.values(QStringLiteral("lose")))
         faults.lose_first.insert(request.toLatin1());
     faults.stray_after_ms = Int_Option(parser, QStringLiteral("stray-after"), -1, ok);
