@@ -82,7 +82,7 @@ QString Load_Settings(Session_State& state) {
         state.Project_Name.clear();
     state.Last_IP_Address =
         project::Child_Text(Child(root, "lastipadd"), "ipaddress",
-                           QString::fromLatin1(project::Default_Update_Address));
+                            QString::fromLatin1(project::Default_Update_Address));
     state.Language_Name =
         project::Child_Text(Child(root, "lastlang"), "language", QStringLiteral("English"));
     const pugi::xml_node flags = Child(root, "lastinternet");

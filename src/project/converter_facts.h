@@ -13,8 +13,10 @@ namespace project {
 inline constexpr int Data_Area_Size = 1440;
 
 // UDP ports of the converter.
-/// The converter's application listens here, for the HART scan among others.
+/// The converter's application listens on these two, the first for the HART scan among others;
+/// no other service of the converter may take them.
 inline constexpr uint16_t Application_Port = 10000;
+inline constexpr uint16_t Application_Port_Sec = 10001;
 /// The converter's boot loader, main and secondary port, as the updater reaches it.
 inline constexpr uint16_t Boot_Port = 2008;
 inline constexpr uint16_t Boot_Port_Sec = 2007;

@@ -3,8 +3,8 @@
 #include "image/boot_dialog.h"
 #include "image/update_wait_dialog.h"
 #include "scripted_echo.h"
-#include "stand_in_updater.h"
 #include "support/scripted_prompt.h"
+#include "support/stand_in_updater.h"
 
 #include <QApplication>
 #include <QCheckBox>
