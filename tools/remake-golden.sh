@@ -17,7 +17,8 @@ for layout in compact full; do
   flag=()
   [[ $layout == full ]] && flag=(--full-layout)
   "$cli" ede "$work/Demo Plant" "$work/ede-$layout.csv" "${flag[@]}" >/dev/null
-  sed -E 's#^TIMESTAMP_OF_LAST_CHANGE;[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{2}/[0-9]{2}/[0-9]{4};#TIMESTAMP_OF_LAST_CHANGE;HH:mm:ss dd/MM/yyyy;#' \
+  sed -E -e 's#^TIMESTAMP_OF_LAST_CHANGE;[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{2}/[0-9]{2}/[0-9]{4};#TIMESTAMP_OF_LAST_CHANGE;HH:mm:ss dd/MM/yyyy;#' \
+    -e 's#^TIMESTAMP_OF_LAST_CHANGE;[0-9]{2}\.[0-9]{2}\.[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2};#TIMESTAMP_OF_LAST_CHANGE;dd.MM.yyyy HH:mm:ss;#' \
     "$work/ede-$layout.csv" >"$golden/ede-$layout.csv"
 done
 echo "remade $golden: $(cd "$golden" && ls | tr '\n' ' ')"

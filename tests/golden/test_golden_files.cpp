@@ -72,8 +72,9 @@ QString Bank1_Field(size_t offset) {
         fields.emplace_back(Object_Count_Offsets[type],
                             QStringLiteral("object count of type %1").arg(type));
     std::sort(fields.begin(), fields.end());
-    const auto after = std::upper_bound(fields.begin(), fields.end(), offset,
-                                        [](size_t o, const auto& field) { return o < field.first; });
+    const auto after =
+        std::upper_bound(fields.begin(), fields.end(), offset,
+                         [](size_t o, const auto& field) { return o < field.first; });
     if (after == fields.begin())
         return QStringLiteral("parameter block");
     const auto& [start, name] = *std::prev(after);
@@ -142,12 +143,16 @@ QString First_Difference(const QString& file, const QByteArray& golden, const QB
     return report;
 }
 
-/// Only the time stamp changes from one export to the next; its form does not.
+/// Only the time stamp changes from one export to the next; its form does not (the compact
+/// layout writes "HH:mm:ss dd/MM/yyyy", the full layout "dd.MM.yyyy HH:mm:ss").
 QByteArray Without_Time_Stamp(const QByteArray& ede) {
-    static const QRegularExpression stamp(
+    static const QRegularExpression compact(
         QStringLiteral("\r\nTIMESTAMP_OF_LAST_CHANGE;\\d\\d:\\d\\d:\\d\\d \\d\\d/\\d\\d/\\d{4};"));
+    static const QRegularExpression full(QStringLiteral(
+        "\r\nTIMESTAMP_OF_LAST_CHANGE;\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d;"));
     return QString::fromLatin1(ede)
-        .replace(stamp, QStringLiteral("\r\nTIMESTAMP_OF_LAST_CHANGE;HH:mm:ss dd/MM/yyyy;"))
+        .replace(compact, QStringLiteral("\r\nTIMESTAMP_OF_LAST_CHANGE;HH:mm:ss dd/MM/yyyy;"))
+        .replace(full, QStringLiteral("\r\nTIMESTAMP_OF_LAST_CHANGE;dd.MM.yyyy HH:mm:ss;"))
         .toLatin1();
 }
 
