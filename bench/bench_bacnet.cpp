@@ -63,7 +63,8 @@ bool Write_Project(const QString& folder) {
                                               "Multi State Output", "Integer Value"};
     const QDir dir(folder);
     return Write(dir.filePath("ParGen.xml"),
-                 QStringLiteral("<Par_Gen><BACnet_DEV_IDE>7</BACnet_DEV_IDE></Par_Gen>")) &&
+                 QStringLiteral("<Par_Gen><BACnet_DEV_IDE>7</BACnet_DEV_IDE>"
+                                "<BACnet_NAME_STA>Bench</BACnet_NAME_STA></Par_Gen>")) &&
            Write(dir.filePath("BACnet_Slave.xml"),
                  QStringLiteral("<BACnet_to_Modbus><BACnet_in_Read>") + Rows(Read_Types, 5, 0) +
                      QStringLiteral("</BACnet_in_Read><BACnet_in_Write>") +
@@ -124,9 +125,12 @@ int main(int argc, char* argv[]) {
         const QList<bacnet::BACnet_Access_Row> write_rows =
             dialog.Model(bacnet::Access_Table::Write).Rows();
         save_ms.push_back(Time_Ms([&] {
-            if (!bacnet::Check_BACnet_Access(read_rows, write_rows, false, state.String_Table)
-                     .isEmpty())
+            const QString failure =
+                bacnet::Check_BACnet_Access(read_rows, write_rows, false, state.String_Table);
+            if (!failure.isEmpty()) {
+                std::fprintf(stderr, "refused: %s\n", qPrintable(failure));
                 ++prompt.errors;
+            }
             if (!bacnet::Save_BACnet_Access(saved, read_rows, write_rows, state.String_Table)
                      .isEmpty())
                 ++prompt.errors;
@@ -139,16 +143,20 @@ int main(int argc, char* argv[]) {
                 ++prompt.errors;
         }));
         export_full_ms.push_back(Time_Ms([&] {
-            if (!bacnet::Write_EDE_File(source, dir.filePath("objects-full.csv"),
-                                        bacnet::EDE_Layout::Full, state.String_Table)
-                     .isEmpty())
+            const QString failure =
+                bacnet::Write_EDE_File(source, dir.filePath("objects-full.csv"),
+                                       bacnet::EDE_Layout::Full, state.String_Table);
+            if (!failure.isEmpty()) {
+                std::fprintf(stderr, "full export: %s\n", qPrintable(failure));
                 ++prompt.errors;
+            }
         }));
     }
     const QList<bacnet::BACnet_Access_Row> loaded =
         dialog.Model(bacnet::Access_Table::Write).Rows();
-    if (prompt.errors > 0 || loaded.size() != Table_Rows ||
-        loaded.last().Mnemonic !=
+    // The grid keeps its empty rows after the loaded ones.
+    if (prompt.errors > 0 || loaded.size() < Table_Rows ||
+        loaded[Table_Rows - 1].Mnemonic !=
             QStringLiteral("Object name %1").arg(2 * Table_Rows - 1, 5, 10, QLatin1Char('0'))) {
         std::fprintf(stderr, "the benchmark project did not load, validate or save\n");
         return 1;
