@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "image/sent_pair.h"
 #include "image/update_device.h"
 #include "lang/string_table.h"
 #include "project/project_paths.h"
@@ -14,6 +15,16 @@
 namespace cli {
 
 namespace {
+
+/// The pair a successful update sent is kept, so the next update can say what it changes; the
+/// update itself has succeeded, so a pair that cannot be kept is only reported.
+void Keep_Pair_Sent(const image::Update_Script_Values& values, const lang::String_Table& texts) {
+    if (values.Update_Option == image::Firmware_Only)
+        return;
+    const QString error = image::Keep_Sent_Pair(values.Project_Folder, texts);
+    if (!error.isEmpty())
+        Print_Err(error + u'\n');
+}
 
 struct Update_Arguments {
     QString project_folder;
@@ -122,6 +133,7 @@ int Run_Update(const QStringList& arguments) {
                              ended ? image::Updater_Ended_Message(texts, exit_code, {}) : message;
                          if (ended && exit_code == 0) {
                              Print_Err(said + u'\n');
+                             Keep_Pair_Sent(values, texts);
                              exit = Exit_Ok;
                          } else {
                              Fail(said);

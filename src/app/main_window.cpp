@@ -6,6 +6,7 @@
 #include "app/options_dialog.h"
 #include "app/projects.h"
 #include "app/settings.h"
+#include "app/step_icons.h"
 #include "app/version_check.h"
 #include "bacnet/bacnet_access_dialog.h"
 #include "bacnet/ede_export.h"
@@ -16,11 +17,13 @@
 #include "hart/hart_variables_dialog.h"
 #include "image/boot_dialog.h"
 #include "lang/language_events.h"
+#include "lang/qt_translation.h"
 #include "project/dialog_header.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -69,6 +72,7 @@ void Change_Language(Session_State& state, const QString& language) {
     // Loading may fall back to English; the chosen name itself stays as it was.
     QString loaded = language;
     lang::Load_Language(state.String_Table, state.Language_Folder, loaded);
+    lang::Install_Qt_Translation(loaded);
     lang::Language_Changes().Notify();
 }
 
@@ -82,6 +86,8 @@ TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt&
                           Qt::MSWindowsFixedSizeDialogHint),
       state_(state), prompt_(prompt) {
     setObjectName(QStringLiteral("FQuillonFirmWare"));
+    // Qt's own buttons and dialogs speak the language of the texts from the start.
+    lang::Install_Qt_Translation(state_.Language_Name);
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(8);
@@ -148,16 +154,16 @@ void TFQuillonFirmWare::Build_Header(QGridLayout* grid) {
     titles->addWidget(L_SW_Desc);
     titles->addWidget(LL_Update);
 
-    Btn_Info = Make_Step_Button(QStringLiteral("Btn_Info"), QStyle::SP_MessageBoxInformation);
-    Btn_Opz = Make_Step_Button(QStringLiteral("Btn_Opz"), QStyle::SP_FileDialogDetailedView);
-    Btn_Close = Make_Step_Button(QStringLiteral("Btn_Close"), QStyle::SP_DialogCloseButton);
-    Btn_Problems = Make_Step_Button(QStringLiteral("Btn_Problems"), QStyle::SP_MessageBoxWarning);
-    Btn_Data_Area =
-        Make_Step_Button(QStringLiteral("Btn_Data_Area"), QStyle::SP_FileDialogContentsView);
+    Btn_Info = Make_Step_Button(QStringLiteral("Btn_Info"), Step_Icon::Information);
+    Btn_Opz = Make_Step_Button(QStringLiteral("Btn_Opz"), Step_Icon::Options);
+    Btn_Close = Make_Step_Button(QStringLiteral("Btn_Close"), Step_Icon::Close);
+    Btn_Problems = Make_Step_Button(QStringLiteral("Btn_Problems"), Step_Icon::Problems);
+    Btn_Data_Area = Make_Step_Button(QStringLiteral("Btn_Data_Area"), Step_Icon::Data_Area);
     auto* icons = new QHBoxLayout;
     icons->addStretch();
     for (QToolButton* button : {Btn_Problems, Btn_Data_Area, Btn_Info, Btn_Opz, Btn_Close}) {
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setStyleSheet(QString()); // a square of its own size, no caption to pad
         button->setIconSize(QSize(22, 22));
         button->setMinimumWidth(0);
         button->setFixedSize(34, 34);
@@ -192,13 +198,15 @@ void TFQuillonFirmWare::Build_Header(QGridLayout* grid) {
     grid->addWidget(active_box, 2, 1, 1, 2);
 }
 
-QToolButton* TFQuillonFirmWare::Make_Step_Button(const QString& name, int icon) {
+QToolButton* TFQuillonFirmWare::Make_Step_Button(const QString& name, Step_Icon icon) {
     auto* button = new QToolButton(this);
     button->setObjectName(name);
-    button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+    button->setIcon(Make_Step_Icon(icon));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setIconSize(QSize(20, 20));
+    button->setIconSize(QSize(22, 22));
     button->setMinimumWidth(190);
+    // Room around the picture and the caption.
+    button->setStyleSheet(QStringLiteral("QToolButton { padding: 5px 10px; }"));
     button->setAutoRaise(false);
     connect(button, &QToolButton::clicked, this, [this, button] { Btn_Click(button); });
     return button;
@@ -212,16 +220,16 @@ void TFQuillonFirmWare::Build_Steps(QGridLayout* grid) {
         L_Step[i]->setFont(font);
         L_Step[i]->hide(); // steps 7 and 8 belong to other converter models
     }
-    Btn_New = Make_Step_Button(QStringLiteral("Btn_New"), QStyle::SP_FileIcon);
-    Btn_Open = Make_Step_Button(QStringLiteral("Btn_Open"), QStyle::SP_DialogOpenButton);
-    Btn_Prm_Gen = Make_Step_Button(QStringLiteral("Btn_Prm_Gen"), QStyle::SP_DriveNetIcon);
+    Btn_New = Make_Step_Button(QStringLiteral("Btn_New"), Step_Icon::New);
+    Btn_Open = Make_Step_Button(QStringLiteral("Btn_Open"), Step_Icon::Open);
+    Btn_Prm_Gen = Make_Step_Button(QStringLiteral("Btn_Prm_Gen"), Step_Icon::Communication);
     Btn_HART_Variables =
-        Make_Step_Button(QStringLiteral("Btn_HART_Variables"), QStyle::SP_FileDialogListView);
+        Make_Step_Button(QStringLiteral("Btn_HART_Variables"), Step_Icon::HART_Variables);
     Btn_BACnet_SetAccess =
-        Make_Step_Button(QStringLiteral("Btn_BACnet_SetAccess"), QStyle::SP_FileDialogInfoView);
+        Make_Step_Button(QStringLiteral("Btn_BACnet_SetAccess"), Step_Icon::BACnet_Access);
     Btn_BACnet_EDE_File =
-        Make_Step_Button(QStringLiteral("Btn_BACnet_EDE_File"), QStyle::SP_DialogSaveButton);
-    Btn_CreateBin = Make_Step_Button(QStringLiteral("Btn_CreateBin"), QStyle::SP_ArrowUp);
+        Make_Step_Button(QStringLiteral("Btn_BACnet_EDE_File"), Step_Icon::EDE_File);
+    Btn_CreateBin = Make_Step_Button(QStringLiteral("Btn_CreateBin"), Step_Icon::Update);
 
     const QList<QList<QToolButton*>> rows = {{Btn_New, Btn_Open},   {Btn_Prm_Gen},
                                              {Btn_HART_Variables},  {Btn_BACnet_SetAccess},
@@ -372,8 +380,11 @@ void TFQuillonFirmWare::BACnet_EDE_File() {
     const QString full = state_.Text(1367);
     const QString full_windows = state_.Text(1998);
     QString filter;
+    // The project's name is proposed as the file's, in the project's folder.
+    const QString proposed =
+        QDir(state_.Project_Folder).filePath(state_.Project_Name + QStringLiteral(".csv"));
     const QString chosen = QFileDialog::getSaveFileName(
-        this, state_.Text(1368), state_.Project_Folder,
+        this, state_.Text(1368), proposed,
         QStringList{compact, full, full_windows}.join(QStringLiteral(";;")), &filter,
         QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())

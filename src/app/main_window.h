@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/session_state.h"
+#include "app/step_icons.h"
 #include "project/user_prompt.h"
 
 #include <QWidget>
@@ -118,7 +119,7 @@ protected:
 private:
     void Build_Header(QGridLayout* grid);
     void Build_Steps(QGridLayout* grid);
-    QToolButton* Make_Step_Button(const QString& name, int icon);
+    QToolButton* Make_Step_Button(const QString& name, Step_Icon icon);
     void Show_Active_Configuration();
     void Show_Update_Link(bool newer);
 

@@ -67,6 +67,7 @@ bool TFOpenConf::eventFilter(QObject* watched, QEvent* event) {
 
 void TFOpenConf::FormShow() {
     SL = Load_Existing_Configuration(state_.Projects_Folder);
+    Sort_Project_Names(SL);
     ListBox1->clear();
     ListBox1->addItems(SL);
     Name_Conf.clear();

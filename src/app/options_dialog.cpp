@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -146,6 +148,8 @@ QWidget* TFSoftOptions::Build_Connection_Page() {
     CB_Update = Named(new QCheckBox(page), QStringLiteral("CB_Update"));
     Btn_Check_Update = Named(new QPushButton(page), QStringLiteral("Btn_Check_Update"));
     Btn_Check_Update->setAutoDefault(false);
+    // Its width is set for its longest text (Set_Lang): the answer beside it never moves it.
+    Btn_Check_Update->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     LL_Check_Update = Named(new QLabel(page), QStringLiteral("LL_Check_Update"));
     LL_Check_Update->setTextFormat(Qt::RichText);
     LL_Check_Update->hide();
@@ -156,6 +160,7 @@ QWidget* TFSoftOptions::Build_Connection_Page() {
     auto* check_row = new QHBoxLayout;
     check_row->addWidget(Btn_Check_Update);
     check_row->addWidget(LL_Check_Update, 1);
+    check_row->addStretch(); // holds the room while the answer is hidden
     layout->addWidget(CB_En_Con);
     layout->addLayout(indented);
     layout->addSpacing(12);
@@ -195,6 +200,12 @@ void TFSoftOptions::Set_Lang() {
     Btn_Next->setText(t.Text(Str_Next));
     CB_En_Con->setText(t.Text(Str_Enable_Internet));
     CB_Update->setText(t.Text(Str_Check_At_Start));
+    int widest = 0;
+    for (const int id : {Str_Checking, Str_Check_Now}) {
+        Btn_Check_Update->setText(t.Text(id));
+        widest = std::max(widest, Btn_Check_Update->sizeHint().width());
+    }
+    Btn_Check_Update->setMinimumWidth(widest);
     Btn_Check_Update->setText(t.Text(Checking() ? Str_Checking : Str_Check_Now));
     Btn_OK->setText(t.Text(Str_OK));
     Btn_Cancel->setText(t.Text(Str_Cancel));

@@ -42,8 +42,9 @@ constexpr int Str_Confirm_Table_End = 1365;
 constexpr int Str_Exit_Without_Saving = 911;
 
 // Widths that show the headers and the usual contents; the Mnemonic takes what is left.
-constexpr std::array<int, BACnet_Access_Model::Column_Count> Column_Widths{50, 170, 80, 80, 75,
-                                                                           65, 50,  80, 220};
+// The Eng. Unit shows its number and name.
+constexpr std::array<int, BACnet_Access_Model::Column_Count> Column_Widths{50, 170, 180, 80, 75,
+                                                                           65, 50,  80,  220};
 constexpr int Preferred_Height = 640;
 // Enough for the header, the row buttons, the tabs, a few rows and OK / Cancel.
 constexpr QSize Minimum_Size(640, 440);
@@ -146,8 +147,6 @@ project::Table_View* TFBACnetSlaveSetAccess::Make_Grid(BACnet_Access_Model* mode
     // Fixed widths and heights: a 2000-row grid must never be measured as a whole.
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 10);
-    for (int column = 0; column < BACnet_Access_Model::Column_Count; ++column)
-        grid->setColumnWidth(column, Column_Widths[static_cast<size_t>(column)]);
     grid->viewport()->installEventFilter(this);
     return grid;
 }
@@ -165,6 +164,8 @@ void TFBACnetSlaveSetAccess::Set_Lang() {
     PC_BACnet->setTabText(1, state_.Text(Str_Write_Page));
     read_model_->Set_Lang(state_.String_Table);
     write_model_->Set_Lang(state_.String_Table);
+    for (const Access_Table table : Tables)
+        project::Fit_Columns_To_Titles(*Grid_View(table), Column_Widths);
 }
 
 bool TFBACnetSlaveSetAccess::FormShow() {

@@ -1,5 +1,6 @@
 #include "bacnet/bacnet_access_model.h"
 
+#include "bacnet/eng_units.h"
 #include "lang/string_table.h"
 #include "project/grid_roles.h"
 
@@ -106,6 +107,8 @@ QVariant BACnet_Access_Model::data(const QModelIndex& index, int role) const {
             return text;
         return {};
     }
+    if (role == Qt::DisplayRole && column == Col_Eng_Unit)
+        return Unit_Display(text); // the number is what is edited and stored
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return text;
     return {};

@@ -351,4 +351,11 @@ int Unit_Number(const QString& text) {
     return static_cast<int>(*value);
 }
 
+QString Unit_Display(const QString& cell) {
+    const int number = Unit_Number(cell);
+    if (number < 0 || number >= Unit_Catalogue_Size)
+        return cell;
+    return QString::number(number) + u' ' + Desc_Unit(number);
+}
+
 } // namespace bacnet

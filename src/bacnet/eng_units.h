@@ -40,4 +40,9 @@ bool Unit_Matches(int number, const QString& filter);
 /// integer, or -1 (which names no unit) for anything else.
 int Unit_Number(const QString& text);
 
+/// @brief What an Eng. Unit cell shows for its text @p cell: a catalogue unit's number
+/// followed by its name ("62 degrees-Celsius"); any other text as it is. The cell, and the
+/// file, keep the number alone.
+QString Unit_Display(const QString& cell);
+
 } // namespace bacnet

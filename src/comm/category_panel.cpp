@@ -40,6 +40,10 @@ QString Category_Panel::Title() const {
     return title_bar_->text();
 }
 
+void Category_Panel::Set_Title(const QString& title) {
+    title_bar_->setText(title);
+}
+
 bool Category_Panel::Collapsed() const {
     return content_->isHidden();
 }

@@ -18,6 +18,7 @@ public:
     QVBoxLayout* Content_Layout() const { return content_layout_; }
     QWidget* Content() const { return content_; }
     QString Title() const;
+    void Set_Title(const QString& title);
 
     bool Collapsed() const;
     void Set_Collapsed(bool collapsed);

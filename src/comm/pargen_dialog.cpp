@@ -20,6 +20,9 @@
 #include <QValidator>
 #include <QWheelEvent>
 
+#include <array>
+#include <utility>
+
 namespace comm {
 
 namespace {
@@ -86,12 +89,12 @@ void TFParGen::FormCreate() {
     auto* group = new QWidget;
     auto* group_layout = new QVBoxLayout(group);
     group_layout->setSpacing(6);
-    // Titles are built once, in the language of the program's start.
-    CP_Ethernet_Connection = new Category_Panel(QStringLiteral("1. ") + state_.Text(919), group);
-    CP_HART_Master = new Category_Panel(QStringLiteral("2. ") + state_.Text(406), group);
-    CP_BACnet_Slave = new Category_Panel(QStringLiteral("3. ") + state_.Text(725), group);
-    CP_Web_Pages = new Category_Panel(QStringLiteral("4. ") + state_.Text(913), group);
-    CP_Ethernet = new Category_Panel(QStringLiteral("5. ") + state_.Text(438), group);
+    // The titles are numbered and follow a language change like every other text (Set_Lang).
+    CP_Ethernet_Connection = new Category_Panel(QString(), group);
+    CP_HART_Master = new Category_Panel(QString(), group);
+    CP_BACnet_Slave = new Category_Panel(QString(), group);
+    CP_Web_Pages = new Category_Panel(QString(), group);
+    CP_Ethernet = new Category_Panel(QString(), group);
     for (Category_Panel* panel :
          {CP_Ethernet_Connection, CP_HART_Master, CP_BACnet_Slave, CP_Web_Pages, CP_Ethernet})
         group_layout->addWidget(panel);
@@ -422,6 +425,14 @@ void TFParGen::Set_Lang() {
     header_.L_SW_Desc->setText(state_.Text(401));
     Btn_OK->setText(state_.Text(402));
     Btn_Cancel->setText(state_.Text(403));
+    const std::array<std::pair<Category_Panel*, int>, 5> panels{{{CP_Ethernet_Connection, 919},
+                                                                 {CP_HART_Master, 406},
+                                                                 {CP_BACnet_Slave, 725},
+                                                                 {CP_Web_Pages, 913},
+                                                                 {CP_Ethernet, 438}}};
+    for (size_t i = 0; i < panels.size(); ++i)
+        panels[i].first->Set_Title(QString::number(i + 1) + QStringLiteral(". ") +
+                                   state_.Text(panels[i].second));
     for (const auto& [widget, id] : captions_)
         Set_Caption(widget, state_.Text(id));
     for (const auto& [widget, id] : hints_)

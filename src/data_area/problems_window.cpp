@@ -3,6 +3,8 @@
 #include "data_area/findings_model.h"
 #include "lang/language_events.h"
 #include "lang/string_table.h"
+#include "project/grid_delegate.h"
+#include "project/table_view.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace data_area {
 
@@ -38,10 +41,8 @@ TFProblems::TFProblems(const lang::String_Table& texts, QWidget* parent)
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->setStretchLastSection(true);
     Grid->setWordWrap(false);
-    // Fixed widths: measuring thousands of rows would stall the window.
-    const int widths[] = {80, 140, 140, 130, 50, 130};
-    for (int column = 0; column < 6; ++column)
-        Grid->setColumnWidth(column, widths[column]);
+    // A cut message shows whole as the cell's hint.
+    Grid->setItemDelegate(new project::Grid_Delegate(Grid));
     connect(Grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { Open_Row(index.row()); });
 
@@ -74,6 +75,9 @@ void TFProblems::Set_Lang() {
     Btn_Refresh->setText(texts_.Text(Str_Refresh));
     Btn_Close->setText(texts_.Text(Str_Close));
     model_->Retranslate();
+    // Fixed widths, never below a title: measuring thousands of rows would stall the window.
+    constexpr std::array<int, 6> widths{80, 140, 140, 130, 50, 130};
+    project::Fit_Columns_To_Titles(*Grid, widths);
     Show_Summary();
 }
 

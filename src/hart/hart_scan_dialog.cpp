@@ -3,6 +3,8 @@
 #include "lang/language_events.h"
 #include "project/converter_facts.h"
 #include "project/dialog_header.h"
+#include "project/grid_delegate.h"
+#include "project/table_view.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -49,14 +51,15 @@ constexpr int Max_Num_Devs = project::Scan_Max_Devices;
 constexpr std::array<int, Scan_Result_Model::Column_Count> Column_Widths{40,  60,  120, 110,
                                                                          260, 150, 150, 200};
 
-/// Paints the rows of one device in the shade of that device.
-class Shade_Delegate final : public QStyledItemDelegate {
+/// Paints the rows of one device in the shade of that device; check boxes and cut texts as
+/// in the table editors.
+class Shade_Delegate final : public project::Grid_Delegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using project::Grid_Delegate::Grid_Delegate;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
+        project::Grid_Delegate::initStyleOption(option, index);
         const QVariant shade = index.data(Scan_Result_Model::Shade_Role);
         if (shade.isValid())
             option->backgroundBrush =
@@ -222,14 +225,14 @@ void TFHART_Scan::Set_Lang() {
     Btn_SelectAll->setText(state_.Text(Str_Select_All));
     Btn_UnSelectAll->setText(state_.Text(Str_Unselect_All));
     model_->Set_Lang(state_.String_Table);
+    project::Fit_Columns_To_Titles(*ASG, Column_Widths);
 }
 
 void TFHART_Scan::Init_Table(bool init) {
     model_->Set_Variables({});
     if (!init)
         return;
-    for (int column = 0; column < Scan_Result_Model::Column_Count; ++column)
-        ASG->setColumnWidth(column, Column_Widths[size_t(column)]);
+    project::Fit_Columns_To_Titles(*ASG, Column_Widths);
 }
 
 void TFHART_Scan::FormShow() {

@@ -117,8 +117,6 @@ void TFHARTVariables::Init_Table() {
                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     ASG->horizontalHeader()->setHighlightSections(false);
     ASG->horizontalHeader()->setStretchLastSection(true);
-    for (int column = 0; column < HART_Variables_Model::Column_Count; ++column)
-        ASG->setColumnWidth(column, Column_Widths[column]);
     ASG->verticalHeader()->setDefaultSectionSize(ASG->fontMetrics().height() + 10);
     // The Params cell follows the row's Type each time its editor is about to open.
     ASG->Before_Edit = [this](const QModelIndex& index) {
@@ -147,6 +145,7 @@ void TFHARTVariables::Set_Lang() {
     }
     Btn_Scan->setToolTip(state_.Text(Str_Scan_Hint));
     model_->Set_Lang(state_.String_Table);
+    project::Fit_Columns_To_Titles(*ASG, Column_Widths);
 }
 
 bool TFHARTVariables::FormShow() {

@@ -155,6 +155,8 @@ QVariant HART_Variables_Model::data(const QModelIndex& index, int role) const {
         return project::Row_Number_Data(row, role);
     if (role == Read_Only_Role)
         return read_only_[row][column];
+    if (role == project::Dimmed_Role)
+        return column != Col_Enable && !rows_[row].Enable; // the Enable box stays clear to see
     if (role == project::Choices_Role)
         return Choices(column);
     if (Is_Check_Column(column)) {
@@ -188,6 +190,9 @@ bool HART_Variables_Model::setData(const QModelIndex& index, const QVariant& val
         return false;
     }
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
+    if (column == Col_Enable) // the whole row is drawn dimmed or not
+        Q_EMIT dataChanged(this->index(row, 0), this->index(row, Column_Count - 1),
+                           {project::Dimmed_Role});
     // Rows move by their texts (insert, delete, paste): the marks go with the Type.
     if (column == Col_Type)
         Apply_Read_Only_Rule(row);

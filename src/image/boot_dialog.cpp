@@ -1,6 +1,7 @@
 #include "image/boot_dialog.h"
 
 #include "image/ip_address.h"
+#include "image/sent_pair.h"
 #include "image/update_wait_dialog.h"
 #include "lang/language_events.h"
 
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -49,6 +51,11 @@ void TFBoot::FormCreate() {
     L_SW_Desc = header.L_SW_Desc;
     layout->addWidget(P_IP = Build_IP_Panel());
     layout->addWidget(P_Options = Build_Options_Panel());
+    M_Update_Changes = new QPlainTextEdit(this);
+    M_Update_Changes->setObjectName(QStringLiteral("M_Update_Changes"));
+    M_Update_Changes->setReadOnly(true);
+    M_Update_Changes->setMaximumHeight(140);
+    layout->addWidget(M_Update_Changes);
     layout->addStretch(1);
 
     Btn_Update = new QPushButton(this);
@@ -157,7 +164,23 @@ void TFBoot::FormShow() {
     }
     CB_Update_Options->setCurrentIndex(state_.Update_Option);
     CB_Update_Option_Read_Back->setChecked(state_.Read_Back);
+    Show_Update_Changes();
     E_IP1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFBoot::Show_Update_Changes() {
+    const lang::String_Table& texts = state_.String_Table;
+    M_Update_Changes->setPlainText(
+        Update_Changes_Text(Changes_Since_Sent(state_.Project_Folder, texts), texts));
+}
+
+void TFBoot::Keep_Pair_Sent() {
+    if (sequence_->Values().Update_Option == Firmware_Only)
+        return;
+    const QString error = Keep_Sent_Pair(state_.Project_Folder, state_.String_Table);
+    if (!error.isEmpty())
+        prompt_.Warning(error);
+    Show_Update_Changes();
 }
 
 int TFBoot::Execute() {
@@ -220,9 +243,10 @@ void TFBoot::Update_Done(Update_Outcome outcome, int exit_code, const QString& m
     Set_Busy(false);
     if (outcome == Update_Outcome::Device_Not_Found)
         prompt_.Warning(message);
-    else if (outcome == Update_Outcome::Updater_Ended && exit_code == 0)
+    else if (outcome == Update_Outcome::Updater_Ended && exit_code == 0) {
         prompt_.Information(message);
-    else if (!message.isEmpty()) // a stopped wait was the user's own choice: nothing to say
+        Keep_Pair_Sent();
+    } else if (!message.isEmpty()) // a stopped wait was the user's own choice: nothing to say
         prompt_.Error(message);
     Q_EMIT Update_Finished(outcome);
 }

@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace image {
@@ -68,6 +69,8 @@ public:
     QLabel* L_Update_Options = nullptr;
     QComboBox* CB_Update_Options = nullptr;
     QCheckBox* CB_Update_Option_Read_Back = nullptr;
+    /// What this update changes on the converter compared with the pair sent last.
+    QPlainTextEdit* M_Update_Changes = nullptr;
     QPushButton* Btn_Update = nullptr;
     QPushButton* Btn_Cancel = nullptr;
     TFUpdate_Wait* Wait_Window = nullptr;
@@ -92,6 +95,9 @@ private:
     void Stop_Waiting();
     void Update_Done(image::Update_Outcome outcome, int exit_code, const QString& message);
     void Set_Busy(bool busy);
+    void Show_Update_Changes();
+    /// After an update that sent the configuration and ended well: keep the pair sent.
+    void Keep_Pair_Sent();
 
     app::Session_State& state_;
     project::User_Prompt& prompt_;

@@ -8,7 +8,9 @@ namespace project {
 
 /// @brief Editors of the table grids: a fixed drop-down for cells that answer Choices_Role,
 /// no text editor for check-box cells, read-only check boxes that do not toggle, read-only
-/// cells shaded. Other cells get the plain text editor.
+/// cells shaded, cells of switched-off rows (Dimmed_Role) dimmed, check boxes centred in
+/// their cells, and the whole text of a cut cell as its hint. Other cells get the plain text
+/// editor.
 class Grid_Delegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -26,9 +28,21 @@ public:
                       const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    /// True when the text of @p index does not fit in @p option's cell, as drawn in @p widget.
+    bool Text_Is_Cut(const QStyleOptionViewItem& option, const QModelIndex& index,
+                     const QWidget* widget) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    QStyleOptionViewItem Centred_Check(const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) const;
 };
 
 } // namespace project

@@ -13,6 +13,8 @@ enum Grid_Role {
     Read_Only_Role = Qt::UserRole + 1,
     /// QStringList: the cell is edited with a drop-down of exactly these texts.
     Choices_Role,
+    /// bool: the cell's row is switched off (the converter skips it); the grid draws it dimmed.
+    Dimmed_Role,
 };
 
 /// What the row-number column (column 0 of every table grid) shows for model row @p row: the

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace project {
 
 namespace {
@@ -48,6 +50,14 @@ void Auto_Size_Col(QTableView& grid, const Table_Preferences& preferences, int r
     if (!preferences.Double_Click_Auto_Size || row != 0)
         return;
     grid.resizeColumnToContents(column);
+}
+
+void Fit_Columns_To_Titles(QTableView& grid, std::span<const int> widths) {
+    const QHeaderView* header = grid.horizontalHeader();
+    const int columns = grid.model() ? grid.model()->columnCount() : 0;
+    for (int column = 0; column < columns && column < int(widths.size()); ++column)
+        grid.setColumnWidth(column,
+                            std::max(widths[size_t(column)], header->sectionSizeHint(column)));
 }
 
 Table_View::Table_View(Table_Preferences_Source preferences, QWidget* parent)

@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <span>
 
 namespace project {
 
@@ -20,6 +21,11 @@ bool Jump_Field(QTableView& grid, const Table_Preferences& preferences, int key)
 /// Double_Click_Auto_Size on, a header cell fits its column to the widest text. Other rows
 /// never resize.
 void Auto_Size_Col(QTableView& grid, const Table_Preferences& preferences, int row, int column);
+
+/// @brief Gives column c of @p grid the width widths[c], or more when its header title needs
+/// more in the current language, so that no title is ever cut. Measures the titles only,
+/// never the rows: cheap on the largest grids. Called whenever the titles change.
+void Fit_Columns_To_Titles(QTableView& grid, std::span<const int> widths);
 
 /// @brief The grid of the table editors: the shared keyboard and mouse conventions (Enter
 /// jump, header double click, click on the row-number column) on top of QTableView.

@@ -72,6 +72,41 @@ private Q_SLOTS:
         QVERIFY(Read_Test_File(dir_.filePath("Quillon.xml")).contains("<projectname>Gone<"));
     }
 
+    void buttons_have_one_set_of_distinct_pictures() {
+        QTemporaryDir dir;
+        app::Session_State state;
+        app::Start_Session(state, dir.path());
+        Scripted_Prompt prompt;
+        app::TFQuillonFirmWare window(state, prompt);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QList<QToolButton*> buttons{window.Btn_Problems,
+                                          window.Btn_Data_Area,
+                                          window.Btn_Info,
+                                          window.Btn_Opz,
+                                          window.Btn_Close,
+                                          window.Btn_New,
+                                          window.Btn_Open,
+                                          window.Btn_Prm_Gen,
+                                          window.Btn_HART_Variables,
+                                          window.Btn_BACnet_SetAccess,
+                                          window.Btn_BACnet_EDE_File,
+                                          window.Btn_CreateBin};
+        QList<QImage> pictures;
+        for (QToolButton* button : buttons) {
+            const QImage picture = button->icon().pixmap(QSize(22, 22)).toImage();
+            QVERIFY2(!picture.isNull(), qPrintable(button->objectName()));
+            for (int i = 0; i < pictures.size(); ++i)
+                QVERIFY2(picture != pictures[i], qPrintable(button->objectName() + " looks like " +
+                                                            buttons[i]->objectName()));
+            pictures << picture;
+        }
+        // The step buttons leave room around picture and caption.
+        for (QToolButton* step : buttons.mid(5))
+            QVERIFY2(step->height() >= step->iconSize().height() + 10,
+                     qPrintable(step->objectName()));
+    }
+
     void language_file_sets_the_texts_at_start_up() {
         app::Session_State state;
         QVERIFY(Write_Test_File(dir_.filePath("Quillon.xml"),
@@ -85,6 +120,37 @@ private Q_SLOTS:
         QCOMPARE(window.Btn_New->text(), QStringLiteral("Nuova Configurazione"));
         QCOMPARE(window.L_Step[3]->text(), QStringLiteral("Passo 4"));
         QCOMPARE(window.Btn_BACnet_SetAccess->text(), QStringLiteral("Set BACnet Access"));
+    }
+
+    void open_list_is_sorted_and_ede_proposes_the_project_name() {
+        QTemporaryDir dir;
+        app::Session_State state;
+        app::Start_Session(state, dir.path());
+        for (const char* name : {"plant 10", "Plant 9", "alpha", "Beta"})
+            QVERIFY(QDir().mkpath(state.Projects_Folder + "/" + name));
+        Scripted_Prompt prompt;
+        app::TFQuillonFirmWare window(state, prompt);
+        QStringList listed;
+        When_Modal_Shows([&](QWidget* modal) {
+            auto* list = modal->findChild<QListWidget*>("ListBox1");
+            for (int row = 0; row < list->count(); ++row)
+                listed << list->item(row)->text();
+            list->setCurrentRow(2);
+            static_cast<QDialog*>(modal)->accept();
+        });
+        window.Btn_Open->click();
+        QCOMPARE(listed, QStringList({"alpha", "Beta", "Plant 9", "plant 10"}));
+        QCOMPARE(state.Project_Name, QStringLiteral("Plant 9"));
+
+        QString proposed;
+        When_Modal_Shows([&](QWidget* modal) {
+            auto* chooser = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(chooser);
+            proposed = chooser->selectedFiles().value(0);
+            chooser->reject();
+        });
+        window.Btn_BACnet_EDE_File->click();
+        QCOMPARE(proposed, state.Projects_Folder + "/Plant 9/Plant 9.csv");
     }
 
     void create_then_open_through_the_dialogs() {

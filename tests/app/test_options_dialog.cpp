@@ -11,8 +11,10 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -187,18 +189,29 @@ private Q_SLOTS:
         app::TFSoftOptions dialog(program.state, program.prompt, program.checker);
         dialog.FormShow();
         QVERIFY(dialog.LL_Check_Update->isHidden());
+        dialog.show();
+        dialog.PC_Options->setCurrentWidget(dialog.TS_Con_Options);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto button_size = [&dialog] {
+            dialog.TS_Con_Options->layout()->activate();
+            return dialog.Btn_Check_Update->size();
+        };
+        const QSize size = button_size();
 
         // The window stays responsive: the button shows the check is busy until it ends.
         dialog.Btn_Check_Update->click();
         QVERIFY(dialog.Checking());
         QVERIFY(!dialog.Btn_Check_Update->isEnabled());
         QCOMPARE(dialog.Btn_Check_Update->text(), QStringLiteral("Checking..."));
+        QCOMPARE(button_size(), size);
         QTRY_VERIFY(!dialog.LL_Check_Update->isHidden());
         QVERIFY(dialog.Btn_Check_Update->isEnabled());
         QCOMPARE(dialog.Btn_Check_Update->text(), QStringLiteral("Check Available Update"));
         QCOMPARE(dialog.LL_Check_Update->text(),
                  app::Link_Html(app::Download_Page_Url(),
                                 "New Version Available. Click Here for more Details"));
+        // The answer beside the button leaves it as it was.
+        QCOMPARE(button_size(), size);
 
         server.body = "VER. 1.002";
         dialog.Btn_Check_Update->click();

@@ -70,6 +70,28 @@ private Q_SLOTS:
         QCOMPARE(app::Search_Open_Conf(names, ""), -1);
     }
 
+    void names_sort_for_the_user_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("case ignored") << QStringList{"beta", "Alpha", "Gamma", "alpine"}
+                                      << QStringList{"Alpha", "alpine", "beta", "Gamma"};
+        QTest::newRow("numbers by value")
+            << QStringList{"Plant 10", "Plant 9", "plant 2", "Plant 1"}
+            << QStringList{"Plant 1", "plant 2", "Plant 9", "Plant 10"};
+        QTest::newRow("digits inside names")
+            << QStringList{"Line10-B", "Line2-B", "Line2-a", "Line"}
+            << QStringList{"Line", "Line2-a", "Line2-B", "Line10-B"};
+        QTest::newRow("leading zeros and large numbers")
+            << QStringList{"P100000000000000000001", "P007", "P7", "P10"}
+            << QStringList{"P007", "P7", "P10", "P100000000000000000001"};
+    }
+
+    void names_sort_for_the_user() {
+        QFETCH(QStringList, names);
+        app::Sort_Project_Names(names);
+        QTEST(names, "sorted");
+    }
+
     void list_holds_folders_only() {
         QVERIFY(QDir().mkpath(state_.Projects_Folder + "/One"));
         QVERIFY(QDir().mkpath(state_.Projects_Folder + "/Two"));

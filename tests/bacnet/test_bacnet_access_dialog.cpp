@@ -265,6 +265,10 @@ void Test_BACnet_Access_Dialog::Unit_Picker_Takes_The_Highlighted_Unit() {
     QCOMPARE(shown, (QStringList{"62", "-> degrees-Celsius", "Temperature", "degrees-Celsius",
                                  "-> square-centimeters"}));
     QCOMPARE(Cell(Access_Table::Read, 2, Col::Col_Eng_Unit), QStringLiteral("116"));
+    // The grid shows the unit's name beside the number it keeps.
+    const BACnet_Access_Model& read = dialog_->Model(Access_Table::Read);
+    QCOMPARE(read.index(2, Col::Col_Eng_Unit).data().toString(),
+             QStringLiteral("116 square-centimeters"));
 
     // A number outside the catalogue keeps the category last chosen, at its first unit.
     QTimer::singleShot(0, [&] {

@@ -85,6 +85,14 @@ private Q_SLOTS:
         QCOMPARE(Desc_Unit(bacnet::Unit_Number("1000")), QStringLiteral("unknown"));
     }
 
+    void cell_shows_number_and_name() {
+        // Only a catalogue unit gains its name; any other text shows as it is, for correction.
+        QCOMPARE(bacnet::Unit_Display("62"), QStringLiteral("62 degrees-Celsius"));
+        QCOMPARE(bacnet::Unit_Display("0"), QStringLiteral("0 square-meters"));
+        for (const char* kept : {"", "1000", "-1", "abc", "6 2"})
+            QCOMPARE(bacnet::Unit_Display(kept), QString::fromLatin1(kept));
+    }
+
     void place_of_a_unit_in_the_picker() {
         const auto place = [](int number) {
             const bacnet::Unit_Place found = bacnet::Find_Unit_Place(number);

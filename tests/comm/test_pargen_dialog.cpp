@@ -2,6 +2,7 @@
 #include "app/settings.h"
 #include "comm/category_panel.h"
 #include "comm/pargen_dialog.h"
+#include "lang/language_events.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
 
@@ -73,6 +74,24 @@ private Q_SLOTS:
                  QStringLiteral("Insert the Ethernet Port for the BACnet, default port is 47808"));
         QCOMPARE(d.Btn_OK->text(), QStringLiteral("OK"));
         QVERIFY(!d.CB_EthConn_En_DHCP_WiFi->isEnabled());
+    }
+
+    void panel_titles_follow_a_language_change() {
+        Fixture f;
+        const QList<std::pair<int, QString>> texts{{919, "Connessione Ethernet"},
+                                                   {406, "HART Master"},
+                                                   {725, "BACnet Slave"},
+                                                   {913, "Pagine Web"},
+                                                   {438, "Rete"}};
+        for (const auto& [id, text] : texts)
+            f.state.String_Table.Set(id, text);
+        lang::Language_Changes().Notify();
+        comm::TFParGen& d = *f.dialog;
+        QCOMPARE(QStringList({d.CP_Ethernet_Connection->Title(), d.CP_HART_Master->Title(),
+                              d.CP_BACnet_Slave->Title(), d.CP_Web_Pages->Title(),
+                              d.CP_Ethernet->Title()}),
+                 QStringList({"1. Connessione Ethernet", "2. HART Master", "3. BACnet Slave",
+                              "4. Pagine Web", "5. Rete"}));
     }
 
     void length_limits_data() {

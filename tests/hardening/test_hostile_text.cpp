@@ -9,6 +9,7 @@
 #include "hostile_files.h"
 #include "support/scripted_prompt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -199,15 +200,26 @@ void Test_Hostile_Text::Error_Box_Shows_The_Message_As_Text() {
 
     QString text;
     Qt::TextFormat format = Qt::AutoText;
-    QTimer::singleShot(0, [&] {
+    QTimer boxes;
+    boxes.setInterval(10);
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
+        if (!box)
+            return;
+        if (QAbstractButton* no = box->button(QMessageBox::No)) {
+            no->click(); // the offer of the problems list comes first: go on to the compile
+            return;
+        }
         box->grab(); // laid out and painted
         text = box->text();
         format = box->textFormat();
         box->accept();
+        boxes.stop();
     });
+    boxes.start();
     window.Btn_CreateBin->click(); // the compile fails on the row and says why
+    boxes.stop();
+    QVERIFY(!text.isEmpty());
     QCOMPARE(format, Qt::PlainText);
     QVERIFY2(text.contains(QStringLiteral("BACnet_Slave.xml")), qPrintable(text));
     QVERIFY2(text.contains(shown.replace(QLatin1String("FIFO"), fifo)), qPrintable(text));

@@ -60,6 +60,23 @@ private Q_SLOTS:
         QVERIFY(!model.setData(mnemonic, 1, Qt::DecorationRole));
     }
 
+    void switched_off_rows_are_dimmed_but_their_enable_box() {
+        Model model;
+        const auto dimmed = [&](int column) {
+            return model.index(3, column).data(project::Dimmed_Role).toBool();
+        };
+        QVERIFY(!dimmed(Model::Col_Mnemonic));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QVERIFY(
+            model.setData(model.index(3, Model::Col_Enable), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(dimmed(Model::Col_Mnemonic) && dimmed(Model::Col_Swap));
+        QVERIFY(!dimmed(Model::Col_Enable));
+        QVERIFY(!model.index(2, Model::Col_Mnemonic).data(project::Dimmed_Role).toBool());
+        // The whole row is redrawn.
+        QCOMPARE(changed.last().at(0).toModelIndex(), model.index(3, 0));
+        QCOMPARE(changed.last().at(1).toModelIndex(), model.index(3, Model::Col_Mnemonic));
+    }
+
     void read_only_rule_follows_the_type() {
         Model model;
         const auto read_only = [&model](int column) {

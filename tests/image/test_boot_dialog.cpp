@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "image/boot_dialog.h"
+#include "image/sent_pair.h"
 #include "image/update_wait_dialog.h"
+#include "image_fixtures.h"
 #include "scripted_echo.h"
 #include "support/scripted_prompt.h"
 #include "support/stand_in_updater.h"
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -241,6 +244,47 @@ private Q_SLOTS:
         QCOMPARE(prompt.informations,
                  information.isEmpty() ? QStringList() : QStringList{information});
         QCOMPARE(prompt.errors, error.isEmpty() ? QStringList() : QStringList{error});
+    }
+
+    void update_dialog_says_what_the_update_changes_data() {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("configuration sent") << int(image::Configuration_Only) << true;
+        QTest::newRow("firmware only") << int(image::Firmware_Only) << false;
+    }
+
+    void update_dialog_says_what_the_update_changes() {
+        QFETCH(int, option);
+        QFETCH(bool, kept);
+        Session_Fixture fixture;
+        const auto project = [](const char* port) {
+            return Project_Fixture{Par_Gen({{"BACnet_Type", "0"}, {"BACnet_PORT", port}}),
+                                   {},
+                                   BACnet_Slave({Object_Row("Analog Input", "T1")}, {})};
+        };
+        project("47808").Write_To(fixture.state.Project_Folder);
+        QCOMPARE(image::Compile_Banks(fixture.state.Project_Folder, Built_In_Texts()), QString());
+        Scripted_Prompt prompt;
+        TFBoot dialog(fixture.state, prompt);
+        dialog.FormShow();
+        QVERIFY(dialog.M_Update_Changes->toPlainText().startsWith("First update"));
+
+        Type_Address(dialog, {"127", "0", "0", "1"});
+        dialog.CB_Update_Options->setCurrentIndex(option);
+        QCOMPARE(Execute_With(dialog, Echo_Result::Reply), Update_Outcome::Updater_Ended);
+        QVERIFY(prompt.warnings.isEmpty());
+        // Only an update that sent the configuration leaves a pair to compare with.
+        QCOMPARE(QFileInfo(image::Sent_Pair_Folder(fixture.state.Project_Folder)).isDir(), kept);
+
+        project("47809").Write_To(fixture.state.Project_Folder);
+        QCOMPARE(image::Compile_Banks(fixture.state.Project_Folder, Built_In_Texts()), QString());
+        dialog.FormShow();
+        const QString summary = dialog.M_Update_Changes->toPlainText();
+        if (kept)
+            QCOMPARE(summary, QStringLiteral("This update changes on the Device:\n"
+                                             "settings BACnet port: 47808 -> 47809"));
+        else
+            QVERIFY(summary.startsWith("First update"));
     }
 
     void stop_waiting_leaves_the_updater_running() {

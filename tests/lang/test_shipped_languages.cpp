@@ -1,9 +1,21 @@
+#include "app/main_window.h"
+#include "bacnet/bacnet_access_dialog.h"
+#include "hart/hart_scan_dialog.h"
+#include "hart/hart_variables_dialog.h"
 #include "lang/default_strings.h"
+#include "lang/qt_translation.h"
 #include "lang/string_table.h"
+#include "project/table_view.h"
+#include "support/scripted_prompt.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -68,6 +80,59 @@ private Q_SLOTS:
         QVERIFY2(joined_differently.isEmpty(),
                  qPrintable("Italiano.lng changes placeholders or end blanks of the texts " +
                             Id_List(joined_differently)));
+    }
+
+    void qt_buttons_follow_the_language() {
+        if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                               "/qtbase_it.qm"))
+            QSKIP("Qt's Italian translation is not installed (tools/install-deps.sh)");
+        app::Session_State state;
+        state.Language_Folder = Shipped.path();
+        const auto yes_text = [] {
+            QMessageBox box;
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            return box.button(QMessageBox::Yes)->text();
+        };
+        const QString english = yes_text();
+        app::Change_Language(state, QStringLiteral("Italiano"));
+        QString italian = yes_text();
+        app::Change_Language(state, QStringLiteral("English"));
+        QCOMPARE(english, QStringLiteral("&Yes"));
+        QCOMPARE(italian.remove(u'&'), QStringLiteral("Sì"));
+        QCOMPARE(yes_text(), english);
+        QCOMPARE(lang::Qt_Locale_Of(QStringLiteral("italiano")), QStringLiteral("it"));
+        QCOMPARE(lang::Qt_Locale_Of(QStringLiteral("English")), QString());
+    }
+
+    void grid_titles_are_whole_in_every_language_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "English";
+        QTest::newRow("Italiano") << "Italiano";
+    }
+
+    void grid_titles_are_whole_in_every_language() {
+        QFETCH(QString, language);
+        app::Session_State state;
+        state.Language_Folder = Shipped.path();
+        Scripted_Prompt prompt;
+        // Built in English, then switched: the widths follow the change.
+        hart::TFHARTVariables hart_dialog(state, prompt);
+        bacnet::TFBACnetSlaveSetAccess bacnet_dialog(state, prompt);
+        app::Change_Language(state, language);
+        QCOMPARE(hart_dialog.ASG->model()->headerData(2, Qt::Horizontal).toString().isEmpty(),
+                 false);
+        const QList<QTableView*> grids{hart_dialog.ASG, hart_dialog.Scan_Dialog->ASG,
+                                       bacnet_dialog.ACG_BACnet_in_Read,
+                                       bacnet_dialog.ACG_BACnet_in_Write};
+        for (QTableView* grid : grids) {
+            const QHeaderView* header = grid->horizontalHeader();
+            for (int column = 0; column < grid->model()->columnCount(); ++column) {
+                const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
+                QVERIFY2(grid->columnWidth(column) >= header->sectionSizeHint(column),
+                         qPrintable(grid->objectName() + ": " + title));
+            }
+        }
+        app::Change_Language(state, QStringLiteral("English"));
     }
 
     void flags_are_pictures() {

@@ -1,13 +1,17 @@
 #include "app/session_state.h"
 #include "grid_test_model.h"
 #include "project/dialog_header.h"
+#include "project/grid_delegate.h"
+#include "project/grid_roles.h"
 #include "project/table_view.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
@@ -32,8 +36,17 @@ private Q_SLOTS:
     void Header_Border_Double_Click_Selects_Nothing_data();
     void Header_Border_Double_Click_Selects_Nothing();
     void Blank_Hints_Show_No_Tooltip();
+    void Columns_Fit_Their_Titles();
+    void Cut_Cell_Shows_Whole_Text_As_Hint();
+    void Check_Box_Sits_In_The_Middle();
+    void Dimmed_Rows_Draw_Disabled();
+    void Long_Drop_Down_Scrolls_And_Typing_Jumps();
 
 private:
+    /// A grid of @p model drawn by the shared delegate, shown.
+    void Show_With_Delegate(QAbstractItemModel& model);
+    QString Hover(const QModelIndex& index);
+
     app::Session_State state_;
     Grid_Test_Model* model_ = nullptr;
     project::Table_View* view_ = nullptr;
@@ -212,6 +225,113 @@ void Test_Table_View::Blank_Hints_Show_No_Tooltip() {
     QVERIFY(button.toolTip().isEmpty());
     project::Set_Hint(&button, QStringLiteral("Delete"));
     QCOMPARE(button.toolTip(), QStringLiteral("Delete"));
+}
+
+void Test_Table_View::Show_With_Delegate(QAbstractItemModel& model) {
+    view_->setModel(&model);
+    view_->setItemDelegate(new project::Grid_Delegate(view_));
+}
+
+QString Test_Table_View::Hover(const QModelIndex& index) {
+    QToolTip::hideText(); // it goes after a short delay
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return QStringLiteral("(a hint stays up)");
+    const QPoint at = view_->visualRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, at, view_->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view_->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+void Test_Table_View::Columns_Fit_Their_Titles() {
+    QStandardItemModel titled(2, 3);
+    titled.setHorizontalHeaderLabels({"#", "Indirizzo Dispositivo", "Numero Preamboli"});
+    view_->setModel(&titled);
+    const std::array<int, 3> widths{30, 20, 400};
+    project::Fit_Columns_To_Titles(*view_, widths);
+    QHeaderView* header = view_->horizontalHeader();
+    QCOMPARE(view_->columnWidth(0), 30); // the title fits: the width asked for
+    QVERIFY(view_->columnWidth(1) >= header->sectionSizeHint(1));
+    QVERIFY(view_->columnWidth(1) > view_->fontMetrics().horizontalAdvance("Indirizzo"));
+    QCOMPARE(view_->columnWidth(2), 400);
+}
+
+void Test_Table_View::Cut_Cell_Shows_Whole_Text_As_Hint() {
+    QStandardItemModel cells(1, 3);
+    const QString long_text = QStringLiteral("Pressure <b>of</b> the second boiler's feed pump");
+    cells.setData(cells.index(0, 1), long_text);
+    cells.setData(cells.index(0, 2), QStringLiteral("Short"));
+    Show_With_Delegate(cells);
+    view_->setColumnWidth(1, 60);
+    view_->setColumnWidth(2, 200);
+    const QString hint = Hover(cells.index(0, 1));
+    // The text shows as written, its markup escaped.
+    QVERIFY2(hint.contains("Pressure &lt;b&gt;of&lt;/b&gt; the second boiler") &&
+                 hint.contains("feed pump"),
+             qPrintable(hint));
+    QCOMPARE(Hover(cells.index(0, 2)), QString());
+    view_->setColumnWidth(1, 2000);
+    QCOMPARE(Hover(cells.index(0, 1)), QString());
+    QToolTip::hideText();
+    view_->setModel(model_);
+}
+
+void Test_Table_View::Check_Box_Sits_In_The_Middle() {
+    // Column 1 is a check-box column of the test grid; a click at the cell's left edge, where
+    // the style would put the box by itself, no longer toggles it.
+    view_->setItemDelegate(new project::Grid_Delegate(view_));
+    view_->setColumnWidth(1, 120);
+    const QModelIndex cell = model_->index(2, 1);
+    const QRect rect = view_->visualRect(cell);
+    const auto checked = [&] { return cell.data(Qt::CheckStateRole).toInt() == Qt::Checked; };
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, {},
+                      QPoint(rect.left() + 8, rect.center().y()));
+    QVERIFY(!checked());
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, rect.center());
+    QVERIFY(checked());
+}
+
+void Test_Table_View::Dimmed_Rows_Draw_Disabled() {
+    struct Probe : project::Grid_Delegate {
+        using Grid_Delegate::initStyleOption;
+    } probe;
+    QStandardItemModel cells(2, 2);
+    cells.setData(cells.index(1, 1), true, project::Dimmed_Role);
+    const auto enabled = [&](int row) {
+        QStyleOptionViewItem option;
+        option.state = QStyle::State_Enabled;
+        probe.initStyleOption(&option, cells.index(row, 1));
+        return option.state.testFlag(QStyle::State_Enabled);
+    };
+    QVERIFY(enabled(0));
+    QVERIFY(!enabled(1));
+}
+
+void Test_Table_View::Long_Drop_Down_Scrolls_And_Typing_Jumps() {
+    QStandardItemModel cells(1, 2);
+    QStringList positions;
+    for (int position = 0; position < 1440; ++position)
+        positions << QString::number(position);
+    cells.setData(cells.index(0, 1), positions, project::Choices_Role);
+    Show_With_Delegate(cells);
+    const QModelIndex cell = cells.index(0, 1);
+    view_->setEditTriggers(QAbstractItemView::AnyKeyPressed);
+    view_->setCurrentIndex(cell);
+    // Typed digits count as one search however slow the machine is.
+    QApplication::setKeyboardInputInterval(60000);
+    QTest::keyClick(view_, Qt::Key_1, {}); // opens the drop-down, which takes the digit
+    auto* combo = view_->viewport()->findChild<QComboBox*>();
+    QVERIFY(combo);
+    QTest::keyClicks(combo, "23");
+    QCOMPARE(combo->count(), 1440);
+    QCOMPARE(combo->currentText(), QStringLiteral("123"));
+    QCOMPARE(cell.data().toString(), QStringLiteral("123"));
+    combo->showPopup();
+    QWidget* popup = combo->view()->window();
+    QTRY_VERIFY(popup->isVisible());
+    QVERIFY2(popup->height() < combo->screen()->availableGeometry().height() / 2,
+             qPrintable(QString::number(popup->height())));
+    combo->hidePopup();
+    view_->setModel(model_);
 }
 
 QTEST_MAIN(Test_Table_View)
