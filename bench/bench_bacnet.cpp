@@ -1,6 +1,7 @@
-// The BACnet access dialog with full tables (2000 read and 2000 write rows): showing it,
-// validating and saving, and the EDE export of the same project. Prints the median time of
-// each and the target it must stay under on this machine class.
+// The BACnet access dialog with the most objects it accepts (1000 read and 1000 write rows, the
+// 2000 the converter takes): showing it, OK (validating and saving), and the EDE export of the
+// same project, in both layouts. Prints the median time of each and the target it must stay
+// under on this machine class.
 
 #include "app/session_state.h"
 #include "bacnet/bacnet_access.h"
@@ -23,6 +24,9 @@
 namespace {
 
 constexpr int Runs = 30;
+/// Rows of each table: together the most objects the dialog accepts without the
+/// description-length option.
+constexpr int Table_Rows = 1000;
 
 class Silent_Prompt final : public project::User_Prompt {
 public:
@@ -41,7 +45,7 @@ bool Write(const QString& path, const QString& text) {
 
 QString Rows(const char* const* types, int type_count, int first_name) {
     QString xml;
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < Table_Rows; ++i)
         xml += QStringLiteral(R"(<row Data_Type="%1" Eng_Unit="62" Position="%2" Bit="0" )"
                               R"(Length="1" Swap="N" SwapWord="Y" Mnemonic="Object name %3"/>)")
                    .arg(QLatin1String(types[i % type_count]))
@@ -50,8 +54,8 @@ QString Rows(const char* const* types, int type_count, int first_name) {
     return xml;
 }
 
-// Both tables full. Every row passes its checks; only the final count of 4000 objects exceeds
-// the 2000 the converter takes, so the validation visits every row before it answers.
+// Both tables together at the converter's limit: every row passes its checks, so the
+// validation visits every row and the save and export run as on OK and Export.
 bool Write_Project(const QString& folder) {
     static const char* const Read_Types[] = {"Analog Input", "Analog Value", "Binary Input",
                                              "Multi State Input", "Accumulator"};
@@ -59,11 +63,12 @@ bool Write_Project(const QString& folder) {
                                               "Multi State Output", "Integer Value"};
     const QDir dir(folder);
     return Write(dir.filePath("ParGen.xml"),
-                 QStringLiteral("<Par_Gen><BACnet_DEV_IDE>7</BACnet_DEV_IDE></Par_Gen>")) &&
+                 QStringLiteral("<Par_Gen><BACnet_DEV_IDE>7</BACnet_DEV_IDE>"
+                                "<BACnet_NAME_STA>Bench</BACnet_NAME_STA></Par_Gen>")) &&
            Write(dir.filePath("BACnet_Slave.xml"),
                  QStringLiteral("<BACnet_to_Modbus><BACnet_in_Read>") + Rows(Read_Types, 5, 0) +
                      QStringLiteral("</BACnet_in_Read><BACnet_in_Write>") +
-                     Rows(Write_Types, 5, 2000) +
+                     Rows(Write_Types, 5, Table_Rows) +
                      QStringLiteral("</BACnet_in_Write></BACnet_to_Modbus>"));
 }
 
@@ -105,6 +110,7 @@ int main(int argc, char* argv[]) {
     std::vector<double> show_ms;
     std::vector<double> save_ms;
     std::vector<double> export_ms;
+    std::vector<double> export_full_ms;
     const QString saved = dir.filePath("Saved_BACnet_Slave.xml");
     const bacnet::EDE_Source source{state.ParGen_File, state.BACnet_Slave_File,
                                     QStringLiteral("Plant")};
@@ -121,8 +127,10 @@ int main(int argc, char* argv[]) {
         save_ms.push_back(Time_Ms([&] {
             const QString failure =
                 bacnet::Check_BACnet_Access(read_rows, write_rows, false, state.String_Table);
-            if (failure != state.Text(1359) + QStringLiteral("2000"))
+            if (!failure.isEmpty()) {
+                std::fprintf(stderr, "refused: %s\n", qPrintable(failure));
                 ++prompt.errors;
+            }
             if (!bacnet::Save_BACnet_Access(saved, read_rows, write_rows, state.String_Table)
                      .isEmpty())
                 ++prompt.errors;
@@ -134,16 +142,30 @@ int main(int argc, char* argv[]) {
                      .isEmpty())
                 ++prompt.errors;
         }));
+        export_full_ms.push_back(Time_Ms([&] {
+            const QString failure =
+                bacnet::Write_EDE_File(source, dir.filePath("objects-full.csv"),
+                                       bacnet::EDE_Layout::Full, state.String_Table);
+            if (!failure.isEmpty()) {
+                std::fprintf(stderr, "full export: %s\n", qPrintable(failure));
+                ++prompt.errors;
+            }
+        }));
     }
-    if (prompt.errors > 0 || dialog.Model(bacnet::Access_Table::Read).Rows()[1999].Mnemonic !=
-                                 QStringLiteral("Object name 01999")) {
+    const QList<bacnet::BACnet_Access_Row> loaded =
+        dialog.Model(bacnet::Access_Table::Write).Rows();
+    // The grid keeps its empty rows after the loaded ones.
+    if (prompt.errors > 0 || loaded.size() < Table_Rows ||
+        loaded[Table_Rows - 1].Mnemonic !=
+            QStringLiteral("Object name %1").arg(2 * Table_Rows - 1, 5, 10, QLatin1Char('0'))) {
         std::fprintf(stderr, "the benchmark project did not load, validate or save\n");
         return 1;
     }
-    std::printf("BACnet access with 2000 + 2000 rows, EDE export of 4000 objects (%d runs)\n",
-                Runs);
+    std::printf("BACnet access with %d + %d rows, EDE export of %d objects (%d runs)\n", Table_Rows,
+                Table_Rows, 2 * Table_Rows, Runs);
     Report("show dialog", show_ms, 100);
     Report("validate and save", save_ms, 50);
-    Report("EDE export", export_ms, 20);
+    Report("EDE export compact", export_ms, 20);
+    Report("EDE export full", export_full_ms, 20);
     return 0;
 }

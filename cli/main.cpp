@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "project/version.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -102,7 +103,7 @@ int Dispatch(const QStringList& arguments) {
         return Exit_Ok;
     }
     if (first == QLatin1String("--version")) {
-        Print_Out(QStringLiteral("1.002\n"));
+        Print_Out(QStringLiteral(QUILLON_VERSION "\n"));
         return Exit_Ok;
     }
     for (const Command& command : Commands)

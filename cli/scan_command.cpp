@@ -2,6 +2,7 @@
 #include "hart/scan_records.h"
 #include "hart/scan_worker.h"
 #include "lang/string_table.h"
+#include "project/converter_facts.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -10,7 +11,7 @@ namespace cli {
 
 namespace {
 
-constexpr int Max_Num_Devs = 64;
+constexpr int Max_Num_Devs = project::Scan_Max_Devices;
 
 QString Usage() {
     return QStringLiteral("Usage: quillon-cli scan IP [--devices N] [--port P]\n"

@@ -363,7 +363,7 @@ void TFQuillonFirmWare::Show_Startup_Message(const QString& text) {
 
 void TFQuillonFirmWare::closeEvent(QCloseEvent* event) {
     // Closing must never be prevented: a settings file that cannot be written is lost quietly.
-    Save_Setting(state_);
+    static_cast<void>(Save_Setting(state_));
     event->accept();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "lang/string_table.h"
+#include "project/converter_facts.h"
 #include "project/table_rows.h"
+#include "project/version.h"
 
 #include <QList>
 #include <QString>
@@ -39,7 +41,7 @@ struct Session_State {
     QString SW_Code;
     QString SW_Desc;
 
-    QString Last_IP_Address = QStringLiteral("192.168.2.205");
+    QString Last_IP_Address = QString::fromLatin1(project::Default_Update_Address);
     int Update_Option = 0;
     bool Read_Back = true;
     QString Language_Name = QStringLiteral("English");
@@ -67,6 +69,6 @@ inline constexpr const char* Default_SW_Code = "VX20417";
 inline constexpr const char* Default_SW_Desc = "BACnet Slave / HART Master - Converter";
 inline constexpr const char* Default_Window_Caption =
     "Tolmex - Configurator VX20417 - BACnet Slave / HART Master ";
-inline constexpr const char* SW_Version = "1.002";
+inline constexpr const char* SW_Version = project::Version;
 
 } // namespace app

@@ -9,10 +9,10 @@ void Init_Folders(Session_State& state, const QString& exe_folder);
 
 /// Reads Quillon.xml from Exe_Folder, each value with its own default. Returns an empty text,
 /// or the parser's reason when the file exists but cannot be read (defaults are used).
-QString Load_Settings(Session_State& state);
+[[nodiscard]] QString Load_Settings(Session_State& state);
 
 /// Writes Quillon.xml atomically. Empty text on success, else the reason.
-QString Save_Setting(Session_State& state);
+[[nodiscard]] QString Save_Setting(Session_State& state);
 
 /// Recomputes every project file path from Project_Folder.
 void Set_Files(Session_State& state);

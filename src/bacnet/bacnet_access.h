@@ -108,9 +108,9 @@ QString Row_Attribute_Error(const QString& file, Access_Table table, int row, co
 
 /// @brief The first row, read table first, that lacks one of @p required, as the error to
 /// show; empty when every row has them all.
-QString Check_Required_Attributes(const BACnet_Access_File& file,
-                                  std::initializer_list<Row_Attribute> required,
-                                  const lang::String_Table& texts);
+[[nodiscard]] QString Check_Required_Attributes(const BACnet_Access_File& file,
+                                                std::initializer_list<Row_Attribute> required,
+                                                const lang::String_Table& texts);
 
 /// What the access dialog shows: both tables cut to their row count.
 struct BACnet_Access_Load {
@@ -128,9 +128,10 @@ BACnet_Access_Load Load_BACnet_Access(const QString& path, int table_rows,
 
 /// @brief Writes both tables, each up to its first row not in use, replacing the file
 /// atomically. Empty on success, else the message to show.
-QString Save_BACnet_Access(const QString& path, const QList<BACnet_Access_Row>& read_rows,
-                           const QList<BACnet_Access_Row>& write_rows,
-                           const lang::String_Table& texts);
+[[nodiscard]] QString Save_BACnet_Access(const QString& path,
+                                         const QList<BACnet_Access_Row>& read_rows,
+                                         const QList<BACnet_Access_Row>& write_rows,
+                                         const lang::String_Table& texts);
 
 /// @brief The description-length option as the access dialog reads it: true only when
 /// `BACnet_Desc_Chars_Limit` of @p par_gen_path holds exactly "1"; false for a missing or
@@ -140,9 +141,9 @@ bool Read_Desc_Lenght(const QString& par_gen_path);
 /// @brief Validates both tables, read table first, each up to its first row not in use;
 /// then the number of objects of both against Table_Rows(@p desc_lenght).
 /// Empty when they may be saved, else the text of the first failure.
-QString Check_BACnet_Access(const QList<BACnet_Access_Row>& read_rows,
-                            const QList<BACnet_Access_Row>& write_rows, bool desc_lenght,
-                            const lang::String_Table& texts);
+[[nodiscard]] QString Check_BACnet_Access(const QList<BACnet_Access_Row>& read_rows,
+                                          const QList<BACnet_Access_Row>& write_rows,
+                                          bool desc_lenght, const lang::String_Table& texts);
 
 /// @brief The first failure of Check_BACnet_Access and the cell it is about: the table, the
 /// row and the grid column (column 1 + Row_Attribute). Too many objects names the first
@@ -164,7 +165,7 @@ QList<Access_Failure> Check_BACnet_Access_All(const QList<BACnet_Access_Row>& re
 /// @brief The BACnet part of the project check: empty when `BACnet_Slave.xml` of
 /// @p project_folder is missing or passes the dialog's validation, else the message the
 /// dialog would show (or the reason it would not open).
-QString Check_BACnet_Access_Project(const QString& project_folder);
+[[nodiscard]] QString Check_BACnet_Access_Project(const QString& project_folder);
 
 /// The Data Type choices of a table; stored as they stand, never translated.
 const QStringList& Data_Type_Choices(Access_Table table);

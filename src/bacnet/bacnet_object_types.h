@@ -65,7 +65,7 @@ inline constexpr size_t Image_Object_Capacity(bool long_names) {
 /// @brief The refusal of more objects than the image holds, naming @p file and the count; empty
 /// when they fit. The compile and the EDE export both ask it, so an EDE file never lists
 /// objects the converter does not serve.
-QString Check_Image_Capacity(const QString& file, qsizetype objects, bool long_names,
-                             const lang::String_Table& texts);
+[[nodiscard]] QString Check_Image_Capacity(const QString& file, qsizetype objects, bool long_names,
+                                           const lang::String_Table& texts);
 
 } // namespace bacnet

@@ -63,14 +63,16 @@ struct EDE_Source {
 /// type (`BACnet_Ser_DEV_IDE` and `BACnet_Ser_NAME_STA` for MS/TP, type 1, else
 /// `BACnet_DEV_IDE` and `BACnet_NAME_STA`) and the description-length option. A missing file gives
 /// the defaults; one that cannot be read gives an error to show.
-QString Read_EDE_Settings(const QString& par_gen_path, EDE_Settings& settings,
-                          const lang::String_Table& texts);
+[[nodiscard]] QString Read_EDE_Settings(const QString& par_gen_path, EDE_Settings& settings,
+                                        const lang::String_Table& texts);
 
 /// @brief The objects of both tables, read rows first, each with the next instance of its type.
 /// Rows whose Data_Type names no type the converter knows are left out, as the compile
 /// leaves them out. A missing `BACnet_Slave.xml` gives no object.
-QString Collect_EDE_Objects(const QString& bacnet_slave_path, const EDE_Settings& settings,
-                            QList<TBACnet_EDE_Obj>& objects, const lang::String_Table& texts);
+[[nodiscard]] QString Collect_EDE_Objects(const QString& bacnet_slave_path,
+                                          const EDE_Settings& settings,
+                                          QList<TBACnet_EDE_Obj>& objects,
+                                          const lang::String_Table& texts);
 
 /// The compact file's bytes: the seven header lines, then one line per object, every line
 /// ended by CR LF, 8-bit text.
@@ -80,9 +82,9 @@ QByteArray EDE_File_Bytes(const QString& project_name, const QDateTime& now,
 /// @brief Writes the EDE file of the project to @p output, replacing it atomically; the full
 /// layout also writes its three companion files beside it (EDE_Companion_Files).
 /// Empty on success, else the message to show (from @p texts); nothing is written then.
-QString Write_EDE_File(const EDE_Source& source, const QString& output, EDE_Format format,
-                       const lang::String_Table& texts,
-                       const QDateTime& now = QDateTime::currentDateTime());
+[[nodiscard]] QString Write_EDE_File(const EDE_Source& source, const QString& output,
+                                     EDE_Format format, const lang::String_Table& texts,
+                                     const QDateTime& now = QDateTime::currentDateTime());
 
 /// @brief The export step after the save dialog: the ".csv" rule, the overwrite question
 /// (Yes, No and Cancel; only Yes writes) when the file or, for the full layout, one of its

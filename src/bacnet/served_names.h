@@ -1,17 +1,14 @@
 #pragma once
 
+#include "project/converter_facts.h"
+
 #include <QString>
 
 namespace bacnet {
 
-/// Characters of an object name the configuration image keeps: 32 with the
-/// description-length option, 16 without.
-constexpr int Object_Name_Chars(bool long_names) {
-    return long_names ? 32 : 16;
-}
-
-/// Characters of the BACnet device name the configuration image keeps.
-inline constexpr int Device_Name_Chars = 15;
+// Characters of the object and device names the configuration image keeps.
+using project::Device_Name_Chars;
+using project::Object_Name_Chars;
 
 /// @brief A name as the converter serves it: the image keeps one byte per character, the low
 /// byte of each of the first @p limit UTF-16 code units, and the converter reads those bytes

@@ -3,6 +3,7 @@
 #include "comm/category_panel.h"
 #include "comm/pargen_validation.h"
 #include "lang/language_events.h"
+#include "project/converter_facts.h"
 #include "project/editor_dialog.h"
 
 #include <QApplication>
@@ -199,7 +200,8 @@ QWidget* TFParGen::Add_Octet_Row(Category_Panel* panel, QWidget* caption,
 
 void TFParGen::Build_Ethernet_Connection() {
     Category_Panel* panel = CP_Ethernet_Connection;
-    E_EthConn_Device_Name = New_Edit(QStringLiteral("E_EthConn_Device_Name"), 31);
+    E_EthConn_Device_Name =
+        New_Edit(QStringLiteral("E_EthConn_Device_Name"), project::Host_Name_Chars);
     E_EthConn_Device_Name->setMinimumWidth(260);
     QLabel* name = New_Label();
     Add_Row(panel, name, {E_EthConn_Device_Name});
@@ -276,7 +278,8 @@ void TFParGen::Build_BACnet_Slave() {
                << std::pair{E_BACnet_IP_Slave_SM[size_t(i)], 734 + i}
                << std::pair{E_BACnet_IP_Slave_GAT[size_t(i)], 740 + i};
     E_BACnet_IP_Slave_Port = New_Edit(QStringLiteral("E_BACnet_IP_Slave_Port"));
-    E_BACnet_IP_Slave_Device_Name = New_Edit(QStringLiteral("E_BACnet_IP_Slave_Device_Name"), 15);
+    E_BACnet_IP_Slave_Device_Name =
+        New_Edit(QStringLiteral("E_BACnet_IP_Slave_Device_Name"), project::Device_Name_Chars);
     E_BACnet_IP_Slave_Device_Identifier =
         New_Edit(QStringLiteral("E_BACnet_IP_Slave_Device_Identifier"));
     bacnet_ip_rows_ << labelled(E_BACnet_IP_Slave_Port, 744, 745)
@@ -289,7 +292,7 @@ void TFParGen::Build_BACnet_Slave() {
     CB_BACnet_MSTP_Slave_Parity =
         New_Combo(QStringLiteral("CB_BACnet_MSTP_Slave_Parity"), Parity_Items());
     E_BACnet_MSTP_Slave_Device_Name =
-        New_Edit(QStringLiteral("E_BACnet_MSTP_Slave_Device_Name"), 15);
+        New_Edit(QStringLiteral("E_BACnet_MSTP_Slave_Device_Name"), project::Device_Name_Chars);
     E_BACnet_MSTP_Slave_MAC_Address = New_Edit(QStringLiteral("E_BACnet_MSTP_Slave_MAC_Address"));
     E_BACnet_MSTP_Slave_Max_Master = New_Edit(QStringLiteral("E_BACnet_MSTP_Slave_Max_Master"), 15);
     E_BACnet_MSTP_Slave_Max_Info_Frame =
@@ -316,8 +319,9 @@ void TFParGen::Build_BACnet_Slave() {
 }
 
 void TFParGen::Build_Web_Pages() {
-    E_WebPages_User = New_Edit(QStringLiteral("E_WebPages_User"), 8);
-    E_WebPages_Password = New_Edit(QStringLiteral("E_WebPages_Password"), 8);
+    E_WebPages_User = New_Edit(QStringLiteral("E_WebPages_User"), project::Web_Pages_Login_Chars);
+    E_WebPages_Password =
+        New_Edit(QStringLiteral("E_WebPages_Password"), project::Web_Pages_Login_Chars);
     QLabel* user = New_Label();
     QLabel* password = New_Label();
     Add_Row(CP_Web_Pages, user, {E_WebPages_User});

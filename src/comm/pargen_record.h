@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/converter_facts.h"
 #include "project/xml_file.h"
 
 #include <QString>
@@ -40,7 +41,7 @@ struct ParGen_Record {
     Octet_Texts BACnet_SM{"255", "255", "255", "0"};
     Octet_Texts BACnet_GAT{"192", "168", "0", "1"};
     QString BACnet_EN_GAT = QStringLiteral("0");
-    QString BACnet_PORT = QStringLiteral("47808");
+    QString BACnet_PORT = QString::number(project::BACnet_IP_Default_Port);
     QString BACnet_NAME_STA = QStringLiteral("devicename1");
     QString BACnet_DEV_IDE = QStringLiteral("1");
     QString BACnet_Ser_Baudrate = QStringLiteral("3");
@@ -138,8 +139,8 @@ project::Load_Status Load_ParGen_Texts(const QString& path, const ParGen_Record&
 /// that is not a number keeps its default and a baud position outside its list gives 9600, so
 /// neither is refused. Empty when the positions are usable, else the message naming the file,
 /// the element and the value. The project check and the compile both ask it.
-QString Check_Choice_Positions(const ParGen_Record& texts, const QString& path,
-                               const lang::String_Table& strings);
+[[nodiscard]] QString Check_Choice_Positions(const ParGen_Record& texts, const QString& path,
+                                             const lang::String_Table& strings);
 
 /// @brief Loads the file as the dialog shows it. Missing file: dialog defaults.
 /// Read-with-default per element, then: flags become "1"/"0"; the master address and the
@@ -154,8 +155,8 @@ ParGen_Record Normalise_For_Dialog(const ParGen_Record& texts);
 
 /// @brief Writes the 57 elements in order after the version comment, atomically. The Wi-Fi
 /// DHCP flag is always written "0". Empty text on success, else the message to show.
-QString Save_ParGen(const ParGen_Record& record, const QString& path,
-                    const lang::String_Table& texts);
+[[nodiscard]] QString Save_ParGen(const ParGen_Record& record, const QString& path,
+                                  const lang::String_Table& texts);
 
 /// @brief Where the compiled image puts the converter on the network, read from the element
 /// texts as they stand (a missing element already holding its default).

@@ -1,5 +1,6 @@
 #include "comm/pargen_validation.h"
 
+#include "project/converter_facts.h"
 #include "project/numbers.h"
 #include "project/project_paths.h"
 
@@ -87,7 +88,8 @@ void IP_Checks(const ParGen_Record& record, Collector& checks) {
     if (Checked(record.BACnet_EN_GAT))
         checks.Octets(record.BACnet_GAT, 785, "BACnet_GAT");
     const qint64 port = Box_Value(record.BACnet_PORT);
-    if (port < 0 || port > 65535 || port == 10000 || port == 10001) // the converter's own ports
+    if (port < 0 || port > 65535 || port == project::Application_Port ||
+        port == project::Application_Port_Sec)
         checks.Fail(789, "BACnet_PORT");
     if (Check_Device_Name(record.BACnet_NAME_STA))
         checks.Fail(790, "BACnet_NAME_STA");

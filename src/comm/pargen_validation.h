@@ -16,7 +16,7 @@ namespace comm {
 bool Check_Device_Name(const QString& text);
 
 /// The message id of the first failing check, nothing when every check passes.
-std::optional<int> First_Failing_Check(const ParGen_Record& record);
+[[nodiscard]] std::optional<int> First_Failing_Check(const ParGen_Record& record);
 
 /// One failing check: its message id and the element it is about.
 struct Failing_Check {
@@ -32,11 +32,11 @@ QString Check_Message(int message, const lang::String_Table& texts);
 
 /// @brief The OK validation of the communication settings: the message of the first failing
 /// check exactly as the error box shows it, or an empty text when every check passes.
-QString Controllo_Dati(const ParGen_Record& record, const lang::String_Table& texts);
+[[nodiscard]] QString Controllo_Dati(const ParGen_Record& record, const lang::String_Table& texts);
 
 /// @brief Loads `ParGen.xml` of @p project_folder as the dialog does and validates it with the
 /// built-in texts. Empty when it passes or the file is missing; the parse error when the file
 /// cannot be read.
-QString Check_Communication_Settings(const QString& project_folder);
+[[nodiscard]] QString Check_Communication_Settings(const QString& project_folder);
 
 } // namespace comm

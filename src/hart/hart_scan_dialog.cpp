@@ -1,6 +1,7 @@
 #include "hart/hart_scan_dialog.h"
 
 #include "lang/language_events.h"
+#include "project/converter_facts.h"
 #include "project/dialog_header.h"
 #include "project/grid_delegate.h"
 #include "project/table_view.h"
@@ -43,8 +44,9 @@ constexpr int Str_Stop = 1698; // 1699: its hint
 constexpr QSize Preferred_Size(1040, 560);
 constexpr QSize Minimum_Size(560, 380);
 
-const std::array<QString, 4> Default_IP{"192", "168", "2", "107"};
-constexpr int Max_Num_Devs = 64;
+const QStringList Default_IP =
+    QString::fromLatin1(project::Default_Scan_Address).split(QLatin1Char('.'));
+constexpr int Max_Num_Devs = project::Scan_Max_Devices;
 
 constexpr std::array<int, Scan_Result_Model::Column_Count> Column_Widths{40,  60,  120, 110,
                                                                          260, 150, 150, 200};
@@ -133,7 +135,7 @@ QWidget* TFHART_Scan::Build_Parameters() {
     grid->addWidget(L_IP_Address, 0, 0);
     auto* ip_row = new QHBoxLayout;
     for (size_t i = 0; i < E_Discovery_IP.size(); ++i) {
-        auto* box = new QLineEdit(Default_IP[i], panel);
+        auto* box = new QLineEdit(Default_IP.at(static_cast<qsizetype>(i)), panel);
         box->setObjectName(QStringLiteral("E_Discovery_IP%1").arg(i + 1));
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
         box->installEventFilter(this);

@@ -109,7 +109,8 @@ HART_Texts_Load Read_HART_Variable_Texts(const QString& path, const HART_Variabl
                                          qsizetype max_rows, const lang::String_Table& texts);
 
 /// The message refusing a file whose table holds more rows than the grid (empty when it fits).
-QString Too_Many_Rows(const QString& path, qsizetype row_count, const lang::String_Table& texts);
+[[nodiscard]] QString Too_Many_Rows(const QString& path, qsizetype row_count,
+                                    const lang::String_Table& texts);
 
 struct HART_Variables_Load {
     project::Load_Status status = project::Load_Status::Missing;
@@ -127,7 +128,8 @@ HART_Variables_Load Load_HART_Variables(const QString& path, const lang::String_
 /// @brief Validates the table rows in order; empty when they may be saved, else the text of
 /// the first failure ("Error row " + row number + the check's text).
 /// Rows with an empty address or a cleared Enable box are skipped.
-QString Check_HART_Variables(const QList<HART_Variable_Row>& rows, const lang::String_Table& texts);
+[[nodiscard]] QString Check_HART_Variables(const QList<HART_Variable_Row>& rows,
+                                           const lang::String_Table& texts);
 /// Check_HART_Variables with the cell of the failure (row and grid column).
 project::Table_Failure First_HART_Variables_Failure(const QList<HART_Variable_Row>& rows,
                                                     const lang::String_Table& texts);
@@ -139,12 +141,12 @@ QList<project::Table_Failure> Check_HART_Variables_All(const QList<HART_Variable
 
 /// @brief Writes the rows up to the first empty address (disabled rows with Enable "N"),
 /// replacing the file atomically. Empty on success, else the message to show.
-QString Save_HART_Variables(const QString& path, const QList<HART_Variable_Row>& rows,
-                            const lang::String_Table& texts);
+[[nodiscard]] QString Save_HART_Variables(const QString& path, const QList<HART_Variable_Row>& rows,
+                                          const lang::String_Table& texts);
 
 /// @brief The HART part of the project check: empty when `HART_Variables.xml` of
 /// @p project_folder is missing or valid, else the message the dialog would show, or the
 /// refusal of a table with more rows than the grid holds.
-QString Check_HART_Variables_Project(const QString& project_folder);
+[[nodiscard]] QString Check_HART_Variables_Project(const QString& project_folder);
 
 } // namespace hart

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/converter_facts.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -45,7 +47,7 @@ struct Scan_Timing {
     int Bound_Ms = 10 * 60 * 1000;
 };
 /// UDP port the converter listens on for scan requests.
-inline constexpr quint16 Converter_Scan_Port = 10000;
+inline constexpr quint16 Converter_Scan_Port = project::Application_Port;
 /// Size of the information record the converter keeps per device.
 inline constexpr int Device_Record_Size = 1000;
 /// Number of device records the scan can hold.

@@ -19,8 +19,8 @@ namespace image {
 /// @p base is the device address of bank 2. A missing file leaves everything zero.
 /// Returns an empty text, or the reason the compile must stop (naming file, table, row and
 /// attribute where there is one).
-QString Build_BACnet_Objects(const QString& path, uint32_t base, Image_State& image,
-                             const lang::String_Table& texts);
+[[nodiscard]] QString Build_BACnet_Objects(const QString& path, uint32_t base, Image_State& image,
+                                           const lang::String_Table& texts);
 
 /// Stores the per-type counts in the parameter block.
 void Copy_Object_Type_Counts(Image_State& image);

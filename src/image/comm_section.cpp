@@ -4,6 +4,7 @@
 #include "image/bank_layout.h"
 #include "image/byte_order.h"
 #include "project/numbers.h"
+#include "project/version.h"
 #include "project/xml_file.h"
 
 #include <array>
@@ -32,7 +33,7 @@ comm::ParGen_Record Compile_Defaults() {
 
 constexpr std::array<uint32_t, 6> Baud_Rates{9600, 19200, 38400, 57600, 76800, 115200};
 
-constexpr const char* Version_Text = "1.002";
+constexpr const char* Version_Text = project::Version;
 
 // A record check box: checked only when its text is exactly "1".
 bool Flag(const QString& text) {

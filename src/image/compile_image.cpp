@@ -5,6 +5,7 @@
 #include "image/byte_order.h"
 #include "image/comm_section.h"
 #include "image/hart_section.h"
+#include "project/converter_facts.h"
 
 #include <QDir>
 
@@ -26,9 +27,9 @@ void Reset_Parameter_Block(std::span<uint8_t> block) {
         Put_U8(block, bank1::Subnet_Mask + i, mask[i]);
         Put_U8(block, bank1::Gateway + i, 255);
     }
-    Put_U16(block, bank1::Port_A, 10000);
-    Put_U16(block, bank1::Port_B, 10001);
-    Put_U16(block, bank1::Port_C, 10001);
+    Put_U16(block, bank1::Port_A, project::Application_Port);
+    Put_U16(block, bank1::Port_B, project::Application_Port_Sec);
+    Put_U16(block, bank1::Port_C, project::Application_Port_Sec);
     for (size_t i = 0; i < bank1::Fixed_Eights_Count; ++i)
         Put_U8(block, bank1::Fixed_Eights + i, 8);
 }

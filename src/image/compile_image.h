@@ -15,8 +15,8 @@ namespace image {
 /// HART bank, BACnet objects, then both bank buffers. Returns an empty text on success. Otherwise
 /// the message to report (file, table, row and attribute where known); the image is then incomplete
 /// and Write_Image_Files refuses it. The messages are texts of @p texts.
-QString Compile_Image(const project::Project_Paths& files, Image_State& image,
-                      const lang::String_Table& texts);
+[[nodiscard]] QString Compile_Image(const project::Project_Paths& files, Image_State& image,
+                                    const lang::String_Table& texts);
 
 /// Sum of the parameter block's bytes before the checksum field.
 uint32_t Parameter_Block_Checksum(std::span<const uint8_t> block);

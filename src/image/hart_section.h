@@ -23,8 +23,8 @@ void Reset_Hart_Bank(THart_Bank& bank);
 /// A missing file leaves the bank empty. Returns an empty text, or the reason the compile
 /// must stop (unreadable file, no HART element or HART_Variables table, more rows than the
 /// table holds, or a list that would run into the web-pages image after bank 2).
-QString Build_Hart_Bank(const QString& path, uint32_t base, THart_Bank& bank,
-                        const lang::String_Table& texts);
+[[nodiscard]] QString Build_Hart_Bank(const QString& path, uint32_t base, THart_Bank& bank,
+                                      const lang::String_Table& texts);
 
 /// Bytes the section takes: header, records and request bytes.
 size_t Hart_Section_Size(const THart_Bank& bank);

@@ -77,15 +77,15 @@ struct Folder_Swap {
 /// Returns an empty text on success, else the message to show (an incomplete image, that is
 /// one whose compile failed, is refused and nothing is written); a failure that could not put
 /// the old banks back says where they are kept. The messages are texts of @p texts.
-QString Write_Image_Files(const Image_State& image, const QString& project_folder,
-                          const lang::String_Table& texts,
-                          const Folder_Swap& swap = Folder_Swap::System(),
-                          QStringList* skipped = nullptr);
+[[nodiscard]] QString Write_Image_Files(const Image_State& image, const QString& project_folder,
+                                        const lang::String_Table& texts,
+                                        const Folder_Swap& swap = Folder_Swap::System(),
+                                        QStringList* skipped = nullptr);
 
 /// Write_Image_Files under a lock the caller already holds.
-QString Write_Image_Files(const Image_Lock& lock, const Image_State& image,
-                          const lang::String_Table& texts,
-                          const Folder_Swap& swap = Folder_Swap::System(),
-                          QStringList* skipped = nullptr);
+[[nodiscard]] QString Write_Image_Files(const Image_Lock& lock, const Image_State& image,
+                                        const lang::String_Table& texts,
+                                        const Folder_Swap& swap = Folder_Swap::System(),
+                                        QStringList* skipped = nullptr);
 
 } // namespace image

@@ -16,7 +16,8 @@ QString Sent_Pair_Folder(const QString& project_folder);
 /// converter, replacing the pair kept before. The two are copied into a fresh folder that then
 /// takes the place of the old one, so the kept pair is never half old, half new (an
 /// interruption leaves no kept pair at all). Empty text, or the message to show.
-QString Keep_Sent_Pair(const QString& project_folder, const lang::String_Table& texts);
+[[nodiscard]] QString Keep_Sent_Pair(const QString& project_folder,
+                                     const lang::String_Table& texts);
 
 /// What the next update changes on the converter.
 struct Update_Changes {

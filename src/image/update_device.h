@@ -51,13 +51,13 @@ struct Banks_Compile {
 /// Empty text on success. Otherwise the message to show: the compile's reason as it stands,
 /// or, when the banks could not be written, that fact and why (stale banks must never go out).
 /// With @p compile, the lock is kept in it for the caller after a success.
-QString Compile_Banks(const QString& project_folder, const lang::String_Table& texts,
-                      Banks_Compile* compile = nullptr);
+[[nodiscard]] QString Compile_Banks(const QString& project_folder, const lang::String_Table& texts,
+                                    Banks_Compile* compile = nullptr);
 
 /// @brief The message to show while an update program left running after its time-out may
 /// still be sending the banks to the converter; empty when none is. Until it ends, nothing
 /// may compile the banks again or start a second update.
-QString Check_No_Updater_Left_Running(const lang::String_Table& texts);
+[[nodiscard]] QString Check_No_Updater_Left_Running(const lang::String_Table& texts);
 
 /// @brief What the user reads when the updater has ended: that the update succeeded (status 0),
 /// or that it failed, with the status and @p last_lines, the updater's last printed lines
@@ -71,7 +71,8 @@ int Get_Type_BACnet(const QString& pargen_file);
 
 /// The first file the chosen operations send that does not exist, named in the message to
 /// show; an empty text when all are there.
-QString Check_Update_Files(const Update_Script_Values& values, const lang::String_Table& texts);
+[[nodiscard]] QString Check_Update_Files(const Update_Script_Values& values,
+                                         const lang::String_Table& texts);
 
 /// Bounds of the whole sequence; tests shorten them.
 struct Update_Timing {

@@ -1,6 +1,7 @@
 #include "image/update_script.h"
 
 #include "image/image_files.h"
+#include "project/converter_facts.h"
 #include "project/project_paths.h"
 #include "project/xml_file.h"
 
@@ -15,13 +16,21 @@ namespace {
 
 constexpr const char* Firmware_File = "Sim20417.sim";
 constexpr const char* Web_Pages_File = "web_files_hart.bin";
-constexpr const char* Boot_Port = "2008";
-constexpr const char* Boot_Port_Sec = "2007";
+
+/// A device address as the updater reads it: "0x", upper-case hex digits, at least @p digits
+/// of them. The script gives five, the firmware's start address four ("0x8000", "0x07000").
+QByteArray Hex_Address(uint32_t address, int digits = 5) {
+    return "0x" + QByteArray::number(address, 16).toUpper().rightJustified(digits, '0');
+}
+
+QByteArray Port_Text(uint16_t port) {
+    return QByteArray::number(port);
+}
 
 /// What differs between the operations of the script.
 struct Operation {
     QString file;
-    const char* start_address;
+    QByteArray start_address;
     const char* bank_type;
     bool write_css;
 };
@@ -45,23 +54,28 @@ bool Sends_Configuration(int option) {
 std::vector<Operation> Operations(const Update_Script_Values& values) {
     std::vector<Operation> operations;
     if (Sends_Firmware(values.Update_Option)) {
-        operations.push_back({In_Folder(values.Master_Folder, Firmware_File), "0x8000", "1", true});
-        operations.push_back(
-            {In_Folder(values.Master_Folder, Web_Pages_File), "0xC0000", "1", false});
+        operations.push_back({In_Folder(values.Master_Folder, Firmware_File),
+                              Hex_Address(project::Firmware_Device_Address, 4), "1", true});
+        operations.push_back({In_Folder(values.Master_Folder, Web_Pages_File),
+                              Hex_Address(project::Web_Pages_Device_Address), "1", false});
     }
     if (Sends_Configuration(values.Update_Option)) {
         operations.push_back(
             {Native_Absolute(project::Project_Paths::In_Folder(values.Project_Folder).Bank1_File),
-             "0x07000", "2", false});
+             Hex_Address(project::Bank1_Device_Address), "2", false});
         operations.push_back(
             {Native_Absolute(project::Project_Paths::In_Folder(values.Project_Folder).Bank2_File),
-             "0x80000", "2", false});
+             Hex_Address(project::Bank2_Device_Address), "2", false});
     }
     return operations;
 }
 
 void Add(pugi::xml_node parent, const char* name, const char* text) {
     parent.append_child(name).text().set(text);
+}
+
+void Add(pugi::xml_node parent, const char* name, const QByteArray& text) {
+    Add(parent, name, text.constData());
 }
 
 void Add_Operation(pugi::xml_node operations, const Operation& operation, bool read_back,
@@ -71,19 +85,19 @@ void Add_Operation(pugi::xml_node operations, const Operation& operation, bool r
     Add(node, "Ope_GoToBoot_Before", "0");
     Add(node, "Ope_GoToApp_Before", "0");
     Add(node, "Ope_IP_Address", "");
-    Add(node, "Ope_Port", Boot_Port);
-    Add(node, "Ope_Port_Sec", Boot_Port_Sec);
+    Add(node, "Ope_Port", Port_Text(project::Boot_Port));
+    Add(node, "Ope_Port_Sec", Port_Text(project::Boot_Port_Sec));
     Add(node, "Ope_Erase_Memory", "0");
     project::Add_Text_Child(node, "Ope_FileName", operation.file);
-    Add(node, "Ope_Start_Address", operation.start_address);
+    Add(node, "Ope_Start_Address", operation.start_address.constData());
     Add(node, "Ope_Memory_Type", "0");
     Add(node, "Ope_Bank_Type", operation.bank_type);
     Add(node, "Ope_Read_Back", read_back ? "1" : "0");
     Add(node, "Ope_Write_CSS", operation.write_css ? "1" : "0");
-    Add(node, "Ope_Address_CSS", "0x07A00");
+    Add(node, "Ope_Address_CSS", Hex_Address(project::Checksum_Device_Address));
     Add(node, "Ope_Command_CSS", "0x02");
     Add(node, "Ope_Write_Internal_Data", "0");
-    Add(node, "Ope_WID_Address", "0x07810");
+    Add(node, "Ope_WID_Address", Hex_Address(project::Internal_Data_Device_Address));
     Add(node, "Ope_WID_Command", "0x02");
     Add(node, "Ope_WID_Data", "0x00, 0x00, 0x00, 0x01");
     // The converter returns to its application only after the last transfer.
@@ -109,10 +123,10 @@ void Build_Update_Script(pugi::xml_document& doc, const Update_Script_Values& va
     Add(root, "Version", "1000");
     Add(root, "Title", "Tolmex - VX20417 Ethernet Update");
     project::Add_Text_Child(root, "IP_Address_Dev", values.IP_Address);
-    Add(root, "Application_Port", "10000");
-    Add(root, "Boot_Port", Boot_Port);
-    Add(root, "Boot_Port_Sec", Boot_Port_Sec);
-    Add(root, "Address_Protection", "0x07800");
+    Add(root, "Application_Port", Port_Text(project::Application_Port));
+    Add(root, "Boot_Port", Port_Text(project::Boot_Port));
+    Add(root, "Boot_Port_Sec", Port_Text(project::Boot_Port_Sec));
+    Add(root, "Address_Protection", Hex_Address(project::Protection_Device_Address));
     Add(root.append_child("Protections"), "Protection",
         values.BACnet_Type == BACnet_Type_MSTP ? "0x201" : "0x200");
     pugi::xml_node operations = root.append_child("Operations");

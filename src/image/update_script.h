@@ -44,7 +44,8 @@ void Build_Update_Script(pugi::xml_document& doc, const Update_Script_Values& va
 
 /// @brief Writes "Ethernet_Update.xml" into @p exe_folder atomically, replacing the old one.
 /// Empty text on success, else the message to show.
-QString Compile_XML_Parameter_New_Boot(const Update_Script_Values& values,
-                                       const QString& exe_folder, const lang::String_Table& texts);
+[[nodiscard]] QString Compile_XML_Parameter_New_Boot(const Update_Script_Values& values,
+                                                     const QString& exe_folder,
+                                                     const lang::String_Table& texts);
 
 } // namespace image

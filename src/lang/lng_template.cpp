@@ -1,6 +1,7 @@
 #include "lang/lng_template.h"
 
 #include "lang/default_strings.h"
+#include "project/version.h"
 
 #include <array>
 
@@ -53,7 +54,8 @@ QString Lng_Line(int id, const QString& text) {
 }
 
 QByteArray Lng_Template() {
-    QString out = QStringLiteral("// Quillon 1.002 language file: the built-in English texts.\r\n"
+    QString out = QStringLiteral("// Quillon " QUILLON_VERSION
+                                 " language file: the built-in English texts.\r\n"
                                  "// Each line STR<number> = <text> replaces one text; lines of "
                                  "any other form are ignored.\r\n"
                                  "// A \u00B6 at the start or end of a text keeps the blanks next "

@@ -17,7 +17,7 @@ inline constexpr int Str_Is_Link = 1189;
 /// @brief Writes @p bytes to @p path atomically: on failure the previous file stays whole.
 /// A symbolic link at @p path is refused, never written through. Returns an empty text on
 /// success, else a message from @p texts naming the file and the reason.
-QString Save_File_Atomically(const QString& path, const QByteArray& bytes,
-                             const lang::String_Table& texts);
+[[nodiscard]] QString Save_File_Atomically(const QString& path, const QByteArray& bytes,
+                                           const lang::String_Table& texts);
 
 } // namespace project

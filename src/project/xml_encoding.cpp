@@ -353,10 +353,14 @@ Xml_Text Decode_Xml_Bytes(const QByteArray& bytes, const lang::String_Table& tex
     return {{}, texts.Text(Str_Unknown_Encoding)};
 }
 
+namespace {
+
 // Only these bytes can start something the check refuses or passes over.
 bool Worth_A_Look(uint8_t byte) {
     return byte < 0x20 || byte == '<' || byte == '&' || byte == 0xEF;
 }
+
+} // namespace
 
 QString Check_Xml_Characters(const QByteArray& utf8, const lang::String_Table& texts) {
     const auto* data = reinterpret_cast<const uint8_t*>(utf8.constData());

@@ -29,7 +29,7 @@ Xml_Text Decode_Xml_Bytes(const QByteArray& bytes, const lang::String_Table& tex
 /// predefined entity or character reference. Comments, CDATA sections, processing
 /// instructions and the document type declaration are passed over for the "&" check.
 /// Empty when the text is sound, else "line L, column C: reason".
-QString Check_Xml_Characters(const QByteArray& utf8, const lang::String_Table& texts);
+[[nodiscard]] QString Check_Xml_Characters(const QByteArray& utf8, const lang::String_Table& texts);
 
 /// Line and column (from 1, columns counted in characters) of a byte offset of UTF-8 text.
 QString Utf8_Position(const QByteArray& utf8, qsizetype offset, const lang::String_Table& texts);

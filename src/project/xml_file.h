@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/version.h"
+
 #include <pugixml.hpp>
 
 #include <QString>
@@ -15,7 +17,7 @@ class String_Table;
 namespace project {
 
 /// Text of the comment that every save puts after the root element.
-inline constexpr const char* SW_Version_Comment = "SW_VERSION = 1.002";
+inline constexpr const char* SW_Version_Comment = "SW_VERSION = " QUILLON_VERSION;
 
 enum class Load_Status { Missing, Loaded, Failed };
 
@@ -34,18 +36,19 @@ struct Xml_Limits {
 /// nothing, beyond @p limits, bytes invalid in its declared encoding, not well-formed, out of
 /// memory); @p error names the file, the line and column and what is wrong in the texts of
 /// @p texts, ready to show in the general error box.
-Load_Status Load_Xml_File(const QString& path, pugi::xml_document& doc, QString& error,
-                          const lang::String_Table& texts, const Xml_Limits& limits = {});
+[[nodiscard]] Load_Status Load_Xml_File(const QString& path, pugi::xml_document& doc,
+                                        QString& error, const lang::String_Table& texts,
+                                        const Xml_Limits& limits = {});
 
 /// @brief Reads what @p device holds, but never more than @p limit + 1 bytes: one byte past the
 /// limit tells the caller the source is too large. The buffer grows with what is read, so a
 /// small file never costs the limit's worth of memory. Returns false on a read error.
-bool Read_At_Most(QIODevice& device, qint64 limit, QByteArray& bytes);
+[[nodiscard]] bool Read_At_Most(QIODevice& device, qint64 limit, QByteArray& bytes);
 
 /// Parses XML from bytes; @p source_name is the file name used in the error text.
-Load_Status Parse_Xml(const QByteArray& bytes, const QString& source_name, pugi::xml_document& doc,
-                      QString& error, const lang::String_Table& texts,
-                      const Xml_Limits& limits = {});
+[[nodiscard]] Load_Status Parse_Xml(const QByteArray& bytes, const QString& source_name,
+                                    pugi::xml_document& doc, QString& error,
+                                    const lang::String_Table& texts, const Xml_Limits& limits = {});
 
 /// The root element: the document's first element node (a leading declaration or
 /// comment written by another tool is passed over).
@@ -96,7 +99,7 @@ QByteArray Serialise_Xml(const pugi::xml_document& doc);
 /// A value that the file cannot keep (a control character other than tab, line feed and
 /// carriage return, U+FFFE, U+FFFF) is refused, naming where it stands, and nothing is
 /// written: every file saved here loads again with the same values.
-QString Save_Xml_File(const pugi::xml_document& doc, const QString& path,
-                      const lang::String_Table& texts);
+[[nodiscard]] QString Save_Xml_File(const pugi::xml_document& doc, const QString& path,
+                                    const lang::String_Table& texts);
 
 } // namespace project

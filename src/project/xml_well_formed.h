@@ -15,6 +15,6 @@ namespace project {
 /// element or a second one.
 /// @p utf8 is text the parser has already accepted. Empty when it is sound, else
 /// "line L, column C: reason" for the first fault.
-QString Check_Well_Formed(const QByteArray& utf8, const lang::String_Table& texts);
+[[nodiscard]] QString Check_Well_Formed(const QByteArray& utf8, const lang::String_Table& texts);
 
 } // namespace project

@@ -10,6 +10,7 @@
 #include "image/image_text.h"
 #include "lang/string_table.h"
 #include "project/project_paths.h"
+#include "project/version.h"
 #include "report/crc32.h"
 
 #include <QColor>
@@ -348,7 +349,7 @@ Report Build_Report(const QString& folder, const QString& project_name, const QD
     Table_Html about({texts.Text(Str_Setting), texts.Text(Str_Value)}, {1});
     about.Row({texts.Text(Str_Project), project_name});
     about.Row({texts.Text(Str_Date), when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
-    about.Row({texts.Text(Str_Version), QStringLiteral(QUILLON_VERSION)});
+    about.Row({texts.Text(Str_Version), QString::fromLatin1(project::Version)});
     html += about.Html();
     html += Settings_Section(image, project.ParGen, compile_error, texts);
     html += HART_Section(project, texts);

@@ -7,9 +7,9 @@
 #include "image/boot_dialog.h"
 #include "image/image_files.h"
 #include "image/program_launcher.h"
-#include "image/stand_in_updater.h"
 #include "support/modal.h"
 #include "support/scripted_prompt.h"
+#include "support/stand_in_updater.h"
 #include "support/temp_files.h"
 
 #include <QFileDialog>

@@ -93,7 +93,7 @@ private Q_SLOTS:
         app::Start_Session(state, dir.path());
         QVERIFY(!state.Project_Active());
         QCOMPARE(state.Project_Name, QStringLiteral("Plant A"));
-        app::Save_Setting(state);
+        QCOMPARE(app::Save_Setting(state), QString());
         QVERIFY(Read_Test_File(dir.filePath("Quillon.xml")).contains("<projectname>Plant A<"));
 
         QVERIFY(QDir().mkpath(dir.filePath("PROJECTS/Plant A")));

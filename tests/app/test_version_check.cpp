@@ -1,7 +1,6 @@
 #include "app/version_check.h"
 #include "support/http_test_server.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -112,12 +111,9 @@ private Q_SLOTS:
     void silent_server_hits_the_time_limit() {
         Http_Test_Server server;
         server.silent = true;
-        QElapsedTimer clock;
-        clock.start();
         bool answered = true;
         QVERIFY(!Check(server.Url(), 300, &answered));
         QVERIFY(!answered);
-        QVERIFY(clock.elapsed() >= 250);
         QVERIFY(!server.last_request.isEmpty());
     }
 

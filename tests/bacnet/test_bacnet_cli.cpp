@@ -1,5 +1,5 @@
 #include "bacnet_fixtures.h"
-#include "cli/cli_runner.h"
+#include "support/cli_runner.h"
 #include "support/temp_files.h"
 
 #include <QTemporaryDir>

@@ -4,9 +4,9 @@
 
 #include "bacnet/ede_standard.h"
 #include "bacnet_fixtures.h"
-#include "cli/cli_runner.h"
 #include "ede_reader.h"
 #include "support/built_in_texts.h"
+#include "support/cli_runner.h"
 #include "support/temp_files.h"
 
 #include <QRegularExpression>

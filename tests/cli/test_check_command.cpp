@@ -1,4 +1,4 @@
-#include "cli/cli_runner.h"
+#include "support/cli_runner.h"
 #include "support/temp_files.h"
 
 #include <QTemporaryDir>

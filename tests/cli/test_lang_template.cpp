@@ -1,6 +1,6 @@
-#include "cli/cli_runner.h"
 #include "lang/default_strings.h"
 #include "lang/string_table.h"
+#include "support/cli_runner.h"
 #include "support/temp_files.h"
 
 #include <QTemporaryDir>

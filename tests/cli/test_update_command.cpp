@@ -1,5 +1,5 @@
-#include "cli/cli_runner.h"
-#include "image/stand_in_updater.h"
+#include "support/cli_runner.h"
+#include "support/stand_in_updater.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // quillon-cli lint and map: their fixed output, the JSON agreeing with the text, exit codes.
 
-#include "../cli/cli_runner.h"
+#include "support/cli_runner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

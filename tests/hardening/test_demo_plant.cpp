@@ -1,7 +1,6 @@
 // The demo project that a first start copies into PROJECTS: it checks, compiles, exports and opens
 // in the dialogs without a single complaint.
 
-#include "../cli/cli_runner.h"
 #include "app/settings.h"
 #include "comm/pargen_dialog.h"
 #include "hart/hart_reference.h"
@@ -11,6 +10,7 @@
 #include "hostile_files.h"
 #include "plant.h"
 #include "support/built_in_texts.h"
+#include "support/cli_runner.h"
 #include "support/scripted_prompt.h"
 
 #include <QSet>

@@ -2,12 +2,12 @@
 // project check, the compile and the EDE export of quillon-cli. Each gets a message or its
 // defaults, never a crash or a hang, and no file of the project changes.
 
-#include "../cli/cli_runner.h"
 #include "app/session_state.h"
 #include "app/settings.h"
 #include "comm/pargen_dialog.h"
 #include "hart/hart_variables_dialog.h"
 #include "hostile_files.h"
+#include "support/cli_runner.h"
 #include "support/scripted_prompt.h"
 
 #include <QTemporaryDir>

@@ -224,10 +224,11 @@ void Test_Scan_Dialog::Stop_Ends_The_Scan_And_Offers_Another() {
     QTest::qWait(400); // four status polls' worth: none may follow
     QCOMPARE(sim.Requests().size(), requests);
 
-    // Start Scan runs a new scan.
+    // Start Scan runs a new scan: a new search request reaches the converter.
+    const qsizetype searches = sim.Requests().count("F_FULL_64");
     QTest::mouseClick(dialog_->Btn_StartScan, Qt::LeftButton);
     QCOMPARE(dialog_->Current_View(), TFHART_Scan::View_Waiting);
-    QTRY_VERIFY_WITH_TIMEOUT(sim.Requests().count("F_FULL_64") == 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Requests().count("F_FULL_64") > searches, 20000);
     dialog_->close();
 }
 

@@ -5,8 +5,8 @@
 #include "image/update_wait_dialog.h"
 #include "image_fixtures.h"
 #include "scripted_echo.h"
-#include "stand_in_updater.h"
 #include "support/scripted_prompt.h"
+#include "support/stand_in_updater.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "cli/cli_runner.h"
 #include "image_fixtures.h"
 #include "support/built_in_texts.h"
+#include "support/cli_runner.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

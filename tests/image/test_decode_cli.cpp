@@ -1,5 +1,5 @@
-#include "cli/cli_runner.h"
 #include "image_fixtures.h"
+#include "support/cli_runner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

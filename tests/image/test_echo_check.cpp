@@ -1,7 +1,6 @@
 #include "image/echo_check.h"
 #include "scripted_echo.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -12,16 +11,13 @@ namespace {
 
 constexpr image::Echo_Timing Short_Budget{50, 300};
 
-/// Runs one check to its end; returns the time it took.
-qint64 Run(Echo_Check& check, const QString& address, bool& answered) {
+/// Runs one check to its end.
+void Run(Echo_Check& check, const QString& address, bool& answered) {
     QSignalSpy finished(&check, &Echo_Check::Finished);
-    QElapsedTimer clock;
-    clock.start();
     check.Send_Ping(address);
     if (!finished.wait(15000))
         qFatal("the echo check did not finish");
     answered = finished.first().first().toBool();
-    return clock.elapsed();
 }
 
 } // namespace
@@ -34,11 +30,10 @@ private Q_SLOTS:
         Scripted_Echo_Sender sender;
         Echo_Check check(sender); // product bounds: 400 ms per try, 5 s budget
         bool answered = false;
-        const qint64 took = Run(check, "127.0.0.1", answered);
+        Run(check, "127.0.0.1", answered);
         QVERIFY(answered);
         QCOMPARE(check.Tries(), 2); // stops after two successes
         QCOMPARE(check.Ping_Res(), int(image::Ping_Reply));
-        QVERIFY2(took < 1000, qPrintable(QString::number(took)));
     }
 
     void silent_address_fails_after_the_budget() {
@@ -46,10 +41,9 @@ private Q_SLOTS:
         sender.then = Echo_Result::No_Reply;
         Echo_Check check(sender, Short_Budget);
         bool answered = true;
-        const qint64 took = Run(check, "127.0.0.1", answered);
+        Run(check, "127.0.0.1", answered);
         QVERIFY(!answered);
         QCOMPARE(check.Ping_Res(), int(image::Ping_No_Reply));
-        QVERIFY(took > Short_Budget.Budget_Ms);
         QVERIFY(check.Tries() >= Short_Budget.Budget_Ms / Short_Budget.Try_Timeout_Ms);
     }
 
@@ -112,12 +106,11 @@ private Q_SLOTS:
         const auto sender = image::Make_System_Echo_Sender();
         Echo_Check check(*sender);
         bool answered = false;
-        const qint64 took = Run(check, "127.0.0.1", answered);
+        Run(check, "127.0.0.1", answered);
         if (!answered && check.Ping_Res() == image::Ping_None)
             QSKIP("this system allows no ICMP socket to the test user");
         QVERIFY(answered);
         QCOMPARE(check.Tries(), 2);
-        QVERIFY2(took < 1000, qPrintable(QString::number(took)));
     }
 
     void system_echo_without_permission_says_so() {

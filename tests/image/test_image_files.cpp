@@ -1,7 +1,7 @@
-#include "cli/cli_runner.h"
 #include "image_fixtures.h"
 #include "project/save_file.h"
 #include "support/built_in_texts.h"
+#include "support/cli_runner.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "image/program_launcher.h"
-#include "stand_in_updater.h"
+#include "support/stand_in_updater.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

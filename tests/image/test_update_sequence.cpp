@@ -1,9 +1,9 @@
-#include "cli/cli_runner.h"
 #include "image/update_device.h"
 #include "image_fixtures.h"
 #include "lang/string_table.h"
 #include "scripted_echo.h"
-#include "stand_in_updater.h"
+#include "support/cli_runner.h"
+#include "support/stand_in_updater.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
