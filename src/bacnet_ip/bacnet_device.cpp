@@ -8,27 +8,7 @@ constexpr uint32_t Protocol_Revision_Value = 14;
 constexpr uint32_t Max_APDU = 1476;
 constexpr uint32_t Segmented_Transmit = 1;
 
-enum Type : uint16_t {
-    Analog_Input = 0,
-    Analog_Output = 1,
-    Analog_Value = 2,
-    Binary_Input = 3,
-    Binary_Output = 4,
-    Binary_Value = 5,
-    Multi_State_Input = 13,
-    Multi_State_Output = 14,
-    Multi_State_Value = 19,
-    Life_Safety_Point = 21,
-    Life_Safety_Zone = 22,
-    Accumulator = 23,
-    Access_Door = 30,
-    Character_String_Value = 40,
-    Date_Time_Value = 44,
-    Integer_Value = 45,
-    Large_Analog_Value = 46,
-    Octet_String_Value = 47,
-    Positive_Integer_Value = 48,
-};
+using namespace bacnet_ip::object_type;
 
 constexpr uint16_t Served_Types[] = {
     Analog_Input,       Analog_Output,          Analog_Value,          Binary_Input,

@@ -80,9 +80,29 @@ enum : uint32_t {
 };
 }
 
+/// The standard's numbers of the Device and of the object types the converter's image holds.
 namespace object_type {
+inline constexpr uint16_t Analog_Input = 0;
+inline constexpr uint16_t Analog_Output = 1;
+inline constexpr uint16_t Analog_Value = 2;
+inline constexpr uint16_t Binary_Input = 3;
+inline constexpr uint16_t Binary_Output = 4;
+inline constexpr uint16_t Binary_Value = 5;
 inline constexpr uint16_t Device = 8;
-}
+inline constexpr uint16_t Multi_State_Input = 13;
+inline constexpr uint16_t Multi_State_Output = 14;
+inline constexpr uint16_t Multi_State_Value = 19;
+inline constexpr uint16_t Life_Safety_Point = 21;
+inline constexpr uint16_t Life_Safety_Zone = 22;
+inline constexpr uint16_t Accumulator = 23;
+inline constexpr uint16_t Access_Door = 30;
+inline constexpr uint16_t Character_String_Value = 40;
+inline constexpr uint16_t Date_Time_Value = 44;
+inline constexpr uint16_t Integer_Value = 45;
+inline constexpr uint16_t Large_Analog_Value = 46;
+inline constexpr uint16_t Octet_String_Value = 47;
+inline constexpr uint16_t Positive_Integer_Value = 48;
+} // namespace object_type
 
 /// The datatype of an object type's present value.
 enum class Value_Kind { Real, Enumerated, Unsigned, Signed, Double, Text, Octets, Date_Time };
