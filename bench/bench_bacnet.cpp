@@ -105,7 +105,7 @@ int main(int argc, char* argv[]) {
     state.ParGen_File = dir.filePath("ParGen.xml");
     state.BACnet_Slave_File = dir.filePath("BACnet_Slave.xml");
     Silent_Prompt prompt;
-    bacnet::TFBACnetSlaveSetAccess dialog(state, prompt);
+    bacnet::TFBACnetSlaveSetAccess dialog({state, prompt});
 
     std::vector<double> show_ms;
     std::vector<double> save_ms;

@@ -101,9 +101,10 @@ TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt&
     project::Show_Plain_Text(this);
     new_project_ = new TFNew_Project(state_, prompt_, this);
     open_conf_ = new TFOpenConf(state_, this);
-    par_gen_ = new comm::TFParGen(state_, prompt_, this);
-    hart_variables_ = new hart::TFHARTVariables(state_, prompt_, this);
-    boot_ = new image::TFBoot(state_, prompt_, this);
+    const project::Editor_Context editors{state_, prompt_};
+    par_gen_ = new comm::TFParGen(editors, this);
+    hart_variables_ = new hart::TFHARTVariables(editors, this);
+    boot_ = new image::TFBoot(editors, this);
     checker_ = new Version_Checker(this);
     about_ = new TFAbout(state_, this);
     options_ = new TFSoftOptions(state_, prompt_, *checker_, this);
@@ -113,7 +114,7 @@ TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt&
     Timer_Update->setInterval(First_Update_Period_Ms);
     connect(Timer_Update, &QTimer::timeout, this, &TFQuillonFirmWare::Timer_UpdateTimer);
     Set_Update_Timer();
-    bacnet_access_ = new bacnet::TFBACnetSlaveSetAccess(state_, prompt_, this);
+    bacnet_access_ = new bacnet::TFBACnetSlaveSetAccess(editors, this);
     problems_ = new data_area::TFProblems(state_.String_Table, this);
     data_area_ = new data_area::TFData_Area(state_.String_Table, this);
     connect(problems_, &data_area::TFProblems::Open_Requested, this,

@@ -70,9 +70,9 @@ int Page_Text(Access_Table table) {
 
 } // namespace
 
-TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(app::Session_State& state,
-                                               project::User_Prompt& prompt, QWidget* parent)
-    : QDialog(parent), state_(state), prompt_(prompt) {
+TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& context,
+                                               QWidget* parent)
+    : QDialog(parent), state_(context.State), prompt_(context.Prompt) {
     setObjectName(QStringLiteral("FBACnetSlaveSetAccess"));
     auto* layout = new QVBoxLayout(this);
     const project::Dialog_Header header = project::Add_Dialog_Header(this, layout, state_.SW_Code);
@@ -105,7 +105,7 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(app::Session_State& state,
     bitbtn1 = buttons.Btn_OK;
     Btn_Cancel = buttons.Btn_Cancel;
 
-    unit_picker_ = new TFBACnet_Eng_Unit(state_, this);
+    unit_picker_ = new TFBACnet_Eng_Unit(context, this);
 
     connect(Btn_DelRow, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::Btn_DelRow_Click);
     connect(Btn_InsRow, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::Btn_InsRowClick);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/session_state.h"
 #include "bacnet/bacnet_object_types.h"
+#include "project/editor_context.h"
 #include "project/table_rows.h"
 #include "project/table_snapshot.h"
 #include "project/user_prompt.h"
@@ -30,8 +30,8 @@ class TFBACnetSlaveSetAccess : public QDialog {
     Q_OBJECT
 
 public:
-    TFBACnetSlaveSetAccess(app::Session_State& state, project::User_Prompt& prompt,
-                           QWidget* parent = nullptr);
+    explicit TFBACnetSlaveSetAccess(const project::Editor_Context& context,
+                                    QWidget* parent = nullptr);
 
     void Set_Lang();
     /// Reloads both grids from the project files. False, after the error box, when the
@@ -100,7 +100,7 @@ private:
     void Fit_Window();
     void Select_Row(Access_Table table, int row);
 
-    app::Session_State& state_;
+    project::Editor_State& state_;
     project::User_Prompt& prompt_;
     BACnet_Access_Model* read_model_ = nullptr;
     BACnet_Access_Model* write_model_ = nullptr;

@@ -1,9 +1,9 @@
 #include "bacnet/eng_unit_dialog.h"
 
-#include "app/session_state.h"
 #include "bacnet/eng_units.h"
 #include "lang/language_events.h"
 #include "project/dialog_header.h"
+#include "project/editor_context.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -43,8 +43,8 @@ template <class Widget> Widget* Named(QWidget* parent, const char* name) {
 
 } // namespace
 
-TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(const app::Session_State& state, QWidget* parent)
-    : QDialog(parent), state_(state) {
+TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(const project::Editor_Context& context, QWidget* parent)
+    : QDialog(parent), state_(context.State) {
     setObjectName(QStringLiteral("FBACnet_Eng_Unit"));
     auto* layout = new QVBoxLayout(this);
     const project::Dialog_Header header = project::Add_Dialog_Header(this, layout, state_.SW_Code);

@@ -7,9 +7,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace app {
-struct Session_State;
-}
+namespace project {
+struct Editor_Context;
+struct Editor_State;
+} // namespace project
 
 namespace bacnet {
 
@@ -24,7 +25,7 @@ class TFBACnet_Eng_Unit : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFBACnet_Eng_Unit(const app::Session_State& state, QWidget* parent = nullptr);
+    explicit TFBACnet_Eng_Unit(const project::Editor_Context& context, QWidget* parent = nullptr);
 
     void Set_Lang();
     /// Fills E_Selected_EU with @p unit_text and Label5 with the name of that unit.
@@ -69,7 +70,7 @@ private:
     /// The unit number of the highlighted row, or -1.
     int Highlighted_Unit() const;
 
-    const app::Session_State& state_;
+    const project::Editor_State& state_;
 };
 
 } // namespace bacnet

@@ -76,8 +76,8 @@ void Set_Enabled(const Octet_Boxes& boxes, bool enabled) {
 
 } // namespace
 
-TFParGen::TFParGen(app::Session_State& state, project::User_Prompt& prompt, QWidget* parent)
-    : QDialog(parent), state_(state), prompt_(prompt) {
+TFParGen::TFParGen(const project::Editor_Context& context, QWidget* parent)
+    : QDialog(parent), state_(context.State), prompt_(context.Prompt) {
     FormCreate();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/session_state.h"
 #include "comm/pargen_record.h"
 #include "project/dialog_header.h"
+#include "project/editor_context.h"
 #include "project/user_prompt.h"
 
 #include <QDialog>
@@ -32,7 +32,7 @@ class TFParGen : public QDialog {
     Q_OBJECT
 
 public:
-    TFParGen(app::Session_State& state, project::User_Prompt& prompt, QWidget* parent = nullptr);
+    explicit TFParGen(const project::Editor_Context& context, QWidget* parent = nullptr);
 
     /// Loads the project's file and shows the dialog modally. An unreadable file is reported
     /// and the dialog does not open (Rejected).
@@ -141,7 +141,7 @@ private:
     /// "." in an octet box: the focus moves to the next box of its chain.
     bool Octet_Key_Press(QLineEdit* box);
 
-    app::Session_State& state_;
+    project::Editor_State& state_;
     project::User_Prompt& prompt_;
     project::Dialog_Header header_;
 

@@ -69,8 +69,8 @@ protected:
 
 } // namespace
 
-TFHART_Scan::TFHART_Scan(app::Session_State& state, QWidget* parent)
-    : QDialog(parent), state_(state) {
+TFHART_Scan::TFHART_Scan(const project::Editor_Context& context, QWidget* parent)
+    : QDialog(parent), state_(context.State) {
     setObjectName(QStringLiteral("FHART_Scan"));
     auto* layout = new QVBoxLayout(this);
     // The title keeps the dialog's own name rather than the software code.

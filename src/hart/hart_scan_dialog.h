@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/session_state.h"
 #include "hart/scan_records.h"
 #include "hart/scan_worker.h"
+#include "project/editor_context.h"
 
 #include <QDialog>
 
@@ -28,7 +28,7 @@ class TFHART_Scan : public QDialog {
 public:
     enum View { View_Parameters = 1, View_Waiting = 2, View_Results = 3, View_Failed = 4 };
 
-    explicit TFHART_Scan(app::Session_State& state, QWidget* parent = nullptr);
+    explicit TFHART_Scan(const project::Editor_Context& context, QWidget* parent = nullptr);
     ~TFHART_Scan() override;
 
     void Set_Lang();
@@ -96,7 +96,7 @@ private:
     void Show_Status(const QString& text);
     void Show_Failure();
 
-    app::Session_State& state_;
+    project::Editor_State& state_;
     Scan_Result_Model* model_ = nullptr;
     std::unique_ptr<Scan_Thread> TR_HART_Scan;
     int num_devices_ = 0;

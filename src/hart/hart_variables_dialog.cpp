@@ -48,9 +48,8 @@ constexpr QSize Minimum_Size(640, 420);
 
 } // namespace
 
-TFHARTVariables::TFHARTVariables(app::Session_State& state, project::User_Prompt& prompt,
-                                 QWidget* parent)
-    : QDialog(parent), state_(state), prompt_(prompt) {
+TFHARTVariables::TFHARTVariables(const project::Editor_Context& context, QWidget* parent)
+    : QDialog(parent), state_(context.State), prompt_(context.Prompt) {
     setObjectName(QStringLiteral("FHARTVariables"));
     auto* layout = new QVBoxLayout(this);
     const project::Dialog_Header header = project::Add_Dialog_Header(this, layout, state_.SW_Code);
@@ -63,7 +62,7 @@ TFHARTVariables::TFHARTVariables(app::Session_State& state, project::User_Prompt
     Btn_Paste_Row = Make_Button("Btn_Paste_Row");
     Btn_Scan = Make_Button("Btn_Scan");
     Btn_Scan->setText(QStringLiteral("Scan"));
-    Scan_Dialog = new TFHART_Scan(state_, this);
+    Scan_Dialog = new TFHART_Scan(context, this);
     auto* row_buttons = new QHBoxLayout;
     for (QPushButton* button : {Btn_Del_Row, Btn_Ins_Row, Btn_Copy_Row, Btn_Paste_Row})
         row_buttons->addWidget(button);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/session_state.h"
+#include "project/editor_context.h"
 #include "project/table_rows.h"
 #include "project/table_snapshot.h"
 #include "project/user_prompt.h"
@@ -25,8 +25,7 @@ class TFHARTVariables : public QDialog {
     Q_OBJECT
 
 public:
-    TFHARTVariables(app::Session_State& state, project::User_Prompt& prompt,
-                    QWidget* parent = nullptr);
+    explicit TFHARTVariables(const project::Editor_Context& context, QWidget* parent = nullptr);
 
     void Set_Lang();
     /// Reloads the grid from the project file. False, after the error box, when the file
@@ -85,7 +84,7 @@ private:
     QPushButton* Make_Button(const char* name);
     project::Table_Grid Grid() const;
 
-    app::Session_State& state_;
+    project::Editor_State& state_;
     project::User_Prompt& prompt_;
     HART_Variables_Model* model_ = nullptr;
     /// The rows as loaded, to tell whether Cancel discards anything.

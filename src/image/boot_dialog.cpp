@@ -36,8 +36,9 @@ constexpr int Option_Count = 3;
 
 } // namespace
 
-TFBoot::TFBoot(app::Session_State& state, project::User_Prompt& prompt, QWidget* parent)
-    : QDialog(parent), state_(state), prompt_(prompt), echo_(Make_System_Echo_Sender()) {
+TFBoot::TFBoot(const project::Editor_Context& context, QWidget* parent)
+    : QDialog(parent), state_(context.State), prompt_(context.Prompt),
+      echo_(Make_System_Echo_Sender()) {
     FormCreate();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/session_state.h"
 #include "image/update_device.h"
 #include "project/dialog_header.h"
+#include "project/editor_context.h"
 #include "project/user_prompt.h"
 
 #include <QDialog>
@@ -28,7 +28,7 @@ class TFBoot : public QDialog {
     Q_OBJECT
 
 public:
-    TFBoot(app::Session_State& state, project::User_Prompt& prompt, QWidget* parent = nullptr);
+    explicit TFBoot(const project::Editor_Context& context, QWidget* parent = nullptr);
     ~TFBoot() override;
 
     /// Texts, the IP address and the options from the session; focus on the first IP box.
@@ -99,7 +99,7 @@ private:
     /// After an update that sent the configuration and ended well: keep the pair sent.
     void Keep_Pair_Sent();
 
-    app::Session_State& state_;
+    project::Editor_State& state_;
     project::User_Prompt& prompt_;
     std::unique_ptr<Echo_Sender> echo_;
     std::unique_ptr<Update_Sequence> sequence_;

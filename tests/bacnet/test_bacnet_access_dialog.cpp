@@ -86,7 +86,7 @@ void Test_BACnet_Access_Dialog::init() {
     QFile::remove(state_.ParGen_File);
     QFile::remove(state_.BACnet_Slave_File);
     prompt_.Clear();
-    dialog_ = new bacnet::TFBACnetSlaveSetAccess(state_, prompt_);
+    dialog_ = new bacnet::TFBACnetSlaveSetAccess({state_, prompt_});
 }
 
 void Test_BACnet_Access_Dialog::cleanup() {

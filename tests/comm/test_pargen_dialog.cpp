@@ -33,7 +33,7 @@ struct Fixture {
         state.SW_Code = QStringLiteral("VX20417");
         state.Project_Folder = dir.path();
         state.ParGen_File = dir.filePath("ParGen.xml");
-        dialog = std::make_unique<comm::TFParGen>(state, prompt);
+        dialog = std::make_unique<comm::TFParGen>(project::Editor_Context{state, prompt});
     }
 
     bool Show() {

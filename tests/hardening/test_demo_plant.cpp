@@ -60,12 +60,12 @@ void Test_Demo_Plant::Opens_And_Validates_In_The_Dialogs() {
     app::Set_Files(state);
     Scripted_Prompt prompt;
 
-    comm::TFParGen pargen(state, prompt);
+    comm::TFParGen pargen({state, prompt});
     QString error;
     QVERIFY2(pargen.FormShow(error), qPrintable(error));
     QVERIFY(pargen.Controllo_Dati());
 
-    hart::TFHARTVariables hart(state, prompt);
+    hart::TFHARTVariables hart({state, prompt});
     QVERIFY(hart.FormShow());
     QVERIFY(hart.Controllo_dati());
     QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join(u'\n')));

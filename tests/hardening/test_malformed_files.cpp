@@ -106,8 +106,8 @@ private:
 
 void Test_Malformed_Files::initTestCase() {
     state_.SW_Code = QStringLiteral("VX20417");
-    pargen_ = std::make_unique<comm::TFParGen>(state_, prompt_);
-    hart_ = std::make_unique<hart::TFHARTVariables>(state_, prompt_);
+    pargen_ = std::make_unique<comm::TFParGen>(project::Editor_Context{state_, prompt_});
+    hart_ = std::make_unique<hart::TFHARTVariables>(project::Editor_Context{state_, prompt_});
 }
 
 void Test_Malformed_Files::Hostile_Project_File_data() {

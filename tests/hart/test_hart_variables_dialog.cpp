@@ -91,7 +91,7 @@ void Test_HART_Variables_Dialog::init() {
     state_.HART_Variables_File = dir_.filePath(QStringLiteral("HART_Variables.xml"));
     QFile::remove(state_.HART_Variables_File);
     prompt_.Clear();
-    dialog_ = new hart::TFHARTVariables(state_, prompt_);
+    dialog_ = new hart::TFHARTVariables({state_, prompt_});
 }
 
 void Test_HART_Variables_Dialog::cleanup() {

@@ -1,3 +1,4 @@
+#include "app/session_state.h"
 #include "hart/hart_scan_dialog.h"
 #include "hart/hart_variables_dialog.h"
 #include "hart/hart_variables_model.h"
@@ -76,12 +77,13 @@ private:
     bool Scan_With(const Converter_Sim& sim, int tick_ms = 2);
 
     app::Session_State state_;
+    Scripted_Prompt prompt_;
     TFHART_Scan* dialog_ = nullptr;
 };
 
 void Test_Scan_Dialog::init() {
     state_ = app::Session_State();
-    dialog_ = new TFHART_Scan(state_);
+    dialog_ = new TFHART_Scan({state_, prompt_});
 }
 
 void Test_Scan_Dialog::cleanup() {
@@ -259,7 +261,7 @@ struct Hand_Over {
     Hand_Over() {
         state.HART_Variables_File = dir.filePath(QStringLiteral("HART_Variables.xml"));
         state.ParGen_File = dir.filePath(QStringLiteral("ParGen.xml"));
-        dialog = std::make_unique<hart::TFHARTVariables>(state, prompt);
+        dialog = std::make_unique<hart::TFHARTVariables>(project::Editor_Context{state, prompt});
     }
 
     /// Lists @p records in the scan dialog as a successful scan does, then imports.

@@ -98,7 +98,7 @@ private Q_SLOTS:
         QFETCH(QStringList, boxes);
         Session_Fixture fixture;
         Scripted_Prompt prompt;
-        TFBoot dialog(fixture.state, prompt);
+        TFBoot dialog({fixture.state, prompt});
         fixture.state.Last_IP_Address = last_ip;
         fixture.state.Update_Option = 2;
         fixture.state.Read_Back = false;
@@ -113,7 +113,7 @@ private Q_SLOTS:
     void texts_follow_the_table_at_each_showing() {
         Session_Fixture fixture;
         Scripted_Prompt prompt;
-        TFBoot dialog(fixture.state, prompt);
+        TFBoot dialog({fixture.state, prompt});
         fixture.state.String_Table.Set(1520, QStringLiteral("Aggiorna"));
         fixture.state.String_Table.Set(1516, QStringLiteral("Solo firmware"));
         dialog.FormShow();
@@ -130,7 +130,7 @@ private Q_SLOTS:
     void dot_moves_through_the_boxes() {
         Session_Fixture fixture;
         Scripted_Prompt prompt;
-        TFBoot dialog(fixture.state, prompt);
+        TFBoot dialog({fixture.state, prompt});
         fixture.state.Last_IP_Address = QStringLiteral("1.2.3.4");
         dialog.FormShow();
         dialog.show();
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         Session_Fixture fixture;
         Scripted_Prompt prompt;
-        TFBoot dialog(fixture.state, prompt);
+        TFBoot dialog({fixture.state, prompt});
         dialog.FormShow();
         Type_Address(dialog, address);
         dialog.CB_Update_Options->setCurrentIndex(1);
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QVERIFY(Write_Test_File(fixture.In_Project("bin/bank1.bin"), "bank 1"));
         QVERIFY(Write_Test_File(fixture.In_Project("bin/bank2.bin"), "bank 2"));
         Scripted_Prompt prompt;
-        TFBoot dialog(fixture.state, prompt);
+        TFBoot dialog({fixture.state, prompt});
         dialog.BACnetType = 1;
         dialog.FormShow();
         dialog.show();
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(Write_Test_File(fixture.In_Project("bin/bank1.bin"), "bank 1"));
         QVERIFY(Write_Test_File(fixture.In_Project("bin/bank2.bin"), "bank 2"));
         Scripted_Prompt prompt;
-        TFBoot dialog(fixture.state, prompt);
+        TFBoot dialog({fixture.state, prompt});
         dialog.FormShow();
         Type_Address(dialog, {"127", "0", "0", "1"});
         QCOMPARE(Execute_With(dialog, Echo_Result::Reply), Update_Outcome::Updater_Ended);
@@ -265,7 +265,7 @@ private Q_SLOTS:
         project("47808").Write_To(fixture.state.Project_Folder);
         QCOMPARE(image::Compile_Banks(fixture.state.Project_Folder, Built_In_Texts()), QString());
         Scripted_Prompt prompt;
-        TFBoot dialog(fixture.state, prompt);
+        TFBoot dialog({fixture.state, prompt});
         dialog.FormShow();
         QVERIFY(dialog.M_Update_Changes->toPlainText().startsWith("First update"));
 
@@ -293,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(Write_Test_File(fixture.In_Project("bin/bank1.bin"), "bank 1"));
         QVERIFY(Write_Test_File(fixture.In_Project("bin/bank2.bin"), "bank 2"));
         Scripted_Prompt prompt;
-        TFBoot dialog(fixture.state, prompt);
+        TFBoot dialog({fixture.state, prompt});
         dialog.FormShow();
         dialog.show();
         Type_Address(dialog, {"127", "0", "0", "1"});
@@ -334,7 +334,7 @@ private Q_SLOTS:
         Session_Fixture fixture;
         QVERIFY(QFile::remove(QDir(fixture.state.Master_Folder).filePath("Sim20417.sim")));
         Scripted_Prompt prompt;
-        TFBoot dialog(fixture.state, prompt);
+        TFBoot dialog({fixture.state, prompt});
         dialog.FormShow();
         Type_Address(dialog, {"127", "0", "0", "1"});
         QCOMPARE(Execute_With(dialog, Echo_Result::Reply), Update_Outcome::File_Missing);

@@ -117,7 +117,7 @@ private Q_SLOTS:
         QFETCH(bool, mstp);
         QFETCH(QString, bytes);
         Project project;
-        comm::TFParGen dialog(project.state, project.prompt);
+        comm::TFParGen dialog({project.state, project.prompt});
         QString error;
         QVERIFY(dialog.FormShow(error));
         dialog.Record_To_Controls(Distinct_Record(mstp));
@@ -133,7 +133,7 @@ private Q_SLOTS:
 
     void hart_variables() {
         Project project;
-        hart::TFHARTVariables dialog(project.state, project.prompt);
+        hart::TFHARTVariables dialog({project.state, project.prompt});
         QVERIFY(dialog.FormShow());
         hart::HART_Variable_Row variable;
         variable.Device_Address = QStringLiteral("0x261A0012AB");

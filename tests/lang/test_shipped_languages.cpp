@@ -116,8 +116,8 @@ private Q_SLOTS:
         state.Language_Folder = Shipped.path();
         Scripted_Prompt prompt;
         // Built in English, then switched: the widths follow the change.
-        hart::TFHARTVariables hart_dialog(state, prompt);
-        bacnet::TFBACnetSlaveSetAccess bacnet_dialog(state, prompt);
+        hart::TFHARTVariables hart_dialog({state, prompt});
+        bacnet::TFBACnetSlaveSetAccess bacnet_dialog({state, prompt});
         app::Change_Language(state, language);
         QCOMPARE(hart_dialog.ASG->model()->headerData(2, Qt::Horizontal).toString().isEmpty(),
                  false);
