@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace bacnet {
@@ -57,9 +58,31 @@ int Attribute_Index(const char* name) {
     return -1;
 }
 
+// A column's value as the row above had it is shared rather than decoded again: most columns
+// repeat from row to row (type, unit, length, swaps), and a table holds thousands of rows.
+class Column_Values {
+public:
+    QString Of(int column, const char* value) {
+        Last& last = last_[static_cast<size_t>(column)];
+        if (!last.raw || std::strcmp(last.raw, value) != 0) {
+            last.raw = value;
+            last.text = project::To_QString(value);
+        }
+        return last.text;
+    }
+
+private:
+    struct Last {
+        const char* raw = nullptr; // into the parsed document, which outlives the reading
+        QString text;
+    };
+    std::array<Last, Row_Attribute_Count> last_;
+};
+
 // One pass over each row's attributes; of a repeated attribute the first counts.
 QList<Stored_Row> Read_Rows(pugi::xml_node table) {
     QList<Stored_Row> rows;
+    Column_Values values;
     for (const pugi::xml_node node : table.children()) {
         if (node.type() != pugi::node_element)
             continue;
@@ -69,7 +92,7 @@ QList<Stored_Row> Read_Rows(pugi::xml_node table) {
             if (a < 0 || row.present.test(static_cast<size_t>(a)))
                 continue;
             row.present.set(static_cast<size_t>(a));
-            *Field(row.fields, static_cast<Row_Attribute>(a)) = project::To_QString(value.value());
+            *Field(row.fields, static_cast<Row_Attribute>(a)) = values.Of(a, value.value());
         }
     }
     return rows;

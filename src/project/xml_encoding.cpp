@@ -3,6 +3,8 @@
 #include "lang/string_table.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace project {
@@ -162,12 +164,25 @@ qsizetype Utf8_Sequence(const QByteArray& bytes, qsizetype at) {
     return length;
 }
 
+// The first byte at or after @p at that is not ASCII, or @p size: eight bytes at a time.
+qsizetype Past_Ascii(const uint8_t* data, qsizetype at, qsizetype size) {
+    constexpr uint64_t High_Bits = 0x8080808080808080u;
+    for (uint64_t block = 0; at + 8 <= size; at += 8) {
+        std::memcpy(&block, data + at, sizeof block);
+        if (block & High_Bits)
+            break;
+    }
+    while (at < size && data[at] < 0x80)
+        ++at;
+    return at;
+}
+
 Xml_Text Decode_Utf8(const QByteArray& bytes, qsizetype start, const lang::String_Table& texts) {
     const QByteArray text = bytes.mid(start);
     const auto* data = reinterpret_cast<const uint8_t*>(text.constData());
     for (qsizetype at = 0; at < text.size();) {
         if (data[at] < 0x80) { // most of a file: no need to look closer
-            ++at;
+            at = Past_Ascii(data, at, text.size());
             continue;
         }
         const qsizetype length = Utf8_Sequence(text, at);
@@ -355,18 +370,29 @@ Xml_Text Decode_Xml_Bytes(const QByteArray& bytes, const lang::String_Table& tex
 
 namespace {
 
-// Only these bytes can start something the check refuses or passes over.
+// Only these bytes can start something the check refuses or passes over: looked up, since
+// every byte of a file is asked.
+constexpr std::array<bool, 256> Worth_A_Look_Table = [] {
+    std::array<bool, 256> table{};
+    for (int byte = 0; byte < 0x20; ++byte)
+        table[byte] = true;
+    table['<'] = table['&'] = table[0xEF] = true;
+    return table;
+}();
+
 bool Worth_A_Look(uint8_t byte) {
-    return byte < 0x20 || byte == '<' || byte == '&' || byte == 0xEF;
+    return Worth_A_Look_Table[byte];
 }
 
 } // namespace
 
 QString Check_Xml_Characters(const QByteArray& utf8, const lang::String_Table& texts) {
     const auto* data = reinterpret_cast<const uint8_t*>(utf8.constData());
-    for (qsizetype at = 0; at < utf8.size();) {
+    const qsizetype size = utf8.size();
+    for (qsizetype at = 0; at < size;) {
         if (!Worth_A_Look(data[at])) {
-            ++at;
+            while (++at < size && !Worth_A_Look(data[at])) {
+            }
             continue;
         }
         QString bad = Forbidden_Character(utf8, at, texts);

@@ -244,7 +244,10 @@ pugi::xml_node Child(pugi::xml_node parent, const char* name) {
 
 QString To_QString(const char* utf8) {
     // QString::fromUtf8 would take a leading U+FEFF for a byte-order mark and drop it; in a
-    // value it is a character like any other.
+    // value it is a character like any other. Only a value starting with its first byte needs
+    // the slower decoder that keeps it (project files hold many thousands of values).
+    if (static_cast<unsigned char>(utf8[0]) != 0xEF)
+        return QString::fromUtf8(utf8);
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decoder(QByteArrayView(utf8));
 }

@@ -6,6 +6,9 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -19,8 +22,29 @@ constexpr int Str_Double_Hyphen_In_Comment = 1182;
 constexpr int Str_Cdata_End_In_Text = 1183;
 constexpr int Str_Misplaced_Declaration = 1184;
 
+// Cheaper than QByteArrayView's comparison for the short names of attributes.
+bool Same_Name(QByteArrayView a, QByteArrayView b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+}
+
+// What ends a name inside a tag, looked up: every byte of every tag is asked.
+enum Byte_Class : uint8_t { Blank = 1, Tag_End = 2, Equals = 4 };
+
+constexpr std::array<uint8_t, 256> Byte_Classes = [] {
+    std::array<uint8_t, 256> classes{};
+    for (const unsigned char blank : {' ', '\t', '\n', '\r'})
+        classes[blank] = Blank;
+    classes['/'] = classes['>'] = Tag_End;
+    classes['='] = Equals;
+    return classes;
+}();
+
+bool Is(char c, uint8_t classes) {
+    return (Byte_Classes[static_cast<unsigned char>(c)] & classes) != 0;
+}
+
 bool Is_Blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    return Is(c, Blank);
 }
 
 /// Walks the text once, from markup to markup. The parser has accepted the text, so every
@@ -70,6 +94,10 @@ private:
     }
 
     void Markup() {
+        // Most markup is a start tag: decided on its second byte alone.
+        const char second = at_ + 1 < text_.size() ? text_[at_ + 1] : '\0';
+        if (second != '!' && second != '?' && second != '/')
+            return Start_Tag();
         if (Starts("<!--"))
             return Comment();
         if (Starts("<![CDATA[")) {
@@ -135,39 +163,57 @@ private:
 
     void Start_Tag() {
         root_seen_ = true;
+        const char* const data = text_.constData();
+        const qsizetype size = text_.size();
         qsizetype i = at_ + 1;
-        while (i < text_.size() && !Is_Blank(text_[i]) && text_[i] != '/' && text_[i] != '>')
+        while (i < size && !Is(data[i], Blank | Tag_End))
             ++i;
-        std::vector<std::pair<QByteArrayView, qsizetype>> names;
-        while (i < text_.size()) {
-            while (i < text_.size() && Is_Blank(text_[i]))
+        // Kept between tags: its storage serves the next one.
+        std::vector<std::pair<QByteArrayView, qsizetype>>& names = names_;
+        names.clear();
+        while (i < size) {
+            while (i < size && Is_Blank(data[i]))
                 ++i;
-            if (i >= text_.size() || text_[i] == '/' || text_[i] == '>')
+            if (i >= size || Is(data[i], Tag_End))
                 break;
             const qsizetype name_start = i;
-            while (i < text_.size() && !Is_Blank(text_[i]) && text_[i] != '=')
+            while (i < size && !Is(data[i], Blank | Equals))
                 ++i;
-            names.emplace_back(QByteArrayView(text_).sliced(name_start, i - name_start),
-                               name_start);
-            while (i < text_.size() && (Is_Blank(text_[i]) || text_[i] == '='))
+            names.emplace_back(QByteArrayView(data + name_start, i - name_start), name_start);
+            while (i < size && Is(data[i], Blank | Equals))
                 ++i;
-            if (i >= text_.size())
+            if (i >= size)
                 break;
-            const char quote = text_[i];
-            const qsizetype close = Find(QByteArrayView(&quote, 1), i + 1);
-            const qsizetype less = Find_Within("<", i + 1, close);
-            if (less >= 0)
+            const qsizetype close = Byte_At(data[i], i + 1, size);
+            const qsizetype less = Byte_At('<', i + 1, close);
+            if (less < close)
                 return Fail(less, texts_.Text(Str_Less_Than_In_Attribute));
             i = close + 1;
         }
         if (Check_Names(names))
-            at_ = Find(">", i) + 1;
+            at_ = Byte_At('>', i, size) + 1;
+    }
+
+    // Where @p byte is first in [from, to), or @p to: the quick search of an attribute value.
+    qsizetype Byte_At(char byte, qsizetype from, qsizetype to) const {
+        if (from >= to)
+            return to;
+        const void* found = std::memchr(text_.constData() + from, byte, size_t(to - from));
+        return found ? static_cast<const char*>(found) - text_.constData() : to;
     }
 
     // The first attribute, in document order, whose name an earlier one of the element has.
     bool Check_Names(std::vector<std::pair<QByteArrayView, qsizetype>>& names) {
         if (names.size() < 2)
             return true;
+        // The few attributes of an ordinary element are compared pairwise, without sorting.
+        if (names.size() <= Few_Attributes) {
+            for (size_t k = 1; k < names.size(); ++k)
+                for (size_t j = 0; j < k; ++j)
+                    if (Same_Name(names[j].first, names[k].first))
+                        return Fail_Repeated(names[k]);
+            return true;
+        }
         std::sort(names.begin(), names.end());
         qsizetype first_repeat = -1;
         QByteArrayView repeated;
@@ -179,9 +225,15 @@ private:
             }
         if (first_repeat < 0)
             return true;
-        Fail(first_repeat, texts_.Text(Str_Attribute_Twice).arg(QString::fromUtf8(repeated)));
+        return Fail_Repeated({repeated, first_repeat});
+    }
+
+    bool Fail_Repeated(const std::pair<QByteArrayView, qsizetype>& name) {
+        Fail(name.second, texts_.Text(Str_Attribute_Twice).arg(QString::fromUtf8(name.first)));
         return false;
     }
+
+    static constexpr size_t Few_Attributes = 16;
 
     const QByteArray& text_;
     const lang::String_Table& texts_;
@@ -189,6 +241,7 @@ private:
     bool root_seen_ = false;
     bool doctype_seen_ = false;
     QString fault_;
+    std::vector<std::pair<QByteArrayView, qsizetype>> names_;
 };
 
 } // namespace
