@@ -23,11 +23,13 @@ QString Copy_Files(const QString& from, const QString& to) {
     return {};
 }
 
-QString Write_Settings(const QString& path, const QString& project_name) {
+QString Write_Settings(const QString& path, const QString& project_name,
+                       const QString& language_name) {
     QSaveFile file(path);
     const QString xml = QStringLiteral("<Conf_Settings><lastproj><projectname>%1</projectname>"
-                                       "</lastproj></Conf_Settings>\n")
-                            .arg(project_name.toHtmlEscaped());
+                                       "</lastproj><lastlang><language>%2</language></lastlang>"
+                                       "</Conf_Settings>\n")
+                            .arg(project_name.toHtmlEscaped(), language_name.toHtmlEscaped());
     if (!file.open(QIODevice::WriteOnly) || file.write(xml.toUtf8()) < 0 || !file.commit())
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
     return {};
@@ -36,7 +38,7 @@ QString Write_Settings(const QString& path, const QString& project_name) {
 } // namespace
 
 QString Prepare_Program_Folder(const QString& folder, const QString& demo_folder,
-                               const QString& language_folder) {
+                               const QString& language_folder, const QString& language_name) {
     const QDir program(folder);
     QString error = Copy_Files(language_folder, program.filePath(QStringLiteral("LANGUAGE")));
     if (!error.isEmpty())
@@ -48,7 +50,7 @@ QString Prepare_Program_Folder(const QString& folder, const QString& demo_folder
         return error;
     if (!QDir(project).mkpath(QStringLiteral("bin")))
         return QStringLiteral("cannot create the bin folder of %1").arg(project);
-    return Write_Settings(program.filePath(QStringLiteral("Quillon.xml")), name);
+    return Write_Settings(program.filePath(QStringLiteral("Quillon.xml")), name, language_name);
 }
 
 } // namespace shots
