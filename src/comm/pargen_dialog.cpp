@@ -5,6 +5,7 @@
 #include "lang/language_events.h"
 #include "project/converter_facts.h"
 #include "project/editor_dialog.h"
+#include "project/ip_address_edit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,7 +31,6 @@ namespace {
 constexpr int Dialog_Width = 600;
 constexpr int Dialog_Height = 640;
 constexpr int Caption_Width = 200;
-constexpr int Octet_Width = 44;
 
 /// BACnet device names are typed in lower case: letters are lowered as they are entered.
 class Lower_Case_Validator : public QValidator {
@@ -116,7 +116,6 @@ void TFParGen::FormCreate() {
     project::Show_Plain_Text(this);
     Build_Buttons(layout);
 
-    Build_Key_Chains();
     Map_Checked_Fields();
     Watch_Changes();
     Watch_Wheel(Panel_Group);
@@ -158,15 +157,23 @@ QComboBox* TFParGen::New_Combo(const QString& name, const QStringList& items) {
     return combo;
 }
 
-Octet_Boxes TFParGen::New_Octets(const QString& base) {
-    Octet_Boxes boxes{};
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        boxes[i] = New_Edit(base + QString::number(i + 1));
-        boxes[i]->setFixedWidth(Octet_Width);
-        boxes[i]->setAlignment(Qt::AlignRight);
-        boxes[i]->installEventFilter(this);
+project::IP_Address_Edit* TFParGen::New_Octets(const QString& base, Octet_Boxes& boxes) {
+    auto* address = new project::IP_Address_Edit(base, this);
+    boxes = address->Octets();
+    return address;
+}
+
+TFParGen::Address_Chain TFParGen::New_Address_Chain(const QString& prefix,
+                                                    std::array<Octet_Boxes*, 3> boxes) {
+    const std::array<QString, 3> names{QStringLiteral("IP"), QStringLiteral("SM"),
+                                       QStringLiteral("GAT")};
+    Address_Chain chain{};
+    for (size_t i = 0; i < chain.size(); ++i) {
+        chain[i] = New_Octets(prefix + names[i], *boxes[i]);
+        if (i > 0)
+            chain[i - 1]->Chain_To(chain[i]);
     }
-    return boxes;
+    return chain;
 }
 
 QWidget* TFParGen::Add_Row(Category_Panel* panel, QWidget* caption, const QList<QWidget*>& fields) {
@@ -186,14 +193,8 @@ QWidget* TFParGen::Add_Row(Category_Panel* panel, QWidget* caption, const QList<
 }
 
 QWidget* TFParGen::Add_Octet_Row(Category_Panel* panel, QWidget* caption,
-                                 const Octet_Boxes& boxes) {
-    QList<QWidget*> fields;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        if (i > 0)
-            fields << new QLabel(QStringLiteral("."), this);
-        fields << boxes[i];
-    }
-    return Add_Row(panel, caption ? caption : New_Label(), fields);
+                                 project::IP_Address_Edit* address) {
+    return Add_Row(panel, caption ? caption : New_Label(), {address});
 }
 
 // --- Panels ----------------------------------------------------------------------------------
@@ -211,12 +212,13 @@ void TFParGen::Build_Ethernet_Connection() {
     Add_Row(panel, nullptr, {CB_EthConn_En_DHCP_WiFi});
     CB_EthConn_Enable_DNS = New_Check(QStringLiteral("CB_EthConn_Enable_DNS"));
     Add_Row(panel, nullptr, {CB_EthConn_Enable_DNS});
-    E_EthConn_Pri_DNS = New_Octets(QStringLiteral("E_EthConn_Pri_DNS_IP"));
+    auto* primary_dns = New_Octets(QStringLiteral("E_EthConn_Pri_DNS_IP"), E_EthConn_Pri_DNS);
     QLabel* primary = New_Label();
-    Add_Octet_Row(panel, primary, E_EthConn_Pri_DNS);
-    E_EthConn_Sec_DNS = New_Octets(QStringLiteral("E_EthConn_Sec_DNS_IP"));
+    Add_Octet_Row(panel, primary, primary_dns);
+    auto* secondary_dns = New_Octets(QStringLiteral("E_EthConn_Sec_DNS_IP"), E_EthConn_Sec_DNS);
     QLabel* secondary = New_Label();
-    Add_Octet_Row(panel, secondary, E_EthConn_Sec_DNS);
+    Add_Octet_Row(panel, secondary, secondary_dns);
+    primary_dns->Chain_To(secondary_dns);
 
     captions_ << std::pair{name, 920} << std::pair{CB_EthConn_En_DHCP_Cable, 922}
               << std::pair{CB_EthConn_En_DHCP_WiFi, 924} << std::pair{CB_EthConn_Enable_DNS, 926}
@@ -261,15 +263,15 @@ void TFParGen::Build_BACnet_Slave() {
     labelled(CB_BACnet_Slave_Type, 726, 727);
 
     // BACnet/IP rows.
-    E_BACnet_IP_Slave_IP = New_Octets(QStringLiteral("E_BACnet_IP_Slave_IP"));
-    E_BACnet_IP_Slave_SM = New_Octets(QStringLiteral("E_BACnet_IP_Slave_SM"));
-    E_BACnet_IP_Slave_GAT = New_Octets(QStringLiteral("E_BACnet_IP_Slave_GAT"));
+    const Address_Chain addresses =
+        New_Address_Chain(QStringLiteral("E_BACnet_IP_Slave_"),
+                          {&E_BACnet_IP_Slave_IP, &E_BACnet_IP_Slave_SM, &E_BACnet_IP_Slave_GAT});
     CB_BACnet_IP_Slave_GAT = New_Check(QStringLiteral("CB_BACnet_IP_Slave_GAT"));
     QLabel* ip = New_Label();
     QLabel* mask = New_Label();
-    bacnet_ip_rows_ << Add_Octet_Row(panel, ip, E_BACnet_IP_Slave_IP)
-                    << Add_Octet_Row(panel, mask, E_BACnet_IP_Slave_SM)
-                    << Add_Octet_Row(panel, CB_BACnet_IP_Slave_GAT, E_BACnet_IP_Slave_GAT);
+    bacnet_ip_rows_ << Add_Octet_Row(panel, ip, addresses[0])
+                    << Add_Octet_Row(panel, mask, addresses[1])
+                    << Add_Octet_Row(panel, CB_BACnet_IP_Slave_GAT, addresses[2]);
     captions_ << std::pair{ip, 728} << std::pair{mask, 733}
               << std::pair{CB_BACnet_IP_Slave_GAT, 738};
     hints_ << std::pair{CB_BACnet_IP_Slave_GAT, 739};
@@ -331,15 +333,14 @@ void TFParGen::Build_Web_Pages() {
 }
 
 void TFParGen::Build_Ethernet() {
-    E_Ethernet_IP = New_Octets(QStringLiteral("E_Ethernet_IP"));
-    E_Ethernet_SM = New_Octets(QStringLiteral("E_Ethernet_SM"));
-    E_Ethernet_GAT = New_Octets(QStringLiteral("E_Ethernet_GAT"));
+    const Address_Chain addresses = New_Address_Chain(
+        QStringLiteral("E_Ethernet_"), {&E_Ethernet_IP, &E_Ethernet_SM, &E_Ethernet_GAT});
     CB_Ethernet_En_GAT = New_Check(QStringLiteral("CB_Ethernet_En_GAT"));
     QLabel* ip = New_Label();
     QLabel* mask = New_Label();
-    Add_Octet_Row(CP_Ethernet, ip, E_Ethernet_IP);
-    Add_Octet_Row(CP_Ethernet, mask, E_Ethernet_SM);
-    Add_Octet_Row(CP_Ethernet, CB_Ethernet_En_GAT, E_Ethernet_GAT);
+    Add_Octet_Row(CP_Ethernet, ip, addresses[0]);
+    Add_Octet_Row(CP_Ethernet, mask, addresses[1]);
+    Add_Octet_Row(CP_Ethernet, CB_Ethernet_En_GAT, addresses[2]);
     captions_ << std::pair{ip, 439} << std::pair{mask, 444} << std::pair{CB_Ethernet_En_GAT, 449};
     hints_ << std::pair{CB_Ethernet_En_GAT, 450};
     for (int i = 0; i < 4; ++i)
@@ -355,23 +356,6 @@ void TFParGen::Build_Buttons(QVBoxLayout* layout) {
     connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
     hints_ << std::pair{Btn_OK, 404} << std::pair{Btn_Cancel, 405};
-}
-
-void TFParGen::Build_Key_Chains() {
-    auto chain = [this](const QList<QLineEdit*>& boxes) {
-        for (qsizetype i = 0; i < boxes.size(); ++i)
-            next_octet_[boxes[i]] = i + 1 < boxes.size() ? boxes[i + 1] : nullptr;
-    };
-    auto list = [](std::initializer_list<Octet_Boxes> groups) {
-        QList<QLineEdit*> boxes;
-        for (const Octet_Boxes& group : groups)
-            for (QLineEdit* box : group)
-                boxes << box;
-        return boxes;
-    };
-    chain(list({E_EthConn_Pri_DNS, E_EthConn_Sec_DNS}));
-    chain(list({E_Ethernet_IP, E_Ethernet_SM, E_Ethernet_GAT}));
-    chain(list({E_BACnet_IP_Slave_IP, E_BACnet_IP_Slave_SM, E_BACnet_IP_Slave_GAT}));
 }
 
 void TFParGen::Map_Checked_Fields() {
@@ -621,20 +605,8 @@ void TFParGen::Wheel_Scroll(int angle_delta) {
         bar->setValue(bar->value() + pixels);
 }
 
-bool TFParGen::Octet_Key_Press(QLineEdit* box) {
-    QLineEdit* next = next_octet_.value(box);
-    if (next && next->isVisible() && next->isEnabled())
-        next->setFocus(Qt::TabFocusReason);
-    return true; // the dot itself is never typed into an octet box
-}
-
 bool TFParGen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* box = qobject_cast<QLineEdit*>(watched);
-        if (box && next_octet_.contains(box) &&
-            static_cast<QKeyEvent*>(event)->text() == QLatin1String("."))
-            return Octet_Key_Press(box);
-    } else if (event->type() == QEvent::Wheel) {
+    if (event->type() == QEvent::Wheel) {
         // Over the panel group the wheel scrolls the group, never a drop-down's choice.
         Wheel_Scroll(static_cast<QWheelEvent*>(event)->angleDelta().y());
         return true;

@@ -20,6 +20,10 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
+namespace project {
+class IP_Address_Edit;
+}
+
 namespace comm {
 
 class Category_Panel;
@@ -125,7 +129,6 @@ private:
     void Build_Web_Pages();
     void Build_Ethernet();
     void Build_Buttons(QVBoxLayout* layout);
-    void Build_Key_Chains();
     void Watch_Changes();
     void Watch_Wheel(QWidget* root);
     void Map_Checked_Fields();
@@ -134,12 +137,14 @@ private:
     QLineEdit* New_Edit(const QString& name, int max_length = 0);
     QCheckBox* New_Check(const QString& name);
     QComboBox* New_Combo(const QString& name, const QStringList& items);
-    Octet_Boxes New_Octets(const QString& base);
+    /// An address named @p base; @p boxes takes its four boxes.
+    project::IP_Address_Edit* New_Octets(const QString& base, Octet_Boxes& boxes);
+    /// Address, mask and gateway named @p prefix + "IP", "SM", "GAT", chained in that order.
+    using Address_Chain = std::array<project::IP_Address_Edit*, 3>;
+    Address_Chain New_Address_Chain(const QString& prefix, std::array<Octet_Boxes*, 3> boxes);
     QWidget* Add_Row(Category_Panel* panel, QWidget* caption, const QList<QWidget*>& fields);
-    QWidget* Add_Octet_Row(Category_Panel* panel, QWidget* caption, const Octet_Boxes& boxes);
-
-    /// "." in an octet box: the focus moves to the next box of its chain.
-    bool Octet_Key_Press(QLineEdit* box);
+    QWidget* Add_Octet_Row(Category_Panel* panel, QWidget* caption,
+                           project::IP_Address_Edit* address);
 
     project::Editor_State& state_;
     project::User_Prompt& prompt_;
@@ -148,8 +153,6 @@ private:
     // Captions by string id, applied by Set_Lang.
     QList<std::pair<QWidget*, int>> captions_;
     QList<std::pair<QWidget*, int>> hints_;
-    // Octet box -> the next box of its chain (null: the dot is only swallowed).
-    QHash<QLineEdit*, QLineEdit*> next_octet_;
 
     // Validation message id -> the field its check reads.
     QHash<int, QWidget*> checked_fields_;

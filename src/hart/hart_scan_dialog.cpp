@@ -4,14 +4,13 @@
 #include "project/converter_facts.h"
 #include "project/dialog_header.h"
 #include "project/grid_delegate.h"
+#include "project/ip_address_edit.h"
 #include "project/table_view.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -133,19 +132,11 @@ QWidget* TFHART_Scan::Build_Parameters() {
     auto* grid = new QGridLayout(panel);
     L_IP_Address = new QLabel(panel);
     grid->addWidget(L_IP_Address, 0, 0);
-    auto* ip_row = new QHBoxLayout;
-    for (size_t i = 0; i < E_Discovery_IP.size(); ++i) {
-        auto* box = new QLineEdit(Default_IP.at(static_cast<qsizetype>(i)), panel);
-        box->setObjectName(QStringLiteral("E_Discovery_IP%1").arg(i + 1));
-        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
-        box->installEventFilter(this);
-        if (i > 0)
-            ip_row->addWidget(new QLabel(QStringLiteral("."), panel));
-        ip_row->addWidget(box);
-        E_Discovery_IP[i] = box;
-    }
-    ip_row->addStretch(1);
-    grid->addLayout(ip_row, 0, 1);
+    auto* address = new project::IP_Address_Edit(QStringLiteral("E_Discovery_IP"), panel);
+    E_Discovery_IP = address->Octets();
+    for (size_t i = 0; i < E_Discovery_IP.size(); ++i)
+        E_Discovery_IP[i]->setText(Default_IP.at(static_cast<qsizetype>(i)));
+    grid->addWidget(address, 0, 1, Qt::AlignLeft);
     L_Discovery_NumDevs = new QLabel(panel);
     grid->addWidget(L_Discovery_NumDevs, 1, 0);
     CB_Discovery_NumDevs = new QComboBox(panel);
@@ -343,18 +334,6 @@ void TFHART_Scan::Show_Record_Progress(int index, int count) {
     PB_Read_Device->setRange(0, std::max(count, 1));
     PB_Read_Device->setValue(index);
     PB_Read_Device->show();
-}
-
-bool TFHART_Scan::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress ||
-        static_cast<QKeyEvent*>(event)->text() != QLatin1String("."))
-        return QDialog::eventFilter(watched, event);
-    // "." is never typed into a box; it moves on to the next octet instead.
-    for (size_t i = 0; i + 1 < E_Discovery_IP.size(); ++i)
-        if (watched == E_Discovery_IP[i] && E_Discovery_IP[i + 1]->isEnabled() &&
-            E_Discovery_IP[i + 1]->isVisible())
-            E_Discovery_IP[i + 1]->setFocus();
-    return true;
 }
 
 } // namespace hart

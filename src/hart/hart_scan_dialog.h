@@ -84,9 +84,6 @@ public:
 
     void done(int result) override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QWidget* Build_Parameters();
     QWidget* Build_Wait();

@@ -4,11 +4,11 @@
 #include "image/sent_pair.h"
 #include "image/update_wait_dialog.h"
 #include "lang/language_events.h"
+#include "project/ip_address_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -81,34 +81,21 @@ void TFBoot::FormCreate() {
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this, &TFBoot::Set_Lang);
 }
 
-QLineEdit* TFBoot::New_IP_Box(const char* name) {
-    auto* box = new QLineEdit(QStringLiteral("0"), this);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setFixedWidth(52);
-    box->setAlignment(Qt::AlignCenter);
-    box->installEventFilter(this);
-    return box;
-}
-
 QWidget* TFBoot::Build_IP_Panel() {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("P_IP"));
     auto* layout = new QVBoxLayout(panel);
     L_IP = new QLabel(panel);
     L_IP->setObjectName(QStringLiteral("L_IP"));
-    E_IP1 = New_IP_Box("E_IP1");
-    E_IP2 = New_IP_Box("E_IP2");
-    E_IP3 = New_IP_Box("E_IP3");
-    E_IP4 = New_IP_Box("E_IP4");
-    auto* boxes = new QHBoxLayout;
-    for (QLineEdit* box : {E_IP1, E_IP2, E_IP3, E_IP4}) {
-        if (box != E_IP1)
-            boxes->addWidget(new QLabel(QStringLiteral("."), panel));
-        boxes->addWidget(box);
-    }
-    boxes->addStretch(1);
+    IP_Boxes = new project::IP_Address_Edit(QStringLiteral("E_IP"), panel);
+    IP_Boxes->Set_Octet_Texts({"0", "0", "0", "0"});
+    const project::IP_Address_Edit::Boxes& boxes = IP_Boxes->Octets();
+    E_IP1 = boxes[0];
+    E_IP2 = boxes[1];
+    E_IP3 = boxes[2];
+    E_IP4 = boxes[3];
     layout->addWidget(L_IP);
-    layout->addLayout(boxes);
+    layout->addWidget(IP_Boxes, 0, Qt::AlignLeft);
     return panel;
 }
 
@@ -157,12 +144,8 @@ void TFBoot::FormShow() {
     P_IP->show();
     P_Options->show();
     IP_Parts parts;
-    if (!state_.Last_IP_Address.isEmpty() && Split_IP_Address(state_.Last_IP_Address, parts)) {
-        E_IP1->setText(parts[0]);
-        E_IP2->setText(parts[1]);
-        E_IP3->setText(parts[2]);
-        E_IP4->setText(parts[3]);
-    }
+    if (!state_.Last_IP_Address.isEmpty() && Split_IP_Address(state_.Last_IP_Address, parts))
+        IP_Boxes->Set_Octet_Texts(parts);
     CB_Update_Options->setCurrentIndex(state_.Update_Option);
     CB_Update_Option_Read_Back->setChecked(state_.Read_Back);
     Show_Update_Changes();
@@ -189,10 +172,6 @@ int TFBoot::Execute() {
     return exec();
 }
 
-QString TFBoot::Typed_IP_Address() const {
-    return Join_IP_Address({E_IP1->text(), E_IP2->text(), E_IP3->text(), E_IP4->text()});
-}
-
 void TFBoot::Set_Echo_Sender(std::unique_ptr<Echo_Sender> sender) {
     if (Updating())
         return;
@@ -208,7 +187,7 @@ void TFBoot::Btn_UpdateClick() {
     if (Updating())
         return;
     Update_Script_Values values;
-    values.IP_Address = Typed_IP_Address();
+    values.IP_Address = IP_Boxes->Address();
     values.Update_Option = CB_Update_Options->currentIndex();
     values.Read_Back = CB_Update_Option_Read_Back->isChecked();
     values.BACnet_Type = BACnetType;
@@ -264,26 +243,6 @@ void TFBoot::Set_Busy(bool busy) {
 void TFBoot::reject() {
     if (!Updating()) // an update under way finishes in front of the user
         QDialog::reject();
-}
-
-bool TFBoot::KeyPress(QLineEdit* box) {
-    if (box == E_IP1)
-        E_IP2->setFocus(Qt::TabFocusReason);
-    else if (box == E_IP2)
-        E_IP3->setFocus(Qt::TabFocusReason);
-    else if (box == E_IP3)
-        E_IP4->setFocus(Qt::TabFocusReason);
-    return true;
-}
-
-bool TFBoot::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->text() == QLatin1String(".")) {
-        for (QLineEdit* box : {E_IP1, E_IP2, E_IP3, E_IP4})
-            if (watched == box)
-                return KeyPress(box);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace image

@@ -16,6 +16,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace project {
+class IP_Address_Edit;
+}
+
 namespace image {
 
 class TFUpdate_Wait;
@@ -61,6 +65,8 @@ public:
     QLabel* L_SW_Desc = nullptr;
     QWidget* P_IP = nullptr;
     QLabel* L_IP = nullptr;
+    /// The converter's address; E_IP1 .. E_IP4 are its boxes.
+    project::IP_Address_Edit* IP_Boxes = nullptr;
     QLineEdit* E_IP1 = nullptr;
     QLineEdit* E_IP2 = nullptr;
     QLineEdit* E_IP3 = nullptr;
@@ -79,17 +85,10 @@ Q_SIGNALS:
     /// An Execute has ended (after its message, if any, was shown).
     void Update_Finished(image::Update_Outcome outcome);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void FormCreate();
     QWidget* Build_IP_Panel();
     QWidget* Build_Options_Panel();
-    QLineEdit* New_IP_Box(const char* name);
-    QString Typed_IP_Address() const;
-    /// The key "." never reaches an IP box; in the first three it moves to the next box.
-    bool KeyPress(QLineEdit* box);
     void Keep_Dialog_Values();
     /// "Stop Waiting": after the user confirmed, the updater is left running on its own.
     void Stop_Waiting();
