@@ -6,7 +6,7 @@
 #include "lang/language_events.h"
 #include "project/dialog_header.h"
 #include "project/editor_dialog.h"
-#include "project/grid_delegate.h"
+#include "project/table_editor.h"
 #include "project/table_view.h"
 
 #include <QEvent>
@@ -17,11 +17,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace bacnet {
 
@@ -31,7 +28,9 @@ using Col = BACnet_Access_Model::Column;
 
 constexpr int Str_Caption = 1300;
 constexpr int Str_Subtitle = 1301;
-constexpr int Str_First_Button = 1302; // OK, Cancel, Delete, Insert, Copy, Paste
+constexpr int Str_OK = 1302;
+constexpr int Str_Cancel = 1303;
+constexpr int Str_Delete = 1304; // Insert, Copy and Paste follow
 constexpr int Str_Read_Page = 1308;
 constexpr int Str_Write_Page = 1309;
 constexpr int Str_Copy_Hint = 1314;
@@ -45,9 +44,6 @@ constexpr int Str_Exit_Without_Saving = 911;
 // The Eng. Unit shows its number and name.
 constexpr std::array<int, BACnet_Access_Model::Column_Count> Column_Widths{50, 170, 180, 80, 75,
                                                                            65, 50,  80,  220};
-constexpr int Preferred_Height = 640;
-// Enough for the header, the row buttons, the tabs, a few rows and OK / Cancel.
-constexpr QSize Minimum_Size(640, 440);
 
 constexpr std::array<Access_Table, 2> Tables{Access_Table::Read, Access_Table::Write};
 
@@ -68,6 +64,21 @@ int Page_Text(Access_Table table) {
     return table == Access_Table::Read ? Str_Read_Page : Str_Write_Page;
 }
 
+project::Table_Editor_Setup Editor_Setup() {
+    project::Table_Editor_Setup setup;
+    setup.button_names = {"Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow"};
+    setup.first_button_text = Str_Delete;
+    setup.button_hints = {0, 0, Str_Copy_Hint, Str_Paste_Hint};
+    setup.confirm_delete_text = Str_Confirm_Delete;
+    setup.rows_dropped_text = Str_Rows_Beyond_Table;
+    setup.exit_without_saving_text = Str_Exit_Without_Saving;
+    setup.column_widths = Column_Widths;
+    // Enough for the header, the row buttons, the tabs, a few rows and OK / Cancel.
+    setup.minimum_size = QSize(640, 440);
+    setup.frame_width = 16; // the tab page's frame
+    return setup;
+}
+
 } // namespace
 
 TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& context,
@@ -79,22 +90,23 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& co
     L_SW_Code = header.L_SW_Code;
     L_SW_Desc = header.L_SW_Desc;
 
-    Btn_DelRow = Make_Button("Btn_DelRow");
-    Btn_InsRow = Make_Button("Btn_InsRow");
-    Btn_CopyRow = Make_Button("Btn_CopyRow");
-    Btn_PasteRow = Make_Button("Btn_PasteRow");
-    auto* row_buttons = new QHBoxLayout;
-    for (QPushButton* button : {Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow})
-        row_buttons->addWidget(button);
-    row_buttons->addStretch();
-    layout->addLayout(row_buttons);
+    editor_ = new project::Table_Editor(*this, Editor_Setup(), state_.String_Table, prompt_,
+                                        state_.Row_Clipboard,
+                                        [this] { return state_.Table_Preferences(); });
+    Btn_DelRow = editor_->Button(project::Table_Editor::Delete);
+    Btn_InsRow = editor_->Button(project::Table_Editor::Insert);
+    Btn_CopyRow = editor_->Button(project::Table_Editor::Copy);
+    Btn_PasteRow = editor_->Button(project::Table_Editor::Paste);
+    layout->addLayout(editor_->Row_Buttons());
 
     read_model_ = new BACnet_Access_Model(Access_Table::Read, this);
     write_model_ = new BACnet_Access_Model(Access_Table::Write, this);
     PC_BACnet = new QTabWidget(this);
     PC_BACnet->setObjectName(QStringLiteral("PC_BACnet"));
-    ACG_BACnet_in_Read = Make_Grid(read_model_, "ACG_BACnet_in_Read");
-    ACG_BACnet_in_Write = Make_Grid(write_model_, "ACG_BACnet_in_Write");
+    ACG_BACnet_in_Read = Make_Grid(Access_Table::Read, read_model_, "ACG_BACnet_in_Read");
+    ACG_BACnet_in_Write = Make_Grid(Access_Table::Write, write_model_, "ACG_BACnet_in_Write");
+    editor_->Shown_Table = [this] { return int(Table_Index(Shown_Table())); };
+    editor_->Show_Table = [this](int table) { PC_BACnet->setCurrentIndex(table); };
     TS_BACnet_in_Read = Make_Page(ACG_BACnet_in_Read, "TS_BACnet_in_Read");
     TS_BACnet_in_Write = Make_Page(ACG_BACnet_in_Write, "TS_BACnet_in_Write");
     PC_BACnet->addTab(TS_BACnet_in_Read, QString());
@@ -107,46 +119,31 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& co
 
     unit_picker_ = new TFBACnet_Eng_Unit(context, this);
 
-    connect(Btn_DelRow, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::Btn_DelRow_Click);
-    connect(Btn_InsRow, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::Btn_InsRowClick);
-    connect(Btn_CopyRow, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::Btn_CopyRowClick);
-    connect(Btn_PasteRow, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::Btn_PasteRowClick);
     connect(bitbtn1, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::bitbtn1Click);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::reject);
 
     project::Show_Plain_Text(this);
-    Fit_Window();
+    editor_->Fit_Window();
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
             &TFBACnetSlaveSetAccess::Set_Lang);
 }
 
-QPushButton* TFBACnetSlaveSetAccess::Make_Button(const char* name) {
-    auto* button = new QPushButton(this);
-    button->setObjectName(QString::fromLatin1(name));
-    // Enter belongs to the grid; it must never press a button of the dialog.
-    button->setAutoDefault(false);
-    return button;
-}
-
-project::Table_View* TFBACnetSlaveSetAccess::Make_Grid(BACnet_Access_Model* model,
+project::Table_View* TFBACnetSlaveSetAccess::Make_Grid(Access_Table table,
+                                                       BACnet_Access_Model* model,
                                                        const char* name) {
-    auto* grid = new project::Table_View([this] { return state_.Table_Preferences(); }, this);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setModel(model);
-    auto* delegate = new project::Grid_Delegate(grid);
-    delegate->Choice_Made = [](QAbstractItemModel& changed, const QModelIndex& index) {
+    project::Table_Setup setup;
+    setup.name = name;
+    setup.kind = project::Grid_Kind::Column_Grid;
+    setup.copied = table == Access_Table::Read ? &Do_Copy_Read : &Do_Copy_Write;
+    setup.name_text = Page_Text(table);
+    setup.choice_made = [](QAbstractItemModel& changed, const QModelIndex& index) {
         if (index.column() == Col::Col_Data_Type)
             static_cast<BACnet_Access_Model&>(changed).Apply_Length_Preset(index.row());
     };
-    grid->setItemDelegate(delegate);
-    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    project::Table_View* grid = editor_->Add_Table(*model, setup);
     // Fixed widths and heights: a 2000-row grid must never be measured as a whole.
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 10);
     grid->viewport()->installEventFilter(this);
     return grid;
 }
@@ -154,18 +151,13 @@ project::Table_View* TFBACnetSlaveSetAccess::Make_Grid(BACnet_Access_Model* mode
 void TFBACnetSlaveSetAccess::Set_Lang() {
     setWindowTitle(state_.Text(Str_Caption));
     L_SW_Desc->setText(state_.Text(Str_Subtitle));
-    const QList<QPushButton*> buttons{bitbtn1,    Btn_Cancel,  Btn_DelRow,
-                                      Btn_InsRow, Btn_CopyRow, Btn_PasteRow};
-    for (int i = 0; i < buttons.size(); ++i)
-        buttons[i]->setText(state_.Text(Str_First_Button + i));
-    project::Set_Hint(Btn_CopyRow, state_.Text(Str_Copy_Hint));
-    project::Set_Hint(Btn_PasteRow, state_.Text(Str_Paste_Hint));
+    bitbtn1->setText(state_.Text(Str_OK));
+    Btn_Cancel->setText(state_.Text(Str_Cancel));
     PC_BACnet->setTabText(0, state_.Text(Str_Read_Page));
     PC_BACnet->setTabText(1, state_.Text(Str_Write_Page));
     read_model_->Set_Lang(state_.String_Table);
     write_model_->Set_Lang(state_.String_Table);
-    for (const Access_Table table : Tables)
-        project::Fit_Columns_To_Titles(*Grid_View(table), Column_Widths);
+    editor_->Set_Lang();
 }
 
 bool TFBACnetSlaveSetAccess::FormShow() {
@@ -181,25 +173,8 @@ bool TFBACnetSlaveSetAccess::FormShow() {
     }
     read_model_->Set_Rows(load.tables[0], rows);
     write_model_->Set_Rows(load.tables[1], rows);
-    for (const Access_Table table : Tables)
-        loaded_[Table_Index(table)].Take(Model(table));
-    Do_Copy_Read = false;
-    Do_Copy_Write = false;
     L_SW_Code->setText(state_.SW_Code);
-    PC_BACnet->setCurrentIndex(0);
-    for (const Access_Table table : Tables)
-        Grid_View(table)->setCurrentIndex(Model(table).index(0, Col::Col_Data_Type));
-    // The keyboard starts in the grid, never on a row button that Space would press.
-    ACG_BACnet_in_Read->setFocus();
-    for (const Access_Table table : Tables) {
-        const int dropped = load.dropped_rows[Table_Index(table)];
-        if (dropped > 0)
-            prompt_.Information(state_.Text(Str_Rows_Beyond_Table)
-                                    .arg(QFileInfo(state_.BACnet_Slave_File).fileName(),
-                                         QString::number(rows + dropped),
-                                         state_.Text(Page_Text(table)), QString::number(rows),
-                                         QString::number(dropped)));
-    }
+    editor_->Loaded(QFileInfo(state_.BACnet_Slave_File).fileName(), rows, load.dropped_rows);
     return true;
 }
 
@@ -217,12 +192,7 @@ int TFBACnetSlaveSetAccess::Execute_At(Access_Table table, int row, int column) 
 }
 
 void TFBACnetSlaveSetAccess::Select_Cell(Access_Table table, int row, int column) {
-    PC_BACnet->setCurrentIndex(static_cast<int>(Table_Index(table)));
-    project::Table_View* grid = Grid_View(table);
-    const BACnet_Access_Model& model = Model(table);
-    const QModelIndex cell = model.index(std::clamp(row, 1, model.rowCount()) - 1,
-                                         std::clamp(column, 1, model.columnCount() - 1));
-    grid->Show_Cell(cell);
+    editor_->Select_Cell(int(Table_Index(table)), row, column);
 }
 
 BACnet_Access_Model& TFBACnetSlaveSetAccess::Model(Access_Table table) const {
@@ -237,10 +207,6 @@ Access_Table TFBACnetSlaveSetAccess::Shown_Table() const {
     return PC_BACnet->currentIndex() == 1 ? Access_Table::Write : Access_Table::Read;
 }
 
-project::Table_Grid TFBACnetSlaveSetAccess::Grid(Access_Table table) const {
-    return {Model(table), project::Grid_Kind::Column_Grid};
-}
-
 bool TFBACnetSlaveSetAccess::Controllo_dati() {
     const Access_Failure failure = First_BACnet_Access_Failure(
         read_model_->Rows(), write_model_->Rows(), Desc_Lenght, state_.String_Table);
@@ -248,50 +214,24 @@ bool TFBACnetSlaveSetAccess::Controllo_dati() {
         return true;
     prompt_.Error(failure.cell.message);
     // The user is taken to the cell the message is about, on its page.
-    PC_BACnet->setCurrentIndex(static_cast<int>(Table_Index(failure.table)));
-    Grid_View(failure.table)
-        ->Show_Cell(Model(failure.table).index(failure.cell.row, failure.cell.column));
+    const int table = int(Table_Index(failure.table));
+    editor_->Show_Cell(table, Model(failure.table).index(failure.cell.row, failure.cell.column));
     return false;
-}
-
-void TFBACnetSlaveSetAccess::Select_Row(Access_Table table, int row) {
-    PC_BACnet->setCurrentIndex(static_cast<int>(Table_Index(table)));
-    project::Table_View* grid = Grid_View(table);
-    grid->setCurrentIndex(Model(table).index(row, Col::Col_Data_Type));
-    grid->selectRow(row);
-    grid->setFocus();
 }
 
 bool TFBACnetSlaveSetAccess::Confirm_Table_End() {
     for (const Access_Table table : Tables) {
         const BACnet_Access_Model& model = Model(table);
-        const project::Table_End end = project::Find_Table_End(
-            model.rowCount(), [&model](int row) { return !model.Rows()[row].In_Use(); },
-            [this, table](int row) { return project::Row_In_Use(Grid(table), row); });
-        // The page name tells which of the two tables the question is about.
-        const QString question = QStringLiteral("[%1] ").arg(state_.Text(Page_Text(table))) +
-                                 state_.Text(Str_Confirm_Table_End);
-        if (!project::Confirm_Table_End(prompt_, end, question)) {
-            Select_Row(table, end.end_row);
+        if (!editor_->Confirm_Table_End(
+                int(Table_Index(table)), [&model](int row) { return !model.Rows()[row].In_Use(); },
+                Str_Confirm_Table_End, Col::Col_Data_Type))
             return false;
-        }
     }
     return true;
 }
 
-void TFBACnetSlaveSetAccess::Fit_Window() {
-    int width = ACG_BACnet_in_Read->frameWidth() * 2 +
-                ACG_BACnet_in_Read->verticalScrollBar()->sizeHint().width();
-    for (const int column_width : Column_Widths)
-        width += column_width;
-    const QMargins margins = layout()->contentsMargins();
-    width += margins.left() + margins.right() + 16; // the tab page's frame
-    project::Fit_To_Screen(this, QSize(width, Preferred_Height), Minimum_Size);
-}
-
 void TFBACnetSlaveSetAccess::reject() {
-    const bool changed = loaded_[0].Differs(*read_model_) || loaded_[1].Differs(*write_model_);
-    if (project::Confirm_Discard(prompt_, changed, state_.Text(Str_Exit_Without_Saving)))
+    if (editor_->Confirm_Cancel())
         QDialog::reject();
 }
 
@@ -306,39 +246,19 @@ void TFBACnetSlaveSetAccess::bitbtn1Click() {
 }
 
 void TFBACnetSlaveSetAccess::Btn_DelRow_Click() {
-    const Access_Table table = Shown_Table();
-    const int row = Grid_View(table)->Current_Row();
-    if (row < 0)
-        return;
-    if (prompt_.Ask_Yes_No(state_.Text(Str_Confirm_Delete) + QString::number(row + 1)))
-        project::Del_Row(Grid(table), row);
+    editor_->Del_Row();
 }
 
 void TFBACnetSlaveSetAccess::Btn_InsRowClick() {
-    const Access_Table table = Shown_Table();
-    const int row = Grid_View(table)->Current_Row();
-    if (row >= 0)
-        project::Insert_Row(Grid(table), row, false, state_.String_Table, prompt_);
+    editor_->Ins_Row();
 }
 
 void TFBACnetSlaveSetAccess::Btn_CopyRowClick() {
-    const Access_Table table = Shown_Table();
-    const int row = Grid_View(table)->Current_Row();
-    if (row < 0)
-        return;
-    project::Copy_Row(Grid(table), row, state_.Row_Clipboard);
-    Do_Copy_Read = table == Access_Table::Read;
-    Do_Copy_Write = table == Access_Table::Write;
+    editor_->Copy_Row();
 }
 
 void TFBACnetSlaveSetAccess::Btn_PasteRowClick() {
-    const Access_Table table = Shown_Table();
-    const int row = Grid_View(table)->Current_Row();
-    if (row < 0)
-        return;
-    const bool copied = table == Access_Table::Read ? Do_Copy_Read : Do_Copy_Write;
-    project::Paste_Row(Grid(table), row, copied, state_.Row_Clipboard, state_.String_Table,
-                       prompt_);
+    editor_->Paste_Row();
 }
 
 void TFBACnetSlaveSetAccess::Open_Unit_Picker(Access_Table table, int row) {

@@ -2,8 +2,6 @@
 
 #include "bacnet/bacnet_object_types.h"
 #include "project/editor_context.h"
-#include "project/table_rows.h"
-#include "project/table_snapshot.h"
 #include "project/user_prompt.h"
 
 #include <QDialog>
@@ -16,8 +14,9 @@ class QTabWidget;
 class QWidget;
 
 namespace project {
+class Table_Editor;
 class Table_View;
-}
+} // namespace project
 
 namespace bacnet {
 
@@ -93,19 +92,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    project::Table_View* Make_Grid(BACnet_Access_Model* model, const char* name);
-    QPushButton* Make_Button(const char* name);
-    project::Table_Grid Grid(Access_Table table) const;
+    project::Table_View* Make_Grid(Access_Table table, BACnet_Access_Model* model,
+                                   const char* name);
     bool Confirm_Table_End();
-    void Fit_Window();
-    void Select_Row(Access_Table table, int row);
 
     project::Editor_State& state_;
     project::User_Prompt& prompt_;
     BACnet_Access_Model* read_model_ = nullptr;
     BACnet_Access_Model* write_model_ = nullptr;
     TFBACnet_Eng_Unit* unit_picker_ = nullptr;
-    std::array<project::Table_Snapshot, 2> loaded_; // read, write
+    /// Its tables: 0 the read grid, 1 the write grid.
+    project::Table_Editor* editor_ = nullptr;
 };
 
 } // namespace bacnet

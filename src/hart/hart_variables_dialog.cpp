@@ -7,19 +7,17 @@
 #include "lang/language_events.h"
 #include "project/dialog_header.h"
 #include "project/editor_dialog.h"
-#include "project/grid_delegate.h"
+#include "project/table_editor.h"
 #include "project/table_view.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <array>
 
 namespace hart {
 
@@ -29,8 +27,12 @@ using Col = HART_Variables_Model::Column;
 
 constexpr int Str_Caption = 1200;
 constexpr int Str_Subtitle = 1201;
-constexpr int Str_First_Button = 1202; // OK, Cancel, Delete, Insert, Copy, Paste
-constexpr int Str_First_Button_Hint = 1208;
+constexpr int Str_OK = 1202;
+constexpr int Str_Cancel = 1203;
+constexpr int Str_Delete = 1204; // Insert, Copy and Paste follow
+constexpr int Str_OK_Hint = 1208;
+constexpr int Str_Cancel_Hint = 1209;
+constexpr int Str_Delete_Hint = 1210; // the hints of Insert, Copy and Paste follow
 constexpr int Str_Confirm_Delete = 1248;
 constexpr int Str_Rows_Dropped = 1253; // file, rows in it, rows shown, rows dropped
 constexpr int Str_Confirm_Table_End = 1260;
@@ -42,9 +44,21 @@ constexpr int Str_Scan_Hint = 1255;
 // Widths that show the headers and the usual contents; the Mnemonic takes what is left.
 constexpr std::array<int, HART_Variables_Model::Column_Count> Column_Widths{
     40, 55, 120, 105, 90, 110, 120, 65, 50, 70, 90, 75, 170};
-constexpr int Preferred_Height = 640;
-// Enough for the header, the row buttons, a few rows and OK / Cancel.
-constexpr QSize Minimum_Size(640, 420);
+
+project::Table_Editor_Setup Editor_Setup() {
+    project::Table_Editor_Setup setup;
+    setup.button_names = {"Btn_Del_Row", "Btn_Ins_Row", "Btn_Copy_Row", "Btn_Paste_Row"};
+    setup.first_button_text = Str_Delete;
+    setup.button_hints = {Str_Delete_Hint, Str_Delete_Hint + 1, Str_Delete_Hint + 2,
+                          Str_Delete_Hint + 3};
+    setup.confirm_delete_text = Str_Confirm_Delete;
+    setup.rows_dropped_text = Str_Rows_Dropped;
+    setup.exit_without_saving_text = Str_Exit_Without_Saving;
+    setup.column_widths = Column_Widths;
+    // Enough for the header, the row buttons, a few rows and OK / Cancel.
+    setup.minimum_size = QSize(640, 420);
+    return setup;
+}
 
 } // namespace
 
@@ -56,67 +70,50 @@ TFHARTVariables::TFHARTVariables(const project::Editor_Context& context, QWidget
     L_SW_Code = header.L_SW_Code;
     L_SW_Desc = header.L_SW_Desc;
 
-    Btn_Del_Row = Make_Button("Btn_Del_Row");
-    Btn_Ins_Row = Make_Button("Btn_Ins_Row");
-    Btn_Copy_Row = Make_Button("Btn_Copy_Row");
-    Btn_Paste_Row = Make_Button("Btn_Paste_Row");
-    Btn_Scan = Make_Button("Btn_Scan");
-    Btn_Scan->setText(QStringLiteral("Scan"));
+    editor_ = new project::Table_Editor(*this, Editor_Setup(), state_.String_Table, prompt_,
+                                        state_.Row_Clipboard,
+                                        [this] { return state_.Table_Preferences(); });
+    Btn_Del_Row = editor_->Button(project::Table_Editor::Delete);
+    Btn_Ins_Row = editor_->Button(project::Table_Editor::Insert);
+    Btn_Copy_Row = editor_->Button(project::Table_Editor::Copy);
+    Btn_Paste_Row = editor_->Button(project::Table_Editor::Paste);
+    Btn_Scan = new QPushButton(QStringLiteral("Scan"), this);
+    Btn_Scan->setObjectName(QStringLiteral("Btn_Scan"));
+    Btn_Scan->setAutoDefault(false);
     Scan_Dialog = new TFHART_Scan(context, this);
-    auto* row_buttons = new QHBoxLayout;
-    for (QPushButton* button : {Btn_Del_Row, Btn_Ins_Row, Btn_Copy_Row, Btn_Paste_Row})
-        row_buttons->addWidget(button);
-    row_buttons->addStretch();
-    row_buttons->addWidget(Btn_Scan);
-    layout->addLayout(row_buttons);
+    editor_->Row_Buttons()->addWidget(Btn_Scan);
+    layout->addLayout(editor_->Row_Buttons());
 
     model_ = new HART_Variables_Model(this);
-    ASG = new project::Table_View([this] { return state_.Table_Preferences(); }, this);
-    ASG->setObjectName(QStringLiteral("ASG"));
     Init_Table();
-    loaded_.Take(*model_);
     layout->addWidget(ASG, 1);
 
     const project::Dialog_Buttons buttons = project::Add_Dialog_Buttons(this, layout);
     Btn_OK = buttons.Btn_OK;
     Btn_Cancel = buttons.Btn_Cancel;
 
-    connect(Btn_Del_Row, &QPushButton::clicked, this, &TFHARTVariables::Btn_Del_RowClick);
-    connect(Btn_Ins_Row, &QPushButton::clicked, this, &TFHARTVariables::Btn_Ins_RowClick);
-    connect(Btn_Copy_Row, &QPushButton::clicked, this, &TFHARTVariables::Btn_Copy_RowClick);
-    connect(Btn_Paste_Row, &QPushButton::clicked, this, &TFHARTVariables::Btn_Paste_RowClick);
     connect(Btn_Scan, &QPushButton::clicked, this, &TFHARTVariables::Btn_ScanClick);
     connect(Btn_OK, &QPushButton::clicked, this, &TFHARTVariables::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &TFHARTVariables::reject);
 
     project::Show_Plain_Text(this);
-    Fit_Window();
+    editor_->Fit_Window();
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
             &TFHARTVariables::Set_Lang);
 }
 
-QPushButton* TFHARTVariables::Make_Button(const char* name) {
-    auto* button = new QPushButton(this);
-    button->setObjectName(QString::fromLatin1(name));
-    // Enter belongs to the grid; it must never press a button of the dialog.
-    button->setAutoDefault(false);
-    return button;
-}
-
 void TFHARTVariables::Init_Table() {
-    ASG->setModel(model_);
-    auto* delegate = new project::Grid_Delegate(ASG);
-    delegate->Choice_Made = [](QAbstractItemModel& model, const QModelIndex& index) {
+    project::Table_Setup table;
+    table.name = "ASG";
+    table.kind = project::Grid_Kind::String_Grid;
+    table.copied = &Do_Copy;
+    table.preset = true; // an emptied row stays enabled
+    table.choice_made = [](QAbstractItemModel& model, const QModelIndex& index) {
         if (index.column() == Col::Col_Type)
             static_cast<HART_Variables_Model&>(model).Apply_Read_Only_Rule(index.row());
     };
-    ASG->setItemDelegate(delegate);
-    ASG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                         QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    ASG->horizontalHeader()->setHighlightSections(false);
-    ASG->horizontalHeader()->setStretchLastSection(true);
-    ASG->verticalHeader()->setDefaultSectionSize(ASG->fontMetrics().height() + 10);
+    ASG = editor_->Add_Table(*model_, table);
     // The Params cell follows the row's Type each time its editor is about to open.
     ASG->Before_Edit = [this](const QModelIndex& index) {
         if (index.column() == Col::Col_Params)
@@ -124,27 +121,16 @@ void TFHARTVariables::Init_Table() {
     };
 }
 
-void TFHARTVariables::Fit_Window() {
-    int width = ASG->frameWidth() * 2 + ASG->verticalScrollBar()->sizeHint().width();
-    for (const int column_width : Column_Widths)
-        width += column_width;
-    const QMargins margins = layout()->contentsMargins();
-    width += margins.left() + margins.right();
-    project::Fit_To_Screen(this, QSize(width, Preferred_Height), Minimum_Size);
-}
-
 void TFHARTVariables::Set_Lang() {
     setWindowTitle(state_.Text(Str_Caption));
     L_SW_Desc->setText(state_.Text(Str_Subtitle));
-    const QList<QPushButton*> buttons{Btn_OK,      Btn_Cancel,   Btn_Del_Row,
-                                      Btn_Ins_Row, Btn_Copy_Row, Btn_Paste_Row};
-    for (int i = 0; i < buttons.size(); ++i) {
-        buttons[i]->setText(state_.Text(Str_First_Button + i));
-        project::Set_Hint(buttons[i], state_.Text(Str_First_Button_Hint + i));
-    }
+    Btn_OK->setText(state_.Text(Str_OK));
+    Btn_Cancel->setText(state_.Text(Str_Cancel));
+    project::Set_Hint(Btn_OK, state_.Text(Str_OK_Hint));
+    project::Set_Hint(Btn_Cancel, state_.Text(Str_Cancel_Hint));
     Btn_Scan->setToolTip(state_.Text(Str_Scan_Hint));
     model_->Set_Lang(state_.String_Table);
-    project::Fit_Columns_To_Titles(*ASG, Column_Widths);
+    editor_->Set_Lang();
 }
 
 bool TFHARTVariables::FormShow() {
@@ -155,18 +141,9 @@ bool TFHARTVariables::FormShow() {
         return false;
     }
     model_->Set_Rows(load.rows);
-    loaded_.Take(*model_);
-    Do_Copy = false;
     L_SW_Code->setText(state_.SW_Code);
-    ASG->setCurrentIndex(model_->index(0, Col::Col_Enable));
-    // The keyboard starts in the grid, never on a row button that Space would press.
-    ASG->setFocus();
-    if (load.dropped_rows > 0)
-        prompt_.Information(state_.Text(Str_Rows_Dropped)
-                                .arg(QFileInfo(state_.HART_Variables_File).fileName(),
-                                     QString::number(load.dropped_rows + HART_Variables_Rows),
-                                     QString::number(HART_Variables_Rows),
-                                     QString::number(load.dropped_rows)));
+    const std::array<int, 1> dropped{load.dropped_rows};
+    editor_->Loaded(QFileInfo(state_.HART_Variables_File).fileName(), HART_Variables_Rows, dropped);
     return true;
 }
 
@@ -184,9 +161,7 @@ int TFHARTVariables::Execute_At(int row, int column) {
 }
 
 void TFHARTVariables::Select_Cell(int row, int column) {
-    const QModelIndex cell = model_->index(std::clamp(row, 1, model_->rowCount()) - 1,
-                                           std::clamp(column, 1, model_->columnCount() - 1));
-    ASG->Show_Cell(cell);
+    editor_->Select_Cell(0, row, column);
 }
 
 bool TFHARTVariables::Controllo_dati() {
@@ -211,55 +186,30 @@ void TFHARTVariables::Btn_OKClick() {
 }
 
 bool TFHARTVariables::Confirm_Table_End() {
-    const project::Table_End end = project::Find_Table_End(
-        model_->rowCount(),
-        [this](int row) { return model_->Row(row).Device_Address.trimmed().isEmpty(); },
-        [this](int row) { return project::Row_In_Use(Grid(), row); });
-    if (project::Confirm_Table_End(prompt_, end, state_.Text(Str_Confirm_Table_End)))
-        return true;
-    ASG->setCurrentIndex(model_->index(end.end_row, Col::Col_Device_Address));
-    ASG->selectRow(end.end_row);
-    ASG->setFocus();
-    return false;
+    return editor_->Confirm_Table_End(
+        0, [this](int row) { return model_->Row(row).Device_Address.trimmed().isEmpty(); },
+        Str_Confirm_Table_End, Col::Col_Device_Address);
 }
 
 void TFHARTVariables::reject() {
-    if (project::Confirm_Discard(prompt_, loaded_.Differs(*model_),
-                                 state_.Text(Str_Exit_Without_Saving)))
+    if (editor_->Confirm_Cancel())
         QDialog::reject();
 }
 
-project::Table_Grid TFHARTVariables::Grid() const {
-    return {*model_, project::Grid_Kind::String_Grid};
-}
-
 void TFHARTVariables::Btn_Del_RowClick() {
-    const int row = ASG->Current_Row();
-    if (row < 0)
-        return;
-    if (prompt_.Ask_Yes_No(state_.Text(Str_Confirm_Delete) + QString::number(row + 1)))
-        project::Del_Row(Grid(), row, true);
+    editor_->Del_Row();
 }
 
 void TFHARTVariables::Btn_Ins_RowClick() {
-    const int row = ASG->Current_Row();
-    if (row >= 0)
-        project::Insert_Row(Grid(), row, true, state_.String_Table, prompt_);
+    editor_->Ins_Row();
 }
 
 void TFHARTVariables::Btn_Copy_RowClick() {
-    const int row = ASG->Current_Row();
-    if (row < 0)
-        return;
-    project::Copy_Row(Grid(), row, state_.Row_Clipboard);
-    Do_Copy = true;
+    editor_->Copy_Row();
 }
 
 void TFHARTVariables::Btn_Paste_RowClick() {
-    const int row = ASG->Current_Row();
-    if (row >= 0)
-        project::Paste_Row(Grid(), row, Do_Copy, state_.Row_Clipboard, state_.String_Table,
-                           prompt_);
+    editor_->Paste_Row();
 }
 
 void TFHARTVariables::Btn_ScanClick() {

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "project/editor_context.h"
-#include "project/table_rows.h"
-#include "project/table_snapshot.h"
 #include "project/user_prompt.h"
 
 #include <QDialog>
@@ -11,8 +9,9 @@ class QLabel;
 class QPushButton;
 
 namespace project {
+class Table_Editor;
 class Table_View;
-}
+} // namespace project
 
 namespace hart {
 
@@ -78,17 +77,13 @@ public:
 
 private:
     void Init_Table();
-    void Fit_Window();
     /// False when the user keeps rows that the save would drop: the empty row is then selected.
     bool Confirm_Table_End();
-    QPushButton* Make_Button(const char* name);
-    project::Table_Grid Grid() const;
 
     project::Editor_State& state_;
     project::User_Prompt& prompt_;
     HART_Variables_Model* model_ = nullptr;
-    /// The rows as loaded, to tell whether Cancel discards anything.
-    project::Table_Snapshot loaded_;
+    project::Table_Editor* editor_ = nullptr;
 };
 
 } // namespace hart

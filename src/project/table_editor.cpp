@@ -1,0 +1,186 @@
+#include "project/table_editor.h"
+
+#include "lang/string_table.h"
+#include "project/dialog_header.h"
+#include "project/editor_dialog.h"
+#include "project/grid_delegate.h"
+#include "project/user_prompt.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLayout>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace project {
+
+namespace {
+
+// Tall enough for a good part of any table; the screen may allow less.
+constexpr int Preferred_Height = 640;
+
+} // namespace
+
+Table_Editor::Table_Editor(QDialog& dialog, const Table_Editor_Setup& setup,
+                           const lang::String_Table& texts, User_Prompt& prompt,
+                           Row_Clipboard& clipboard, Table_Preferences_Source preferences)
+    : QObject(&dialog), dialog_(dialog), setup_(setup), texts_(texts), prompt_(prompt),
+      clipboard_(clipboard), preferences_(std::move(preferences)) {
+    row_buttons_ = new QHBoxLayout;
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        auto* button = new QPushButton(&dialog);
+        button->setObjectName(QString::fromLatin1(setup_.button_names[i]));
+        // Enter belongs to the grid; it must never press a button of the dialog.
+        button->setAutoDefault(false);
+        row_buttons_->addWidget(button);
+        buttons_[i] = button;
+    }
+    row_buttons_->addStretch();
+    connect(buttons_[Delete], &QPushButton::clicked, this, &Table_Editor::Del_Row);
+    connect(buttons_[Insert], &QPushButton::clicked, this, &Table_Editor::Ins_Row);
+    connect(buttons_[Copy], &QPushButton::clicked, this, &Table_Editor::Copy_Row);
+    connect(buttons_[Paste], &QPushButton::clicked, this, &Table_Editor::Paste_Row);
+}
+
+Table_View* Table_Editor::Add_Table(QAbstractItemModel& model, const Table_Setup& setup) {
+    auto* grid = new Table_View(preferences_, &dialog_);
+    grid->setObjectName(QString::fromLatin1(setup.name));
+    grid->setModel(&model);
+    auto* delegate = new Grid_Delegate(grid);
+    delegate->Choice_Made = setup.choice_made;
+    grid->setItemDelegate(delegate);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 10);
+    tables_.push_back({grid, &model, setup, {}});
+    tables_.back().loaded.Take(model);
+    return grid;
+}
+
+void Table_Editor::Set_Lang() {
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        buttons_[i]->setText(texts_.Text(setup_.first_button_text + int(i)));
+        if (setup_.button_hints[i] != 0)
+            Set_Hint(buttons_[i], texts_.Text(setup_.button_hints[i]));
+    }
+    for (const Table& table : tables_)
+        Fit_Columns_To_Titles(*table.view, setup_.column_widths);
+}
+
+void Table_Editor::Fit_Window() {
+    const Table_View* grid = tables_.front().view;
+    int width = grid->frameWidth() * 2 + grid->verticalScrollBar()->sizeHint().width();
+    for (const int column_width : setup_.column_widths)
+        width += column_width;
+    const QMargins margins = dialog_.layout()->contentsMargins();
+    width += margins.left() + margins.right() + setup_.frame_width;
+    Fit_To_Screen(&dialog_, QSize(width, Preferred_Height), setup_.minimum_size);
+}
+
+void Table_Editor::Loaded(const QString& file_name, int shown_rows, std::span<const int> dropped) {
+    for (Table& table : tables_) {
+        table.loaded.Take(*table.model);
+        *table.setup.copied = false;
+    }
+    Show_Table(0);
+    for (const Table& table : tables_)
+        table.view->setCurrentIndex(table.model->index(0, 1));
+    // The keyboard starts in the grid, never on a row button that Space would press.
+    tables_.front().view->setFocus();
+    for (size_t i = 0; i < tables_.size() && i < dropped.size(); ++i) {
+        if (dropped[i] <= 0)
+            continue;
+        const QString text = texts_.Text(setup_.rows_dropped_text);
+        const QString held = QString::number(shown_rows + dropped[i]);
+        const QString shown = QString::number(shown_rows);
+        const QString lost = QString::number(dropped[i]);
+        const int name = tables_[i].setup.name_text;
+        prompt_.Information(name ? text.arg(file_name, held, texts_.Text(name), shown, lost)
+                                 : text.arg(file_name, held, shown, lost));
+    }
+}
+
+bool Table_Editor::Changed() const {
+    return std::any_of(tables_.begin(), tables_.end(),
+                       [](const Table& table) { return table.loaded.Differs(*table.model); });
+}
+
+bool Table_Editor::Confirm_Cancel() {
+    return Confirm_Discard(prompt_, Changed(), texts_.Text(setup_.exit_without_saving_text));
+}
+
+bool Table_Editor::Current(Table*& table, int& row) {
+    table = &tables_[size_t(Shown_Table())];
+    row = table->view->Current_Row();
+    return row >= 0;
+}
+
+void Table_Editor::Del_Row() {
+    Table* table = nullptr;
+    int row = -1;
+    if (!Current(table, row))
+        return;
+    if (prompt_.Ask_Yes_No(texts_.Text(setup_.confirm_delete_text) + QString::number(row + 1)))
+        project::Del_Row(Grid(*table), row, table->setup.preset);
+}
+
+void Table_Editor::Ins_Row() {
+    Table* table = nullptr;
+    int row = -1;
+    if (Current(table, row))
+        Insert_Row(Grid(*table), row, table->setup.preset, texts_, prompt_);
+}
+
+void Table_Editor::Copy_Row() {
+    Table* table = nullptr;
+    int row = -1;
+    if (!Current(table, row))
+        return;
+    project::Copy_Row(Grid(*table), row, clipboard_);
+    // A row pastes only into the grid it was copied from.
+    for (Table& other : tables_)
+        *other.setup.copied = &other == table;
+}
+
+void Table_Editor::Paste_Row() {
+    Table* table = nullptr;
+    int row = -1;
+    if (Current(table, row))
+        project::Paste_Row(Grid(*table), row, *table->setup.copied, clipboard_, texts_, prompt_);
+}
+
+void Table_Editor::Select_Cell(int table, int row, int column) {
+    const QAbstractItemModel& model = *tables_[size_t(table)].model;
+    Show_Cell(table, model.index(std::clamp(row, 1, model.rowCount()) - 1,
+                                 std::clamp(column, 1, model.columnCount() - 1)));
+}
+
+void Table_Editor::Show_Cell(int table, const QModelIndex& cell) {
+    Show_Table(table);
+    View(table)->Show_Cell(cell);
+}
+
+bool Table_Editor::Confirm_Table_End(int table, const std::function<bool(int)>& ends_table,
+                                     int question_text, int column) {
+    const Table& shown = tables_[size_t(table)];
+    const Table_End end = Find_Table_End(shown.model->rowCount(), ends_table,
+                                         [&](int row) { return Row_In_Use(Grid(shown), row); });
+    QString question = texts_.Text(question_text);
+    // With several tables the name tells which one the question is about.
+    if (const int name = shown.setup.name_text)
+        question.prepend(QStringLiteral("[%1] ").arg(texts_.Text(name)));
+    if (project::Confirm_Table_End(prompt_, end, question))
+        return true;
+    Show_Table(table);
+    shown.view->setCurrentIndex(shown.model->index(end.end_row, column));
+    shown.view->selectRow(end.end_row);
+    shown.view->setFocus();
+    return false;
+}
+
+} // namespace project

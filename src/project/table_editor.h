@@ -1,0 +1,147 @@
+#pragma once
+
+#include "project/table_rows.h"
+#include "project/table_snapshot.h"
+#include "project/table_view.h"
+
+#include <QObject>
+#include <QSize>
+
+#include <array>
+#include <functional>
+#include <span>
+#include <vector>
+
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
+
+namespace project {
+
+class User_Prompt;
+
+/// @brief What makes one table editor dialog different from the other: object names, text ids
+/// and sizes. Everything else of the scaffolding is shared.
+struct Table_Editor_Setup {
+    /// Object names of the Delete, Insert, Copy and Paste Row buttons.
+    std::array<const char*, 4> button_names{};
+    /// Caption of Delete Row; the captions of Insert, Copy and Paste Row follow it.
+    int first_button_text = 0;
+    /// Hints of the four row buttons; 0 gives the button no hint.
+    std::array<int, 4> button_hints{};
+    /// "Are you sure to delete the Row number " (the row number follows).
+    int confirm_delete_text = 0;
+    /// The notice of rows beyond the end of a table: %1 the file, %2 the rows it holds, then
+    /// (for a table with a name) the table's name, then the rows shown and the rows dropped.
+    int rows_dropped_text = 0;
+    /// The question of Cancel after a change.
+    int exit_without_saving_text = 0;
+    /// Column widths of every grid (each grows to fit its title).
+    std::span<const int> column_widths;
+    /// The smallest window that still shows the header, the row buttons, a few rows and OK.
+    QSize minimum_size;
+    /// Width the dialog adds around its grids (a tab page's frame).
+    int frame_width = 0;
+};
+
+/// @brief How one grid of a table editor behaves.
+struct Table_Setup {
+    const char* name = nullptr;
+    Grid_Kind kind = Grid_Kind::Column_Grid;
+    /// The dialog's copy flag of this grid: set by Copy Row here, cleared by a copy in another
+    /// grid and by every showing.
+    bool* copied = nullptr;
+    /// String grid only: Delete and Insert Row leave the emptied row's column-1 box checked.
+    bool preset = false;
+    /// The table's name (a tab page's title) in the texts that concern one of several grids;
+    /// 0 for the only grid of its dialog.
+    int name_text = 0;
+    /// Rules that follow a drop-down choice (see Grid_Delegate::Choice_Made).
+    std::function<void(QAbstractItemModel&, const QModelIndex&)> choice_made;
+};
+
+/// @brief The scaffolding every table editor dialog shares: the row buttons and their four
+/// actions on the grid shown, the grids with their editors, the snapshot that tells Cancel
+/// whether anything would be lost, the notice of rows dropped from an over-long file, the
+/// question before a save drops rows below a table's end, and a window fitted to the columns.
+/// The dialog keeps its own file, validation and special cells.
+class Table_Editor : public QObject {
+    Q_OBJECT
+
+public:
+    enum Row_Action { Delete, Insert, Copy, Paste };
+
+    Table_Editor(QDialog& dialog, const Table_Editor_Setup& setup, const lang::String_Table& texts,
+                 User_Prompt& prompt, Row_Clipboard& clipboard,
+                 Table_Preferences_Source preferences);
+
+    /// The four row buttons, a stretch after them (the dialog may add its own buttons there).
+    QHBoxLayout* Row_Buttons() const { return row_buttons_; }
+    QPushButton* Button(Row_Action action) const { return buttons_[action]; }
+
+    /// A new grid on @p model, parented to the dialog; tables are numbered from 0 in the order
+    /// they are added.
+    Table_View* Add_Table(QAbstractItemModel& model, const Table_Setup& setup);
+    Table_View* View(int table) const { return tables_[size_t(table)].view; }
+
+    /// The table whose grid the user sees; the row actions work on it.
+    std::function<int()> Shown_Table = [] { return 0; };
+    /// Brings the grid of a table into sight (a dialog with tab pages turns to its page).
+    std::function<void(int)> Show_Table = [](int) {};
+
+    /// Captions and hints of the row buttons, each grid's columns fitted to its titles.
+    void Set_Lang();
+    /// Sizes the window to the columns of the grids, within the screen.
+    void Fit_Window();
+
+    /// After the dialog filled its grids from the file: remembers the contents for Cancel,
+    /// forgets copies of earlier showings, puts each grid on its first data cell with the first
+    /// grid focused, and tells the user of the rows that did not fit: @p dropped[t] rows of
+    /// table t beyond the @p shown_rows a table holds, read from the file @p file_name.
+    void Loaded(const QString& file_name, int shown_rows, std::span<const int> dropped);
+    /// True when some grid no longer holds what was loaded.
+    bool Changed() const;
+    /// Cancel: true when nothing changed or the user agrees to lose the changes.
+    bool Confirm_Cancel();
+
+    void Del_Row();
+    void Ins_Row();
+    void Copy_Row();
+    void Paste_Row();
+
+    /// Takes the user to the cell of @p row (from 1) and @p column of @p table, both clamped.
+    void Select_Cell(int table, int row, int column);
+    /// Takes the user to @p cell of @p table (after a validation error box).
+    void Show_Cell(int table, const QModelIndex& cell);
+
+    /// @brief Before a save: a table file keeps its rows only down to the first row that
+    /// @p ends_table; when rows with data lie below it the user is asked with @p question_text
+    /// (prefixed by the table's name when it has one). On No the row that ends the table is
+    /// selected, the current cell in @p column, and the answer is false.
+    bool Confirm_Table_End(int table, const std::function<bool(int)>& ends_table, int question_text,
+                           int column);
+
+private:
+    struct Table {
+        Table_View* view = nullptr;
+        QAbstractItemModel* model = nullptr;
+        Table_Setup setup;
+        Table_Snapshot loaded;
+    };
+
+    Table_Grid Grid(const Table& table) const { return {*table.model, table.setup.kind}; }
+    /// The grid shown and its current row; false when no row is current.
+    bool Current(Table*& table, int& row);
+
+    QDialog& dialog_;
+    Table_Editor_Setup setup_;
+    const lang::String_Table& texts_;
+    User_Prompt& prompt_;
+    Row_Clipboard& clipboard_;
+    Table_Preferences_Source preferences_;
+    std::array<QPushButton*, 4> buttons_{};
+    QHBoxLayout* row_buttons_ = nullptr;
+    std::vector<Table> tables_;
+};
+
+} // namespace project
