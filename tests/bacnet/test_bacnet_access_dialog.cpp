@@ -1,13 +1,10 @@
-#include "app/main_window.h"
-#include "app/projects.h"
-#include "app/settings.h"
 #include "bacnet/bacnet_access_dialog.h"
 #include "bacnet/bacnet_access_model.h"
 #include "bacnet/eng_unit_dialog.h"
 #include "bacnet_fixtures.h"
 #include "project/table_view.h"
 #include "support/built_in_texts.h"
-#include "support/scripted_prompt.h"
+#include "support/table_editor_fixture.h"
 #include "support/temp_files.h"
 
 #include <QApplication>
@@ -17,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -26,7 +22,8 @@ using bacnet::Access_Table;
 using bacnet::BACnet_Access_Model;
 using Col = BACnet_Access_Model::Column;
 
-class Test_BACnet_Access_Dialog : public QObject {
+class Test_BACnet_Access_Dialog : public QObject,
+                                  Table_Editor_Fixture<bacnet::TFBACnetSlaveSetAccess> {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -53,8 +50,7 @@ private Q_SLOTS:
 
 private:
     QString Cell(Access_Table table, int row, int column) const {
-        const BACnet_Access_Model& model = dialog_->Model(table);
-        return model.data(model.index(row, column), Qt::EditRole).toString();
+        return Cell_Text(dialog_->Model(table), row, column);
     }
     void Set_Cell(Access_Table table, int row, int column, const QString& text) {
         BACnet_Access_Model& model = dialog_->Model(table);
@@ -71,26 +67,14 @@ private:
         const QRect cell = grid->visualRect(grid->model()->index(row, column));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
-
-    QTemporaryDir dir_;
-    app::Session_State state_;
-    Scripted_Prompt prompt_;
-    bacnet::TFBACnetSlaveSetAccess* dialog_ = nullptr;
 };
 
 void Test_BACnet_Access_Dialog::init() {
-    state_ = app::Session_State();
-    state_.SW_Code = QStringLiteral("VX20417");
-    state_.ParGen_File = dir_.filePath(QStringLiteral("ParGen.xml"));
-    state_.BACnet_Slave_File = dir_.filePath(QStringLiteral("BACnet_Slave.xml"));
-    QFile::remove(state_.ParGen_File);
-    QFile::remove(state_.BACnet_Slave_File);
-    prompt_.Clear();
-    dialog_ = new bacnet::TFBACnetSlaveSetAccess({state_, prompt_});
+    Start_Dialog();
 }
 
 void Test_BACnet_Access_Dialog::cleanup() {
-    delete dialog_;
+    Stop_Dialog();
 }
 
 void Test_BACnet_Access_Dialog::Show_Loads_File_With_Swap_Defaults() {
@@ -476,20 +460,17 @@ void Test_BACnet_Access_Dialog::Cancel_Asks_Only_After_Changes() {
 }
 
 void Test_BACnet_Access_Dialog::Main_Window_Steps() {
-    QTemporaryDir program;
-    app::Session_State state;
-    app::Start_Session(state, program.path());
-    QCOMPARE(app::Create_Project(state, QStringLiteral("Plant")), 0);
-    Scripted_Prompt prompt;
-    app::TFQuillonFirmWare window(state, prompt);
+    Main_Window_Fixture main;
+    QCOMPARE(main.created, 0);
+    app::TFQuillonFirmWare& window = main.window;
     QVERIFY(window.BACnet_Access_Dialog());
 
-    QVERIFY(Write_Test_File(state.BACnet_Slave_File, "<BACnet_to_Modbus>"));
+    QVERIFY(Write_Test_File(main.state.BACnet_Slave_File, "<BACnet_to_Modbus>"));
     window.Btn_BACnet_SetAccess->click();
-    QCOMPARE(prompt.errors.size(), 1);
-    QVERIFY(prompt.errors.first().contains(QStringLiteral("BACnet_Slave.xml")));
+    QCOMPARE(main.prompt.errors.size(), 1);
+    QVERIFY(main.prompt.errors.first().contains(QStringLiteral("BACnet_Slave.xml")));
 
-    QVERIFY(Write_Test_File(state.BACnet_Slave_File,
+    QVERIFY(Write_Test_File(main.state.BACnet_Slave_File,
                             Access_File({Access_Row("Analog Input", "0", "4", "Temp")}, {})));
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -505,12 +486,12 @@ void Test_BACnet_Access_Dialog::Main_Window_Steps() {
         auto* file_dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         QVERIFY(file_dialog);
         start_folder = file_dialog->directory().absolutePath();
-        file_dialog->selectFile(QDir(state.Project_Folder).filePath("objects"));
+        file_dialog->selectFile(QDir(main.state.Project_Folder).filePath("objects"));
         QMetaObject::invokeMethod(file_dialog, "accept", Qt::QueuedConnection);
     });
     window.Btn_BACnet_EDE_File->click();
-    QCOMPARE(QDir(start_folder), QDir(state.Project_Folder));
-    const QByteArray ede = Read_Test_File(QDir(state.Project_Folder).filePath("objects.csv"));
+    QCOMPARE(QDir(start_folder), QDir(main.state.Project_Folder));
+    const QByteArray ede = Read_Test_File(QDir(main.state.Project_Folder).filePath("objects.csv"));
     QVERIFY2(ede.startsWith("PROJECT_NAME; Tolmex--Plant;;;;;;\r\n"), ede.constData());
     QVERIFY2(ede.endsWith("\r\n_Temp_0;;Temp;0;0;Temp;62;\r\n"), ede.constData());
 }

@@ -1,18 +1,14 @@
-#include "app/main_window.h"
-#include "app/projects.h"
-#include "app/settings.h"
 #include "hart/hart_variables_dialog.h"
 #include "hart/hart_variables_model.h"
 #include "project/table_view.h"
 #include "support/built_in_texts.h"
-#include "support/scripted_prompt.h"
+#include "support/table_editor_fixture.h"
 #include "support/temp_files.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -32,7 +28,7 @@ const QByteArray Two_Rows = R"(<HART><HART_Variables>
 
 } // namespace
 
-class Test_HART_Variables_Dialog : public QObject {
+class Test_HART_Variables_Dialog : public QObject, Table_Editor_Fixture<hart::TFHARTVariables> {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -58,9 +54,7 @@ private Q_SLOTS:
     void Opens_With_The_Grid_Focused_And_Fits_The_Screen();
 
 private:
-    QString Cell(int row, int column) const {
-        return dialog_->Model().data(dialog_->Model().index(row, column), Qt::EditRole).toString();
-    }
+    QString Cell(int row, int column) const { return Cell_Text(dialog_->Model(), row, column); }
     // The first row whose read-only cells are not those of its own Type, or -1.
     int Row_With_Foreign_Read_Only_Cells() const {
         const HART_Variables_Model& model = dialog_->Model();
@@ -78,24 +72,14 @@ private:
         return dialog_->Model().data(dialog_->Model().index(row, column), Qt::CheckStateRole) ==
                Qt::Checked;
     }
-
-    QTemporaryDir dir_;
-    app::Session_State state_;
-    Scripted_Prompt prompt_;
-    hart::TFHARTVariables* dialog_ = nullptr;
 };
 
 void Test_HART_Variables_Dialog::init() {
-    state_ = app::Session_State();
-    state_.SW_Code = QStringLiteral("VX20417");
-    state_.HART_Variables_File = dir_.filePath(QStringLiteral("HART_Variables.xml"));
-    QFile::remove(state_.HART_Variables_File);
-    prompt_.Clear();
-    dialog_ = new hart::TFHARTVariables({state_, prompt_});
+    Start_Dialog();
 }
 
 void Test_HART_Variables_Dialog::cleanup() {
-    delete dialog_;
+    Stop_Dialog();
 }
 
 void Test_HART_Variables_Dialog::Show_Loads_File_And_Read_Only_Rule() {
@@ -383,20 +367,17 @@ void Test_HART_Variables_Dialog::Read_Only_Check_Box_Does_Not_Toggle() {
 }
 
 void Test_HART_Variables_Dialog::Main_Window_Step_Opens_The_Dialog() {
-    QTemporaryDir program;
-    app::Session_State state;
-    app::Start_Session(state, program.path());
-    QCOMPARE(app::Create_Project(state, QStringLiteral("Plant")), 0);
-    Scripted_Prompt prompt;
-    app::TFQuillonFirmWare window(state, prompt);
+    Main_Window_Fixture main;
+    QCOMPARE(main.created, 0);
+    app::TFQuillonFirmWare& window = main.window;
     QVERIFY(window.HART_Variables_Dialog());
 
-    QVERIFY(Write_Test_File(state.HART_Variables_File, "<HART>"));
+    QVERIFY(Write_Test_File(main.state.HART_Variables_File, "<HART>"));
     window.Btn_HART_Variables->click();
-    QCOMPARE(prompt.errors.size(), 1);
-    QVERIFY(prompt.errors.first().contains(QStringLiteral("HART_Variables.xml")));
+    QCOMPARE(main.prompt.errors.size(), 1);
+    QVERIFY(main.prompt.errors.first().contains(QStringLiteral("HART_Variables.xml")));
 
-    QFile::remove(state.HART_Variables_File);
+    QFile::remove(main.state.HART_Variables_File);
     bool shown = false;
     QTimer::singleShot(0, [&] {
         shown = QApplication::activeModalWidget() == window.HART_Variables_Dialog();
@@ -404,7 +385,7 @@ void Test_HART_Variables_Dialog::Main_Window_Step_Opens_The_Dialog() {
     });
     window.Btn_HART_Variables->click();
     QVERIFY(shown);
-    QVERIFY(!QFile::exists(state.HART_Variables_File));
+    QVERIFY(!QFile::exists(main.state.HART_Variables_File));
 }
 
 void Test_HART_Variables_Dialog::OK_Asks_Before_Dropping_Rows_Below_An_Empty_Address() {
