@@ -26,11 +26,7 @@ namespace {
 
 using Col = BACnet_Access_Model::Column;
 
-constexpr int Str_Caption = 1300;
-constexpr int Str_Subtitle = 1301;
-constexpr int Str_OK = 1302;
-constexpr int Str_Cancel = 1303;
-constexpr int Str_Delete = 1304; // Insert, Copy and Paste follow
+constexpr int Str_Caption = 1300; // subtitle, OK, Cancel and the row buttons follow
 constexpr int Str_Read_Page = 1308;
 constexpr int Str_Write_Page = 1309;
 constexpr int Str_Copy_Hint = 1314;
@@ -38,7 +34,6 @@ constexpr int Str_Paste_Hint = 1315;
 constexpr int Str_Confirm_Delete = 1360;
 constexpr int Str_Rows_Beyond_Table = 1364;
 constexpr int Str_Confirm_Table_End = 1365;
-constexpr int Str_Exit_Without_Saving = 911;
 
 // Widths that show the headers and the usual contents; the Mnemonic takes what is left.
 // The Eng. Unit shows its number and name.
@@ -67,11 +62,10 @@ int Page_Text(Access_Table table) {
 project::Table_Editor_Setup Editor_Setup() {
     project::Table_Editor_Setup setup;
     setup.button_names = {"Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow"};
-    setup.first_button_text = Str_Delete;
-    setup.button_hints = {0, 0, Str_Copy_Hint, Str_Paste_Hint};
+    setup.first_text = Str_Caption;
+    setup.button_hints = {0, 0, 0, 0, Str_Copy_Hint, Str_Paste_Hint};
     setup.confirm_delete_text = Str_Confirm_Delete;
     setup.rows_dropped_text = Str_Rows_Beyond_Table;
-    setup.exit_without_saving_text = Str_Exit_Without_Saving;
     setup.column_widths = Column_Widths;
     // Enough for the header, the row buttons, the tabs, a few rows and OK / Cancel.
     setup.minimum_size = QSize(640, 440);
@@ -86,18 +80,12 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& co
     : QDialog(parent), state_(context.State), prompt_(context.Prompt) {
     setObjectName(QStringLiteral("FBACnetSlaveSetAccess"));
     auto* layout = new QVBoxLayout(this);
-    const project::Dialog_Header header = project::Add_Dialog_Header(this, layout, state_.SW_Code);
-    L_SW_Code = header.L_SW_Code;
-    L_SW_Desc = header.L_SW_Desc;
-
-    editor_ = new project::Table_Editor(*this, Editor_Setup(), state_.String_Table, prompt_,
-                                        state_.Row_Clipboard,
+    editor_ = new project::Table_Editor(*this, *layout, Editor_Setup(), state_.SW_Code,
+                                        state_.String_Table, prompt_, state_.Row_Clipboard,
                                         [this] { return state_.Table_Preferences(); });
-    Btn_DelRow = editor_->Button(project::Table_Editor::Delete);
-    Btn_InsRow = editor_->Button(project::Table_Editor::Insert);
-    Btn_CopyRow = editor_->Button(project::Table_Editor::Copy);
-    Btn_PasteRow = editor_->Button(project::Table_Editor::Paste);
-    layout->addLayout(editor_->Row_Buttons());
+    L_SW_Code = editor_->Header().L_SW_Code;
+    L_SW_Desc = editor_->Header().L_SW_Desc;
+    std::tie(Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow) = editor_->Buttons();
 
     read_model_ = new BACnet_Access_Model(Access_Table::Read, this);
     write_model_ = new BACnet_Access_Model(Access_Table::Write, this);
@@ -113,7 +101,7 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& co
     PC_BACnet->addTab(TS_BACnet_in_Write, QString());
     layout->addWidget(PC_BACnet, 1);
 
-    const project::Dialog_Buttons buttons = project::Add_Dialog_Buttons(this, layout);
+    const project::Dialog_Buttons buttons = editor_->Add_OK_Cancel(*layout);
     bitbtn1 = buttons.Btn_OK;
     Btn_Cancel = buttons.Btn_Cancel;
 
@@ -149,10 +137,6 @@ project::Table_View* TFBACnetSlaveSetAccess::Make_Grid(Access_Table table,
 }
 
 void TFBACnetSlaveSetAccess::Set_Lang() {
-    setWindowTitle(state_.Text(Str_Caption));
-    L_SW_Desc->setText(state_.Text(Str_Subtitle));
-    bitbtn1->setText(state_.Text(Str_OK));
-    Btn_Cancel->setText(state_.Text(Str_Cancel));
     PC_BACnet->setTabText(0, state_.Text(Str_Read_Page));
     PC_BACnet->setTabText(1, state_.Text(Str_Write_Page));
     read_model_->Set_Lang(state_.String_Table);
@@ -243,22 +227,6 @@ void TFBACnetSlaveSetAccess::bitbtn1Click() {
                                           write_model_->Rows(), state_.String_Table);
             }))
         accept();
-}
-
-void TFBACnetSlaveSetAccess::Btn_DelRow_Click() {
-    editor_->Del_Row();
-}
-
-void TFBACnetSlaveSetAccess::Btn_InsRowClick() {
-    editor_->Ins_Row();
-}
-
-void TFBACnetSlaveSetAccess::Btn_CopyRowClick() {
-    editor_->Copy_Row();
-}
-
-void TFBACnetSlaveSetAccess::Btn_PasteRowClick() {
-    editor_->Paste_Row();
 }
 
 void TFBACnetSlaveSetAccess::Open_Unit_Picker(Access_Table table, int row) {

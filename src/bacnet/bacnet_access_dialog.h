@@ -50,10 +50,6 @@ public:
     /// The OK button: validates, asks before rows below a table's end are dropped, saves and
     /// closes with OK; stays open on any failure or No.
     void bitbtn1Click();
-    void Btn_DelRow_Click();
-    void Btn_InsRowClick();
-    void Btn_CopyRowClick();
-    void Btn_PasteRowClick();
     /// Cancel: closes at once when nothing changed, else only after the user agrees.
     void reject() override;
     /// Opens the unit picker on the Eng. Unit cell of @p row of the page shown.
@@ -72,6 +68,7 @@ public:
     QWidget* TS_BACnet_in_Write = nullptr;
     project::Table_View* ACG_BACnet_in_Read = nullptr;
     project::Table_View* ACG_BACnet_in_Write = nullptr;
+    /// The row buttons: the shared table editor acts on the grid shown.
     QPushButton* Btn_DelRow = nullptr;
     QPushButton* Btn_InsRow = nullptr;
     QPushButton* Btn_CopyRow = nullptr;

@@ -25,18 +25,11 @@ namespace {
 
 using Col = HART_Variables_Model::Column;
 
-constexpr int Str_Caption = 1200;
-constexpr int Str_Subtitle = 1201;
-constexpr int Str_OK = 1202;
-constexpr int Str_Cancel = 1203;
-constexpr int Str_Delete = 1204; // Insert, Copy and Paste follow
-constexpr int Str_OK_Hint = 1208;
-constexpr int Str_Cancel_Hint = 1209;
-constexpr int Str_Delete_Hint = 1210; // the hints of Insert, Copy and Paste follow
+constexpr int Str_Caption = 1200; // subtitle, OK, Cancel and the row buttons follow
+constexpr int Str_OK_Hint = 1208; // the hints of Cancel and the row buttons follow
 constexpr int Str_Confirm_Delete = 1248;
 constexpr int Str_Rows_Dropped = 1253; // file, rows in it, rows shown, rows dropped
 constexpr int Str_Confirm_Table_End = 1260;
-constexpr int Str_Exit_Without_Saving = 911;
 constexpr int Str_Confirm_Overwrite = 1249;
 constexpr int Str_Not_Imported = 1254;
 constexpr int Str_Scan_Hint = 1255;
@@ -48,12 +41,11 @@ constexpr std::array<int, HART_Variables_Model::Column_Count> Column_Widths{
 project::Table_Editor_Setup Editor_Setup() {
     project::Table_Editor_Setup setup;
     setup.button_names = {"Btn_Del_Row", "Btn_Ins_Row", "Btn_Copy_Row", "Btn_Paste_Row"};
-    setup.first_button_text = Str_Delete;
-    setup.button_hints = {Str_Delete_Hint, Str_Delete_Hint + 1, Str_Delete_Hint + 2,
-                          Str_Delete_Hint + 3};
+    setup.first_text = Str_Caption;
+    for (size_t i = 0; i < setup.button_hints.size(); ++i)
+        setup.button_hints[i] = Str_OK_Hint + int(i);
     setup.confirm_delete_text = Str_Confirm_Delete;
     setup.rows_dropped_text = Str_Rows_Dropped;
-    setup.exit_without_saving_text = Str_Exit_Without_Saving;
     setup.column_widths = Column_Widths;
     // Enough for the header, the row buttons, a few rows and OK / Cancel.
     setup.minimum_size = QSize(640, 420);
@@ -66,29 +58,23 @@ TFHARTVariables::TFHARTVariables(const project::Editor_Context& context, QWidget
     : QDialog(parent), state_(context.State), prompt_(context.Prompt) {
     setObjectName(QStringLiteral("FHARTVariables"));
     auto* layout = new QVBoxLayout(this);
-    const project::Dialog_Header header = project::Add_Dialog_Header(this, layout, state_.SW_Code);
-    L_SW_Code = header.L_SW_Code;
-    L_SW_Desc = header.L_SW_Desc;
-
-    editor_ = new project::Table_Editor(*this, Editor_Setup(), state_.String_Table, prompt_,
-                                        state_.Row_Clipboard,
+    editor_ = new project::Table_Editor(*this, *layout, Editor_Setup(), state_.SW_Code,
+                                        state_.String_Table, prompt_, state_.Row_Clipboard,
                                         [this] { return state_.Table_Preferences(); });
-    Btn_Del_Row = editor_->Button(project::Table_Editor::Delete);
-    Btn_Ins_Row = editor_->Button(project::Table_Editor::Insert);
-    Btn_Copy_Row = editor_->Button(project::Table_Editor::Copy);
-    Btn_Paste_Row = editor_->Button(project::Table_Editor::Paste);
+    L_SW_Code = editor_->Header().L_SW_Code;
+    L_SW_Desc = editor_->Header().L_SW_Desc;
+    std::tie(Btn_Del_Row, Btn_Ins_Row, Btn_Copy_Row, Btn_Paste_Row) = editor_->Buttons();
     Btn_Scan = new QPushButton(QStringLiteral("Scan"), this);
     Btn_Scan->setObjectName(QStringLiteral("Btn_Scan"));
     Btn_Scan->setAutoDefault(false);
     Scan_Dialog = new TFHART_Scan(context, this);
     editor_->Row_Buttons()->addWidget(Btn_Scan);
-    layout->addLayout(editor_->Row_Buttons());
 
     model_ = new HART_Variables_Model(this);
     Init_Table();
     layout->addWidget(ASG, 1);
 
-    const project::Dialog_Buttons buttons = project::Add_Dialog_Buttons(this, layout);
+    const project::Dialog_Buttons buttons = editor_->Add_OK_Cancel(*layout);
     Btn_OK = buttons.Btn_OK;
     Btn_Cancel = buttons.Btn_Cancel;
 
@@ -122,12 +108,6 @@ void TFHARTVariables::Init_Table() {
 }
 
 void TFHARTVariables::Set_Lang() {
-    setWindowTitle(state_.Text(Str_Caption));
-    L_SW_Desc->setText(state_.Text(Str_Subtitle));
-    Btn_OK->setText(state_.Text(Str_OK));
-    Btn_Cancel->setText(state_.Text(Str_Cancel));
-    project::Set_Hint(Btn_OK, state_.Text(Str_OK_Hint));
-    project::Set_Hint(Btn_Cancel, state_.Text(Str_Cancel_Hint));
     Btn_Scan->setToolTip(state_.Text(Str_Scan_Hint));
     model_->Set_Lang(state_.String_Table);
     editor_->Set_Lang();
@@ -194,22 +174,6 @@ bool TFHARTVariables::Confirm_Table_End() {
 void TFHARTVariables::reject() {
     if (editor_->Confirm_Cancel())
         QDialog::reject();
-}
-
-void TFHARTVariables::Btn_Del_RowClick() {
-    editor_->Del_Row();
-}
-
-void TFHARTVariables::Btn_Ins_RowClick() {
-    editor_->Ins_Row();
-}
-
-void TFHARTVariables::Btn_Copy_RowClick() {
-    editor_->Copy_Row();
-}
-
-void TFHARTVariables::Btn_Paste_RowClick() {
-    editor_->Paste_Row();
 }
 
 void TFHARTVariables::Btn_ScanClick() {

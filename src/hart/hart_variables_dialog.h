@@ -46,10 +46,6 @@ public:
     void Btn_OKClick();
     /// Cancel, Esc and the close box: asks before discarding changed rows.
     void reject() override;
-    void Btn_Del_RowClick();
-    void Btn_Ins_RowClick();
-    void Btn_Copy_RowClick();
-    void Btn_Paste_RowClick();
     /// Fills the scan dialog's address from ParGen.xml, shows it and imports what it found.
     void Btn_ScanClick();
     /// Imports the ticked scan variables when the scan dialog closed with @p result OK after
@@ -63,6 +59,7 @@ public:
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
     project::Table_View* ASG = nullptr;
+    /// The row buttons: the shared table editor acts on the grid shown.
     QPushButton* Btn_Del_Row = nullptr;
     QPushButton* Btn_Ins_Row = nullptr;
     QPushButton* Btn_Copy_Row = nullptr;

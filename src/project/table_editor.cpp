@@ -9,9 +9,11 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -21,14 +23,21 @@ namespace {
 
 // Tall enough for a good part of any table; the screen may allow less.
 constexpr int Preferred_Height = 640;
+constexpr int Str_Exit_Without_Saving = 911;
+// Offsets in a table editor's block of texts.
+constexpr int Caption = 0;
+constexpr int Subtitle = 1;
+constexpr int OK = 2;
 
 } // namespace
 
-Table_Editor::Table_Editor(QDialog& dialog, const Table_Editor_Setup& setup,
-                           const lang::String_Table& texts, User_Prompt& prompt,
-                           Row_Clipboard& clipboard, Table_Preferences_Source preferences)
+Table_Editor::Table_Editor(QDialog& dialog, QVBoxLayout& layout, const Table_Editor_Setup& setup,
+                           const QString& sw_code, const lang::String_Table& texts,
+                           User_Prompt& prompt, Row_Clipboard& clipboard,
+                           Table_Preferences_Source preferences)
     : QObject(&dialog), dialog_(dialog), setup_(setup), texts_(texts), prompt_(prompt),
       clipboard_(clipboard), preferences_(std::move(preferences)) {
+    header_ = Add_Dialog_Header(&dialog, &layout, sw_code);
     row_buttons_ = new QHBoxLayout;
     for (size_t i = 0; i < buttons_.size(); ++i) {
         auto* button = new QPushButton(&dialog);
@@ -39,6 +48,7 @@ Table_Editor::Table_Editor(QDialog& dialog, const Table_Editor_Setup& setup,
         buttons_[i] = button;
     }
     row_buttons_->addStretch();
+    layout.addLayout(row_buttons_);
     connect(buttons_[Delete], &QPushButton::clicked, this, &Table_Editor::Del_Row);
     connect(buttons_[Insert], &QPushButton::clicked, this, &Table_Editor::Ins_Row);
     connect(buttons_[Copy], &QPushButton::clicked, this, &Table_Editor::Copy_Row);
@@ -62,11 +72,21 @@ Table_View* Table_Editor::Add_Table(QAbstractItemModel& model, const Table_Setup
     return grid;
 }
 
+Dialog_Buttons Table_Editor::Add_OK_Cancel(QVBoxLayout& layout) {
+    ok_cancel_ = Add_Dialog_Buttons(&dialog_, &layout);
+    return ok_cancel_;
+}
+
 void Table_Editor::Set_Lang() {
-    for (size_t i = 0; i < buttons_.size(); ++i) {
-        buttons_[i]->setText(texts_.Text(setup_.first_button_text + int(i)));
+    dialog_.setWindowTitle(texts_.Text(setup_.first_text + Caption));
+    header_.L_SW_Desc->setText(texts_.Text(setup_.first_text + Subtitle));
+    const std::array<QPushButton*, 6> buttons{ok_cancel_.Btn_OK, ok_cancel_.Btn_Cancel,
+                                              buttons_[Delete],  buttons_[Insert],
+                                              buttons_[Copy],    buttons_[Paste]};
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        buttons[i]->setText(texts_.Text(setup_.first_text + OK + int(i)));
         if (setup_.button_hints[i] != 0)
-            Set_Hint(buttons_[i], texts_.Text(setup_.button_hints[i]));
+            Set_Hint(buttons[i], texts_.Text(setup_.button_hints[i]));
     }
     for (const Table& table : tables_)
         Fit_Columns_To_Titles(*table.view, setup_.column_widths);
@@ -111,7 +131,7 @@ bool Table_Editor::Changed() const {
 }
 
 bool Table_Editor::Confirm_Cancel() {
-    return Confirm_Discard(prompt_, Changed(), texts_.Text(setup_.exit_without_saving_text));
+    return Confirm_Discard(prompt_, Changed(), texts_.Text(Str_Exit_Without_Saving));
 }
 
 bool Table_Editor::Current(Table*& table, int& row) {

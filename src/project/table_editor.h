@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/dialog_header.h"
 #include "project/table_rows.h"
 #include "project/table_snapshot.h"
 #include "project/table_view.h"
@@ -10,11 +11,13 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <tuple>
 #include <vector>
 
 class QDialog;
 class QHBoxLayout;
 class QPushButton;
+class QVBoxLayout;
 
 namespace project {
 
@@ -25,17 +28,16 @@ class User_Prompt;
 struct Table_Editor_Setup {
     /// Object names of the Delete, Insert, Copy and Paste Row buttons.
     std::array<const char*, 4> button_names{};
-    /// Caption of Delete Row; the captions of Insert, Copy and Paste Row follow it.
-    int first_button_text = 0;
-    /// Hints of the four row buttons; 0 gives the button no hint.
-    std::array<int, 4> button_hints{};
+    /// The first text of the dialog's block: its caption, then the subtitle, OK, Cancel,
+    /// Delete Row, Insert Row, Copy Row and Paste Row.
+    int first_text = 0;
+    /// Hints of OK, Cancel, Delete, Insert, Copy and Paste Row; 0 gives the button no hint.
+    std::array<int, 6> button_hints{};
     /// "Are you sure to delete the Row number " (the row number follows).
     int confirm_delete_text = 0;
     /// The notice of rows beyond the end of a table: %1 the file, %2 the rows it holds, then
     /// (for a table with a name) the table's name, then the rows shown and the rows dropped.
     int rows_dropped_text = 0;
-    /// The question of Cancel after a change.
-    int exit_without_saving_text = 0;
     /// Column widths of every grid (each grows to fit its title).
     std::span<const int> column_widths;
     /// The smallest window that still shows the header, the row buttons, a few rows and OK.
@@ -71,13 +73,22 @@ class Table_Editor : public QObject {
 public:
     enum Row_Action { Delete, Insert, Copy, Paste };
 
-    Table_Editor(QDialog& dialog, const Table_Editor_Setup& setup, const lang::String_Table& texts,
-                 User_Prompt& prompt, Row_Clipboard& clipboard,
-                 Table_Preferences_Source preferences);
+    /// Adds the dialog header showing @p sw_code and the row buttons to @p layout; the dialog
+    /// adds its grids and OK / Cancel below them.
+    Table_Editor(QDialog& dialog, QVBoxLayout& layout, const Table_Editor_Setup& setup,
+                 const QString& sw_code, const lang::String_Table& texts, User_Prompt& prompt,
+                 Row_Clipboard& clipboard, Table_Preferences_Source preferences);
 
-    /// The four row buttons, a stretch after them (the dialog may add its own buttons there).
+    const Dialog_Header& Header() const { return header_; }
+    /// Adds OK and Cancel at the bottom of @p layout, below the dialog's grids.
+    Dialog_Buttons Add_OK_Cancel(QVBoxLayout& layout);
+    /// The row of the four row buttons, a stretch after them (the dialog may add its own
+    /// buttons there).
     QHBoxLayout* Row_Buttons() const { return row_buttons_; }
-    QPushButton* Button(Row_Action action) const { return buttons_[action]; }
+    /// Delete, Insert, Copy and Paste Row.
+    std::tuple<QPushButton*, QPushButton*, QPushButton*, QPushButton*> Buttons() const {
+        return {buttons_[Delete], buttons_[Insert], buttons_[Copy], buttons_[Paste]};
+    }
 
     /// A new grid on @p model, parented to the dialog; tables are numbered from 0 in the order
     /// they are added.
@@ -89,7 +100,8 @@ public:
     /// Brings the grid of a table into sight (a dialog with tab pages turns to its page).
     std::function<void(int)> Show_Table = [](int) {};
 
-    /// Captions and hints of the row buttons, each grid's columns fitted to its titles.
+    /// Caption, subtitle, the buttons' captions and hints, each grid's columns fitted to its
+    /// titles (call after the models took their titles).
     void Set_Lang();
     /// Sizes the window to the columns of the grids, within the screen.
     void Fit_Window();
@@ -139,6 +151,8 @@ private:
     User_Prompt& prompt_;
     Row_Clipboard& clipboard_;
     Table_Preferences_Source preferences_;
+    Dialog_Header header_;
+    Dialog_Buttons ok_cancel_;
     std::array<QPushButton*, 4> buttons_{};
     QHBoxLayout* row_buttons_ = nullptr;
     std::vector<Table> tables_;
