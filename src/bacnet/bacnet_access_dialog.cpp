@@ -4,14 +4,12 @@
 #include "bacnet/bacnet_access_model.h"
 #include "bacnet/eng_unit_dialog.h"
 #include "lang/language_events.h"
-#include "project/dialog_header.h"
 #include "project/editor_dialog.h"
 #include "project/table_editor.h"
 #include "project/table_view.h"
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,12 +77,8 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& co
                                                QWidget* parent)
     : QDialog(parent), state_(context.State), prompt_(context.Prompt) {
     setObjectName(QStringLiteral("FBACnetSlaveSetAccess"));
-    auto* layout = new QVBoxLayout(this);
-    editor_ = new project::Table_Editor(*this, *layout, Editor_Setup(), state_.SW_Code,
-                                        state_.String_Table, prompt_, state_.Row_Clipboard,
-                                        [this] { return state_.Table_Preferences(); });
-    L_SW_Code = editor_->Header().L_SW_Code;
-    L_SW_Desc = editor_->Header().L_SW_Desc;
+    editor_ = new project::Table_Editor(*this, Editor_Setup(), context);
+    std::tie(L_SW_Code, L_SW_Desc) = editor_->Header();
     std::tie(Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow) = editor_->Buttons();
 
     read_model_ = new BACnet_Access_Model(Access_Table::Read, this);
@@ -99,19 +93,13 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& co
     TS_BACnet_in_Write = Make_Page(ACG_BACnet_in_Write, "TS_BACnet_in_Write");
     PC_BACnet->addTab(TS_BACnet_in_Read, QString());
     PC_BACnet->addTab(TS_BACnet_in_Write, QString());
-    layout->addWidget(PC_BACnet, 1);
-
-    const project::Dialog_Buttons buttons = editor_->Add_OK_Cancel(*layout);
-    bitbtn1 = buttons.Btn_OK;
-    Btn_Cancel = buttons.Btn_Cancel;
+    editor_->Layout().addWidget(PC_BACnet, 1);
+    std::tie(bitbtn1, Btn_Cancel) = editor_->Add_OK_Cancel();
 
     unit_picker_ = new TFBACnet_Eng_Unit(context, this);
 
     connect(bitbtn1, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::bitbtn1Click);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::reject);
-
-    project::Show_Plain_Text(this);
-    editor_->Fit_Window();
+    editor_->Finish();
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
             &TFBACnetSlaveSetAccess::Set_Lang);

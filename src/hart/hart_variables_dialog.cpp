@@ -5,7 +5,6 @@
 #include "hart/hart_variables_model.h"
 #include "hart/scan_import.h"
 #include "lang/language_events.h"
-#include "project/dialog_header.h"
 #include "project/editor_dialog.h"
 #include "project/table_editor.h"
 #include "project/table_view.h"
@@ -57,12 +56,8 @@ project::Table_Editor_Setup Editor_Setup() {
 TFHARTVariables::TFHARTVariables(const project::Editor_Context& context, QWidget* parent)
     : QDialog(parent), state_(context.State), prompt_(context.Prompt) {
     setObjectName(QStringLiteral("FHARTVariables"));
-    auto* layout = new QVBoxLayout(this);
-    editor_ = new project::Table_Editor(*this, *layout, Editor_Setup(), state_.SW_Code,
-                                        state_.String_Table, prompt_, state_.Row_Clipboard,
-                                        [this] { return state_.Table_Preferences(); });
-    L_SW_Code = editor_->Header().L_SW_Code;
-    L_SW_Desc = editor_->Header().L_SW_Desc;
+    editor_ = new project::Table_Editor(*this, Editor_Setup(), context);
+    std::tie(L_SW_Code, L_SW_Desc) = editor_->Header();
     std::tie(Btn_Del_Row, Btn_Ins_Row, Btn_Copy_Row, Btn_Paste_Row) = editor_->Buttons();
     Btn_Scan = new QPushButton(QStringLiteral("Scan"), this);
     Btn_Scan->setObjectName(QStringLiteral("Btn_Scan"));
@@ -72,18 +67,12 @@ TFHARTVariables::TFHARTVariables(const project::Editor_Context& context, QWidget
 
     model_ = new HART_Variables_Model(this);
     Init_Table();
-    layout->addWidget(ASG, 1);
-
-    const project::Dialog_Buttons buttons = editor_->Add_OK_Cancel(*layout);
-    Btn_OK = buttons.Btn_OK;
-    Btn_Cancel = buttons.Btn_Cancel;
+    editor_->Layout().addWidget(ASG, 1);
+    std::tie(Btn_OK, Btn_Cancel) = editor_->Add_OK_Cancel();
 
     connect(Btn_Scan, &QPushButton::clicked, this, &TFHARTVariables::Btn_ScanClick);
     connect(Btn_OK, &QPushButton::clicked, this, &TFHARTVariables::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &TFHARTVariables::reject);
-
-    project::Show_Plain_Text(this);
-    editor_->Fit_Window();
+    editor_->Finish();
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
             &TFHARTVariables::Set_Lang);

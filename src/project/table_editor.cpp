@@ -24,20 +24,17 @@ namespace {
 // Tall enough for a good part of any table; the screen may allow less.
 constexpr int Preferred_Height = 640;
 constexpr int Str_Exit_Without_Saving = 911;
-// Offsets in a table editor's block of texts.
-constexpr int Caption = 0;
-constexpr int Subtitle = 1;
-constexpr int OK = 2;
+// Where the texts lie in a table editor's block: its caption, subtitle, then the buttons.
+enum Text_Offset { Caption, Subtitle, OK };
 
 } // namespace
 
-Table_Editor::Table_Editor(QDialog& dialog, QVBoxLayout& layout, const Table_Editor_Setup& setup,
-                           const QString& sw_code, const lang::String_Table& texts,
-                           User_Prompt& prompt, Row_Clipboard& clipboard,
-                           Table_Preferences_Source preferences)
-    : QObject(&dialog), dialog_(dialog), setup_(setup), texts_(texts), prompt_(prompt),
-      clipboard_(clipboard), preferences_(std::move(preferences)) {
-    header_ = Add_Dialog_Header(&dialog, &layout, sw_code);
+Table_Editor::Table_Editor(QDialog& dialog, const Table_Editor_Setup& setup,
+                           const Editor_Context& context)
+    : QObject(&dialog), dialog_(dialog), setup_(setup), state_(context.State),
+      prompt_(context.Prompt) {
+    layout_ = new QVBoxLayout(&dialog);
+    header_ = Add_Dialog_Header(&dialog, layout_, state_.SW_Code);
     row_buttons_ = new QHBoxLayout;
     for (size_t i = 0; i < buttons_.size(); ++i) {
         auto* button = new QPushButton(&dialog);
@@ -48,7 +45,7 @@ Table_Editor::Table_Editor(QDialog& dialog, QVBoxLayout& layout, const Table_Edi
         buttons_[i] = button;
     }
     row_buttons_->addStretch();
-    layout.addLayout(row_buttons_);
+    layout_->addLayout(row_buttons_);
     connect(buttons_[Delete], &QPushButton::clicked, this, &Table_Editor::Del_Row);
     connect(buttons_[Insert], &QPushButton::clicked, this, &Table_Editor::Ins_Row);
     connect(buttons_[Copy], &QPushButton::clicked, this, &Table_Editor::Copy_Row);
@@ -56,7 +53,7 @@ Table_Editor::Table_Editor(QDialog& dialog, QVBoxLayout& layout, const Table_Edi
 }
 
 Table_View* Table_Editor::Add_Table(QAbstractItemModel& model, const Table_Setup& setup) {
-    auto* grid = new Table_View(preferences_, &dialog_);
+    auto* grid = new Table_View([this] { return state_.Table_Preferences(); }, &dialog_);
     grid->setObjectName(QString::fromLatin1(setup.name));
     grid->setModel(&model);
     auto* delegate = new Grid_Delegate(grid);
@@ -72,21 +69,27 @@ Table_View* Table_Editor::Add_Table(QAbstractItemModel& model, const Table_Setup
     return grid;
 }
 
-Dialog_Buttons Table_Editor::Add_OK_Cancel(QVBoxLayout& layout) {
-    ok_cancel_ = Add_Dialog_Buttons(&dialog_, &layout);
-    return ok_cancel_;
+std::tuple<QPushButton*, QPushButton*> Table_Editor::Add_OK_Cancel() {
+    ok_cancel_ = Add_Dialog_Buttons(&dialog_, layout_);
+    return {ok_cancel_.Btn_OK, ok_cancel_.Btn_Cancel};
+}
+
+void Table_Editor::Finish() {
+    connect(ok_cancel_.Btn_Cancel, &QPushButton::clicked, &dialog_, &QDialog::reject);
+    Show_Plain_Text(&dialog_);
+    Fit_Window();
 }
 
 void Table_Editor::Set_Lang() {
-    dialog_.setWindowTitle(texts_.Text(setup_.first_text + Caption));
-    header_.L_SW_Desc->setText(texts_.Text(setup_.first_text + Subtitle));
+    dialog_.setWindowTitle(state_.Text(setup_.first_text + Caption));
+    header_.L_SW_Desc->setText(state_.Text(setup_.first_text + Subtitle));
     const std::array<QPushButton*, 6> buttons{ok_cancel_.Btn_OK, ok_cancel_.Btn_Cancel,
                                               buttons_[Delete],  buttons_[Insert],
                                               buttons_[Copy],    buttons_[Paste]};
     for (size_t i = 0; i < buttons.size(); ++i) {
-        buttons[i]->setText(texts_.Text(setup_.first_text + OK + int(i)));
+        buttons[i]->setText(state_.Text(setup_.first_text + OK + int(i)));
         if (setup_.button_hints[i] != 0)
-            Set_Hint(buttons[i], texts_.Text(setup_.button_hints[i]));
+            Set_Hint(buttons[i], state_.Text(setup_.button_hints[i]));
     }
     for (const Table& table : tables_)
         Fit_Columns_To_Titles(*table.view, setup_.column_widths);
@@ -115,12 +118,12 @@ void Table_Editor::Loaded(const QString& file_name, int shown_rows, std::span<co
     for (size_t i = 0; i < tables_.size() && i < dropped.size(); ++i) {
         if (dropped[i] <= 0)
             continue;
-        const QString text = texts_.Text(setup_.rows_dropped_text);
+        const QString text = state_.Text(setup_.rows_dropped_text);
         const QString held = QString::number(shown_rows + dropped[i]);
         const QString shown = QString::number(shown_rows);
         const QString lost = QString::number(dropped[i]);
         const int name = tables_[i].setup.name_text;
-        prompt_.Information(name ? text.arg(file_name, held, texts_.Text(name), shown, lost)
+        prompt_.Information(name ? text.arg(file_name, held, state_.Text(name), shown, lost)
                                  : text.arg(file_name, held, shown, lost));
     }
 }
@@ -131,7 +134,7 @@ bool Table_Editor::Changed() const {
 }
 
 bool Table_Editor::Confirm_Cancel() {
-    return Confirm_Discard(prompt_, Changed(), texts_.Text(Str_Exit_Without_Saving));
+    return Confirm_Discard(prompt_, Changed(), state_.Text(Str_Exit_Without_Saving));
 }
 
 bool Table_Editor::Current(Table*& table, int& row) {
@@ -145,7 +148,7 @@ void Table_Editor::Del_Row() {
     int row = -1;
     if (!Current(table, row))
         return;
-    if (prompt_.Ask_Yes_No(texts_.Text(setup_.confirm_delete_text) + QString::number(row + 1)))
+    if (prompt_.Ask_Yes_No(state_.Text(setup_.confirm_delete_text) + QString::number(row + 1)))
         project::Del_Row(Grid(*table), row, table->setup.preset);
 }
 
@@ -153,7 +156,7 @@ void Table_Editor::Ins_Row() {
     Table* table = nullptr;
     int row = -1;
     if (Current(table, row))
-        Insert_Row(Grid(*table), row, table->setup.preset, texts_, prompt_);
+        Insert_Row(Grid(*table), row, table->setup.preset, state_.String_Table, prompt_);
 }
 
 void Table_Editor::Copy_Row() {
@@ -161,7 +164,7 @@ void Table_Editor::Copy_Row() {
     int row = -1;
     if (!Current(table, row))
         return;
-    project::Copy_Row(Grid(*table), row, clipboard_);
+    project::Copy_Row(Grid(*table), row, state_.Row_Clipboard);
     // A row pastes only into the grid it was copied from.
     for (Table& other : tables_)
         *other.setup.copied = &other == table;
@@ -171,7 +174,8 @@ void Table_Editor::Paste_Row() {
     Table* table = nullptr;
     int row = -1;
     if (Current(table, row))
-        project::Paste_Row(Grid(*table), row, *table->setup.copied, clipboard_, texts_, prompt_);
+        project::Paste_Row(Grid(*table), row, *table->setup.copied, state_.Row_Clipboard,
+                           state_.String_Table, prompt_);
 }
 
 void Table_Editor::Select_Cell(int table, int row, int column) {
@@ -190,10 +194,10 @@ bool Table_Editor::Confirm_Table_End(int table, const std::function<bool(int)>& 
     const Table& shown = tables_[size_t(table)];
     const Table_End end = Find_Table_End(shown.model->rowCount(), ends_table,
                                          [&](int row) { return Row_In_Use(Grid(shown), row); });
-    QString question = texts_.Text(question_text);
+    QString question = state_.Text(question_text);
     // With several tables the name tells which one the question is about.
     if (const int name = shown.setup.name_text)
-        question.prepend(QStringLiteral("[%1] ").arg(texts_.Text(name)));
+        question.prepend(QStringLiteral("[%1] ").arg(state_.Text(name)));
     if (project::Confirm_Table_End(prompt_, end, question))
         return true;
     Show_Table(table);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/dialog_header.h"
+#include "project/editor_context.h"
 #include "project/table_rows.h"
 #include "project/table_snapshot.h"
 #include "project/table_view.h"
@@ -16,12 +17,11 @@
 
 class QDialog;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
 namespace project {
-
-class User_Prompt;
 
 /// @brief What makes one table editor dialog different from the other: object names, text ids
 /// and sizes. Everything else of the scaffolding is shared.
@@ -73,15 +73,18 @@ class Table_Editor : public QObject {
 public:
     enum Row_Action { Delete, Insert, Copy, Paste };
 
-    /// Adds the dialog header showing @p sw_code and the row buttons to @p layout; the dialog
-    /// adds its grids and OK / Cancel below them.
-    Table_Editor(QDialog& dialog, QVBoxLayout& layout, const Table_Editor_Setup& setup,
-                 const QString& sw_code, const lang::String_Table& texts, User_Prompt& prompt,
-                 Row_Clipboard& clipboard, Table_Preferences_Source preferences);
+    /// Lays out @p dialog: the header and the row buttons; the dialog adds its grids to
+    /// Layout(), then Add_OK_Cancel.
+    Table_Editor(QDialog& dialog, const Table_Editor_Setup& setup, const Editor_Context& context);
 
-    const Dialog_Header& Header() const { return header_; }
-    /// Adds OK and Cancel at the bottom of @p layout, below the dialog's grids.
-    Dialog_Buttons Add_OK_Cancel(QVBoxLayout& layout);
+    QVBoxLayout& Layout() const { return *layout_; }
+    /// L_SW_Code and L_SW_Desc.
+    std::tuple<QLabel*, QLabel*> Header() const { return {header_.L_SW_Code, header_.L_SW_Desc}; }
+    /// Adds OK and Cancel at the bottom of the dialog, below its grids.
+    std::tuple<QPushButton*, QPushButton*> Add_OK_Cancel();
+    /// Once every widget is in: Cancel rejects (the dialog's reject asks first), texts show as
+    /// plain text, the window fits the columns.
+    void Finish();
     /// The row of the four row buttons, a stretch after them (the dialog may add its own
     /// buttons there).
     QHBoxLayout* Row_Buttons() const { return row_buttons_; }
@@ -103,8 +106,6 @@ public:
     /// Caption, subtitle, the buttons' captions and hints, each grid's columns fitted to its
     /// titles (call after the models took their titles).
     void Set_Lang();
-    /// Sizes the window to the columns of the grids, within the screen.
-    void Fit_Window();
 
     /// After the dialog filled its grids from the file: remembers the contents for Cancel,
     /// forgets copies of earlier showings, puts each grid on its first data cell with the first
@@ -134,6 +135,9 @@ public:
                            int column);
 
 private:
+    /// Sizes the window to the columns of the grids, within the screen.
+    void Fit_Window();
+
     struct Table {
         Table_View* view = nullptr;
         QAbstractItemModel* model = nullptr;
@@ -147,10 +151,9 @@ private:
 
     QDialog& dialog_;
     Table_Editor_Setup setup_;
-    const lang::String_Table& texts_;
+    Editor_State& state_;
     User_Prompt& prompt_;
-    Row_Clipboard& clipboard_;
-    Table_Preferences_Source preferences_;
+    QVBoxLayout* layout_ = nullptr;
     Dialog_Header header_;
     Dialog_Buttons ok_cancel_;
     std::array<QPushButton*, 4> buttons_{};
