@@ -53,7 +53,9 @@ Table_Editor::Table_Editor(QDialog& dialog, const Table_Editor_Setup& setup,
 }
 
 Table_View* Table_Editor::Add_Table(QAbstractItemModel& model, const Table_Setup& setup) {
-    auto* grid = new Table_View([this] { return state_.Table_Preferences(); }, &dialog_);
+    Q_ASSERT(setup.copied); // every grid has its copy flag
+    // The grid asks the live state, which outlives every widget of the dialog.
+    auto* grid = new Table_View([&state = state_] { return state.Table_Preferences(); }, &dialog_);
     grid->setObjectName(QString::fromLatin1(setup.name));
     grid->setModel(&model);
     auto* delegate = new Grid_Delegate(grid);
