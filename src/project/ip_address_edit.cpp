@@ -7,34 +7,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
-#include <QValidator>
 
 namespace project {
-
-namespace {
-
-/// One byte of an address: an empty box is still being typed, anything else must be 0..255.
-class Octet_Validator final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        if (input.isEmpty())
-            return Intermediate;
-        return IP_Address_Edit::Is_Octet(input) ? Acceptable : Invalid;
-    }
-};
-
-} // namespace
 
 IP_Address_Edit::IP_Address_Edit(const QString& name, QWidget* parent) : QWidget(parent) {
     setObjectName(name);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* validator = new Octet_Validator(this);
     for (size_t i = 0; i < boxes_.size(); ++i) {
         auto* box = new QLineEdit(this);
         box->setObjectName(name + QString::number(i + 1));
-        box->setValidator(validator);
         box->setAlignment(Qt::AlignCenter);
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
         box->installEventFilter(this);

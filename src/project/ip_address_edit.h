@@ -9,11 +9,10 @@ class QLineEdit;
 namespace project {
 
 /// @brief A converter address typed in four boxes, one byte each, with small "." labels
-/// between them. The boxes take the decimal numbers 0..255 only (text put in by the program,
-/// such as a hand-edited file's, is shown as it is and left to the dialog's checks). The key
-/// "." is never typed: it moves the focus on to the next box, after the fourth box to the
-/// first box of the address chained after this one, when that box can take the focus. Ctrl+V
-/// of a whole dotted address fills the four boxes at once.
+/// between them. The boxes take what is typed, without a length limit: the dialog's checks
+/// name a byte outside 0..255 when OK is pressed. The key "." is never typed: it moves the focus on
+/// to the next box, after the fourth box to the first box of the address chained after this one,
+/// when that box can take the focus. Ctrl+V of a whole dotted address fills the four boxes at once.
 class IP_Address_Edit : public QWidget {
     Q_OBJECT
 

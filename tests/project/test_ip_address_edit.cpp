@@ -45,22 +45,24 @@ private Q_SLOTS:
         QCOMPARE(edit.Octet_Texts(), (IP_Address_Edit::Texts{"192", " 168", "", "x"}));
     }
 
-    void typing_takes_bytes_only_data() {
+    // Only the "." is the box's own: whatever else is typed stays, and the dialog's check names
+    // a wrong byte when OK is pressed.
+    void typing_is_kept_but_the_dot_data() {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("text");
         QTest::newRow("highest byte") << "255"
                                       << "255";
         QTest::newRow("above a byte") << "256"
-                                      << "25";
+                                      << "256";
         QTest::newRow("four digits") << "1234"
-                                     << "123";
+                                     << "1234";
         QTest::newRow("letters and signs") << "a-1 b+2"
-                                           << "12";
-        QTest::newRow("leading zero") << "010"
-                                      << "010";
+                                           << "a-1 b+2";
+        QTest::newRow("a dot is never typed") << "1.2"
+                                              << "12";
     }
 
-    void typing_takes_bytes_only() {
+    void typing_is_kept_but_the_dot() {
         QFETCH(QString, keys);
         QFETCH(QString, text);
         IP_Address_Edit edit(QStringLiteral("E_IP"));
@@ -108,14 +110,15 @@ private Q_SLOTS:
                                        << "10.1.2.3";
         QTest::newRow("with blanks") << " 10 . 1.2.3\n"
                                      << "10.1.2.3";
+        // Not a whole address: an ordinary paste into the box, left to the dialog's checks.
         QTest::newRow("three parts") << "10.1.2"
-                                     << "1.2.3.4";
+                                     << "110.1.2.2.3.4";
         QTest::newRow("a part above a byte") << "10.1.2.300"
-                                             << "1.2.3.4";
+                                             << "110.1.2.300.2.3.4";
         QTest::newRow("one byte goes into the box") << "9"
                                                     << "19.2.3.4";
         QTest::newRow("no byte") << "x"
-                                 << "1.2.3.4";
+                                 << "1x.2.3.4";
     }
 
     void paste() {
