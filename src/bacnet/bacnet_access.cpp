@@ -112,60 +112,20 @@ void Write_Rows(pugi::xml_node table, const QList<BACnet_Access_Row>& rows) {
 
 // --- Validation -------------------------------------------------------------------------------
 
-struct Length_Rule {
-    const char* data_type;
-    qint64 low;
-    qint64 high;
-    int text;
-};
-
+// Texts of one table's checks; the length rules come from the type catalogue.
 struct Table_Rules {
+    Access_Table table;
     int eng_unit_text;
     int position_text;
     int bit_text;
     int last_byte_text;
-    std::array<const char*, 2> binary_types;
-    std::span<const Length_Rule> lengths;
 };
 
-constexpr auto Read_Lengths = std::to_array<Length_Rule>({
-    {"Analog Input", 1, 4, 1335},
-    {"Positive Integer Value", 1, 4, 1336},
-    {"Large Analog Value", 1, 8, 1337},
-    {"Analog Value", 1, 4, 1338},
-    {"Multi State Input", 1, 4, 1339},
-    {"Multi State Value", 1, 4, 1340},
-    {"Life Safety Point", 1, 2, 1341},
-    {"Life Safety Zone", 1, 2, 1342},
-    {"Access Door", 1, 1, 1343},
-    {"Accumulator", 1, 4, 1344},
-    // The converter takes at most 4 bytes for an integer value, whichever table it is in.
-    {"Integer Value", 1, 4, 1363},
-});
-
-constexpr auto Write_Lengths = std::to_array<Length_Rule>({
-    {"Analog Out", 1, 4, 1349},
-    {"Analog Value", 1, 4, 1350},
-    {"Positive Integer Value", 1, 4, 1351},
-    {"Large Analog Value", 1, 8, 1352},
-    {"Integer Value", 1, 4, 1353},
-    {"Multi State Output", 1, 4, 1354},
-    {"Multi State Value", 1, 4, 1355},
-    {"Access Door", 1, 1, 1356},
-});
-
-const Table_Rules Read_Rules{1333,        1334, 1345, 1346, {"Binary Input", "Binary Value"},
-                             Read_Lengths};
-const Table_Rules Write_Rules{1347,         1348, 1357, 1358, {"Binary Out", "Binary Value"},
-                              Write_Lengths};
+constexpr Table_Rules Read_Rules{Access_Table::Read, 1333, 1334, 1345, 1346};
+constexpr Table_Rules Write_Rules{Access_Table::Write, 1347, 1348, 1357, 1358};
 
 bool In_Range(qint64 value, qint64 low, qint64 high) {
     return value >= low && value <= high;
-}
-
-bool Is_Binary(const Table_Rules& rules, const QString& data_type) {
-    return data_type == QLatin1String(rules.binary_types[0]) ||
-           data_type == QLatin1String(rules.binary_types[1]);
 }
 
 // A failed check of one row: its text and the attribute (grid column 1 + attribute) it reads.
@@ -189,15 +149,15 @@ QList<Cell_Failure> Row_Failures(const BACnet_Access_Row& row, const Table_Rules
     if (!position_valid)
         fail(texts.Text(rules.position_text) + QString::number(Data_Area_Bytes - 1), Attr_Position);
     qint64 last_byte = position;
-    if (Is_Binary(rules, row.Data_Type)) {
+    const BACnet_Object_Type* type = Table_Type(rules.table, row.Data_Type);
+    if (type && type->binary) {
         if (row.Bit.isEmpty())
             fail(texts.Text(rules.bit_text), Attr_Bit);
     } else {
         const qint64 length = project::Parse_Decimal(row.Length).value_or(0);
-        for (const Length_Rule& rule : rules.lengths)
-            if (row.Data_Type == QLatin1String(rule.data_type) &&
-                !In_Range(length, rule.low, rule.high))
-                fail(texts.Text(rule.text), Attr_Length);
+        if (type && type->Length_Message(rules.table) != 0 &&
+            !In_Range(length, type->min_length, type->max_length))
+            fail(texts.Text(type->Length_Message(rules.table)), Attr_Length);
         last_byte = position + length - 1;
     }
     // A position outside the area failed already: its last byte tells nothing more.
@@ -414,30 +374,7 @@ QString Check_BACnet_Access_Project(const QString& project_folder) {
 }
 
 const QStringList& Data_Type_Choices(Access_Table table) {
-    static const QStringList read{QStringLiteral("Analog Input"),
-                                  QStringLiteral("Analog Value"),
-                                  QStringLiteral("Binary Input"),
-                                  QStringLiteral("Binary Value"),
-                                  QStringLiteral("Positive Integer Value"),
-                                  QStringLiteral("Large Analog Value"),
-                                  QStringLiteral("Integer Value"),
-                                  QStringLiteral("Multi State Input"),
-                                  QStringLiteral("Multi State Value"),
-                                  QStringLiteral("Life Safety Point"),
-                                  QStringLiteral("Life Safety Zone"),
-                                  QStringLiteral("Access Door"),
-                                  QStringLiteral("Accumulator")};
-    static const QStringList write{QStringLiteral("Analog Out"),
-                                   QStringLiteral("Analog Value"),
-                                   QStringLiteral("Binary Out"),
-                                   QStringLiteral("Binary Value"),
-                                   QStringLiteral("Positive Integer Value"),
-                                   QStringLiteral("Large Analog Value"),
-                                   QStringLiteral("Integer Value"),
-                                   QStringLiteral("Multi State Output"),
-                                   QStringLiteral("Multi State Value"),
-                                   QStringLiteral("Access Door")};
-    return table == Access_Table::Read ? read : write;
+    return Table_Type_Choices(table);
 }
 
 const QStringList& Position_Choices() {
@@ -452,27 +389,12 @@ const QStringList& Start_Bit_Choices() {
 
 std::optional<QString> Length_Preset(Access_Table table, const QString& data_type,
                                      const QString& current_length) {
-    if (table == Access_Table::Read) {
-        if (Is_Binary(Read_Rules, data_type) && current_length.trimmed().isEmpty())
-            return QStringLiteral("1");
+    const BACnet_Object_Type* type = Table_Type(table, data_type);
+    if (!type || type->preset_length == 0)
         return std::nullopt;
-    }
-    static const QList<std::pair<QString, QString>> presets{
-        {QStringLiteral("Analog Out"), QStringLiteral("4")},
-        {QStringLiteral("Analog Value"), QStringLiteral("4")},
-        {QStringLiteral("Binary Out"), QStringLiteral("1")},
-        {QStringLiteral("Binary Value"), QStringLiteral("1")},
-        {QStringLiteral("Positive Integer Value"), QStringLiteral("4")},
-        {QStringLiteral("Large Analog Value"), QStringLiteral("8")},
-        {QStringLiteral("Integer Value"), QStringLiteral("4")},
-        {QStringLiteral("Multi State Output"), QStringLiteral("4")},
-        {QStringLiteral("Multi State Value"), QStringLiteral("4")},
-        {QStringLiteral("Access Door"), QStringLiteral("1")},
-    };
-    for (const auto& [type, length] : presets)
-        if (type == data_type)
-            return length;
-    return std::nullopt;
+    if (table == Access_Table::Read && !(type->binary && current_length.trimmed().isEmpty()))
+        return std::nullopt;
+    return QString::number(type->preset_length);
 }
 
 } // namespace bacnet

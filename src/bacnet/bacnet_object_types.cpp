@@ -12,28 +12,20 @@ constexpr int Str_Too_Many_Objects = 1373;
 constexpr int Str_Long_Descriptions = 1374;
 constexpr int Str_Short_Descriptions = 1375;
 
-constexpr auto Types = std::to_array<BACnet_Object_Type>({
-    {"ANALOG INPUT", 0},
-    {"ANALOG OUT", 1},
-    {"BINARY INPUT", 3},
-    {"BINARY OUT", 4},
-    {"LARGE ANALOG VALUE", 46},
-    {"DATETIME VALUE", 44},
-    {"POSITIVE INTEGER VALUE", 48},
-    {"CHARACTERSTRING VALUE", 40},
-    {"INTEGER VALUE", 45},
-    {"MULTI STATE INPUT", 13},
-    {"MULTI STATE OUTPUT", 14},
-    {"MULTI STATE VALUE", 19},
-    {"ANALOG VALUE", 2},
-    {"BINARY VALUE", 5},
-    {"LIFE SAFETY POINT", 21},
-    {"LIFE SAFETY ZONE", 22},
-    {"ACCESS DOOR", 30},
-    {"ACCUMULATOR", 23},
-    {"OCTET STRING", 47},
-});
-static_assert(Types.size() == Object_Type_Count);
+constexpr const auto& Types = Object_Type_Catalogue;
+
+// The device model of the protocol layer answers for exactly these types.
+constexpr bool Served_By_Device_Model() {
+    if (std::size(bacnet_ip::Served_Object_Types) != Types.size())
+        return false;
+    for (const BACnet_Object_Type& type : Types)
+        if (std::find(std::begin(bacnet_ip::Served_Object_Types),
+                      std::end(bacnet_ip::Served_Object_Types),
+                      type.object_type) == std::end(bacnet_ip::Served_Object_Types))
+            return false;
+    return true;
+}
+static_assert(Served_By_Device_Model());
 
 bool Same_Type_Name(const QString& data_type, const char* name) {
     qsizetype i = 0;
@@ -61,6 +53,31 @@ void Number_Table(const QList<QString>& types, Access_Table table, Object_Number
 
 std::span<const BACnet_Object_Type> BACnet_Object_Types() {
     return Types;
+}
+
+const BACnet_Object_Type* Table_Type(Access_Table table, const QString& data_type) {
+    for (const BACnet_Object_Type& type : Types)
+        if (type.In_Table(table) && data_type == QLatin1String(type.display))
+            return &type;
+    return nullptr;
+}
+
+const QStringList& Table_Type_Choices(Access_Table table) {
+    static const auto choices = [](Access_Table of) {
+        QList<const BACnet_Object_Type*> offered;
+        for (const BACnet_Object_Type& type : Types)
+            if (type.In_Table(of))
+                offered << &type;
+        std::sort(offered.begin(), offered.end(),
+                  [](const auto* a, const auto* b) { return a->choice_order < b->choice_order; });
+        QStringList texts;
+        for (const BACnet_Object_Type* type : offered)
+            texts << QLatin1String(type->display);
+        return texts;
+    };
+    static const QStringList read = choices(Access_Table::Read);
+    static const QStringList write = choices(Access_Table::Write);
+    return table == Access_Table::Read ? read : write;
 }
 
 int Object_Type_Index(const QString& data_type) {

@@ -10,13 +10,6 @@ constexpr uint32_t Segmented_Transmit = 1;
 
 using namespace bacnet_ip::object_type;
 
-constexpr uint16_t Served_Types[] = {
-    Analog_Input,       Analog_Output,          Analog_Value,          Binary_Input,
-    Binary_Output,      Binary_Value,           Multi_State_Input,     Multi_State_Output,
-    Multi_State_Value,  Life_Safety_Point,      Life_Safety_Zone,      Accumulator,
-    Access_Door,        Character_String_Value, Date_Time_Value,       Integer_Value,
-    Large_Analog_Value, Octet_String_Value,     Positive_Integer_Value};
-
 // Executed services, by their bit in Protocol_Services_Supported.
 constexpr int Service_Bits[] = {
     5 /*SubscribeCOV*/,   12 /*ReadProperty*/, 14 /*ReadPropertyMultiple*/,
@@ -195,7 +188,7 @@ bool Always_Commandable(uint16_t type) {
 }
 
 bool Known_Object_Type(uint16_t type) {
-    for (uint16_t t : Served_Types)
+    for (uint16_t t : Served_Object_Types)
         if (t == type)
             return true;
     return false;
@@ -377,7 +370,7 @@ std::optional<Error> Device_Model::Read_Device(uint32_t property, std::optional<
     }
     case Protocol_Object_Types_Supported: {
         Bit_String bits{55, uint64_t(1) << object_type::Device};
-        for (uint16_t t : Served_Types)
+        for (uint16_t t : Served_Object_Types)
             bits.bits |= uint64_t(1) << t;
         out.App(bits);
         break;

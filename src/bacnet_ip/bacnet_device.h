@@ -104,6 +104,19 @@ inline constexpr uint16_t Octet_String_Value = 47;
 inline constexpr uint16_t Positive_Integer_Value = 48;
 } // namespace object_type
 
+/// The object types the device model answers for, besides the Device.
+inline constexpr uint16_t Served_Object_Types[] = {
+    object_type::Analog_Input,          object_type::Analog_Output,
+    object_type::Analog_Value,          object_type::Binary_Input,
+    object_type::Binary_Output,         object_type::Binary_Value,
+    object_type::Multi_State_Input,     object_type::Multi_State_Output,
+    object_type::Multi_State_Value,     object_type::Life_Safety_Point,
+    object_type::Life_Safety_Zone,      object_type::Accumulator,
+    object_type::Access_Door,           object_type::Character_String_Value,
+    object_type::Date_Time_Value,       object_type::Integer_Value,
+    object_type::Large_Analog_Value,    object_type::Octet_String_Value,
+    object_type::Positive_Integer_Value};
+
 /// The datatype of an object type's present value.
 enum class Value_Kind { Real, Enumerated, Unsigned, Signed, Double, Text, Octets, Date_Time };
 Value_Kind Value_Kind_Of(uint16_t type);

@@ -20,8 +20,7 @@ bool Is_Binary_Type(const QString& data_type) {
     const int index = bacnet::Object_Type_Index(data_type);
     if (index < 0)
         return false;
-    const QLatin1String name(bacnet::BACnet_Object_Types()[static_cast<size_t>(index)].name);
-    return name.startsWith(QLatin1String("BINARY"));
+    return bacnet::Object_Type_Catalogue[static_cast<size_t>(index)].binary;
 }
 
 void Read_ParGen(const QString& path, Area_Project& project, const lang::String_Table& texts) {

@@ -21,8 +21,6 @@ namespace {
 using bacnet::Access_Table;
 using bacnet::Stored_Row;
 
-static_assert(bacnet::Object_Type_Count == Object_Type_Count);
-
 QString Attribute_Error(const QString& file, const bacnet::Numbered_Object& object,
                         bacnet::Row_Attribute attribute, const QString& what,
                         const lang::String_Table& texts) {

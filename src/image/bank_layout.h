@@ -27,14 +27,15 @@ inline constexpr size_t BACnet_Record_Size = 16;
 inline constexpr size_t Description_Area_Size = 0x8800;
 /// The BACnet object area always ends here; the HART bank follows.
 inline constexpr size_t BACnet_Area_Size = 0x10800;
-inline constexpr size_t Object_Type_Count = 19;
+using bacnet::Object_Type_Count;
 
 /// Where bank 1 keeps the count of each object type, in the order of the type catalogue.
-inline constexpr auto Object_Count_Offsets = std::to_array<size_t>({
-    0x138, 0x13C, 0x144, 0x148, 0x150, 0x154, 0x158, 0x15C, 0x160, 0x164,
-    0x168, 0x16C, 0x140, 0x14C, 0x170, 0x174, 0x178, 0x17C, 0x700,
-});
-static_assert(Object_Count_Offsets.size() == Object_Type_Count);
+inline constexpr auto Object_Count_Offsets = [] {
+    std::array<size_t, Object_Type_Count> offsets{};
+    for (size_t type = 0; type < Object_Type_Count; ++type)
+        offsets[type] = bacnet::Object_Type_Catalogue[type].count_offset;
+    return offsets;
+}();
 
 inline constexpr size_t Hart_Header_Size = 36;
 inline constexpr size_t Hart_Record_Size = 76;

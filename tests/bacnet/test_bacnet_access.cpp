@@ -254,6 +254,74 @@ private Q_SLOTS:
         QCOMPARE(load.tables[0], (Rows{first}));
     }
 
+    // Every type a table offers, in the drop-down's order, with the lengths it takes there and
+    // the message of a length outside them (binary types take none).
+    void length_limits_per_table_data() {
+        QTest::addColumn<bool>("write_table");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("message");
+        struct Limit {
+            bool write;
+            const char* type;
+            int max;
+            int message;
+        };
+        const Limit limits[] = {
+            {false, "Analog Input", 4, 1335},
+            {false, "Analog Value", 4, 1338},
+            {false, "Binary Input", 0, 0},
+            {false, "Binary Value", 0, 0},
+            {false, "Positive Integer Value", 4, 1336},
+            {false, "Large Analog Value", 8, 1337},
+            {false, "Integer Value", 4, 1363},
+            {false, "Multi State Input", 4, 1339},
+            {false, "Multi State Value", 4, 1340},
+            {false, "Life Safety Point", 2, 1341},
+            {false, "Life Safety Zone", 2, 1342},
+            {false, "Access Door", 1, 1343},
+            {false, "Accumulator", 4, 1344},
+            {true, "Analog Out", 4, 1349},
+            {true, "Analog Value", 4, 1350},
+            {true, "Binary Out", 0, 0},
+            {true, "Binary Value", 0, 0},
+            {true, "Positive Integer Value", 4, 1351},
+            {true, "Large Analog Value", 8, 1352},
+            {true, "Integer Value", 4, 1353},
+            {true, "Multi State Output", 4, 1354},
+            {true, "Multi State Value", 4, 1355},
+            {true, "Access Door", 1, 1356},
+        };
+        QStringList choices[2];
+        for (const Limit& limit : limits) {
+            choices[limit.write] << QLatin1String(limit.type);
+            QTest::addRow("%s, %s", limit.write ? "write" : "read", limit.type)
+                << limit.write << QString::fromLatin1(limit.type) << limit.max << limit.message;
+        }
+        QCOMPARE(bacnet::Data_Type_Choices(Access_Table::Read), choices[0]);
+        QCOMPARE(bacnet::Data_Type_Choices(Access_Table::Write), choices[1]);
+    }
+
+    void length_limits_per_table() {
+        QFETCH(bool, write_table);
+        QFETCH(QString, type);
+        QFETCH(int, max);
+        QFETCH(int, message);
+        const lang::String_Table texts;
+        const auto check = [&](int length) {
+            const Rows rows{Grid_Row(type, "0", QString::number(length))};
+            return write_table ? bacnet::Check_BACnet_Access({}, rows, false, texts)
+                               : bacnet::Check_BACnet_Access(rows, {}, false, texts);
+        };
+        QCOMPARE(check(std::max(max, 1)), QString());
+        if (message == 0) {
+            QCOMPARE(check(9), QString()); // binary: the length is not read
+            return;
+        }
+        QVERIFY(check(max + 1).endsWith(texts.Text(message)));
+        QVERIFY(check(0).endsWith(texts.Text(message)));
+    }
+
     void length_presets_data() {
         QTest::addColumn<bool>("write_table");
         QTest::addColumn<QString>("type");
