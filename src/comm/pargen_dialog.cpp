@@ -116,7 +116,6 @@ void TFParGen::FormCreate() {
     project::Show_Plain_Text(this);
     Build_Buttons(layout);
 
-    Map_Checked_Fields();
     Watch_Changes();
     Watch_Wheel(Panel_Group);
 
@@ -358,31 +357,6 @@ void TFParGen::Build_Buttons(QVBoxLayout* layout) {
     hints_ << std::pair{Btn_OK, 404} << std::pair{Btn_Cancel, 405};
 }
 
-void TFParGen::Map_Checked_Fields() {
-    auto octets = [this](const Octet_Boxes& boxes, int first_id) {
-        for (size_t i = 0; i < boxes.size(); ++i)
-            checked_fields_[first_id + int(i)] = boxes[i];
-    };
-    octets(E_EthConn_Pri_DNS, 957);
-    octets(E_EthConn_Sec_DNS, 961);
-    checked_fields_[981] = E_HART_Master_Diagnostic;
-    octets(E_Ethernet_IP, 801);
-    octets(E_Ethernet_SM, 805);
-    octets(E_Ethernet_GAT, 809);
-    checked_fields_[792] = E_BACnet_MSTP_Slave_Device_Name;
-    checked_fields_[793] = E_BACnet_MSTP_Slave_MAC_Address;
-    checked_fields_[794] = E_BACnet_MSTP_Slave_Max_Master;
-    checked_fields_[795] = E_BACnet_MSTP_Slave_Max_Info_Frame;
-    checked_fields_[796] = E_BACnet_MSTP_Slave_Device_Instance;
-    checked_fields_[797] = E_BACnet_MSTP_Slave_Network;
-    octets(E_BACnet_IP_Slave_IP, 777);
-    octets(E_BACnet_IP_Slave_SM, 781);
-    octets(E_BACnet_IP_Slave_GAT, 785);
-    checked_fields_[789] = E_BACnet_IP_Slave_Port;
-    checked_fields_[790] = E_BACnet_IP_Slave_Device_Name;
-    checked_fields_[791] = E_BACnet_IP_Slave_Device_Identifier;
-}
-
 void TFParGen::Watch_Changes() {
     auto changed = [this] { Is_Change = true; };
     for (QLineEdit* edit : findChildren<QLineEdit*>())
@@ -440,78 +414,63 @@ void TFParGen::Move_GroupBoxs() {
     CP_Ethernet->setVisible(mstp);
 }
 
+Octet_Boxes TFParGen::Octet_Controls(const ParGen_Field& field) const {
+    Octet_Boxes boxes{};
+    for (size_t i = 0; i < boxes.size(); ++i)
+        boxes[i] = Control<QLineEdit>(QLatin1String(field.control) + QString::number(i + 1));
+    return boxes;
+}
+
 void TFParGen::Record_To_Controls(const ParGen_Record& r) {
-    E_EthConn_Device_Name->setText(r.Eth_Conn_Device_Name);
-    Set_Flag(CB_EthConn_En_DHCP_Cable, r.Eth_Conn_DHCP_Cable);
+    for (const ParGen_Field& field : ParGen_Fields()) {
+        const QString name = QLatin1String(field.control);
+        switch (field.kind) {
+        case Field_Kind::Text:
+            Control<QLineEdit>(name)->setText(r.*field.text);
+            break;
+        case Field_Kind::Flag:
+            Set_Flag(Control<QCheckBox>(name), r.*field.text);
+            break;
+        case Field_Kind::Octets:
+            Set_Octets(Octet_Controls(field), r.*field.octets);
+            break;
+        case Field_Kind::Item_Text:
+        case Field_Kind::Item_Index:
+            Control<QComboBox>(name)->setCurrentIndex(field.item_of(r.*field.text));
+            break;
+        }
+    }
     CB_EthConn_En_DHCP_WiFi->setChecked(false); // this model has no Wi-Fi
-    Set_Flag(CB_EthConn_Enable_DNS, r.Eth_Conn_Enable_DNS);
-    Set_Octets(E_EthConn_Pri_DNS, r.Eth_Conn_Primary_DNS);
-    Set_Octets(E_EthConn_Sec_DNS, r.Eth_Conn_Secondary_DNS);
-    CB_HART_Master_Address->setCurrentIndex(Get_Master_Address(r.HART_Master_Address));
-    CB_HART_Master_RetryLimit->setCurrentIndex(Get_Retry_Limit(r.HART_Master_Retry_Limit));
-    Set_Flag(CB_HART_Master_Diagnostic, r.HART_Master_Enable_Diagnostic);
-    E_HART_Master_Diagnostic->setText(r.HART_Master_Diagnostic);
-    Set_Octets(E_Ethernet_IP, r.Ethernet_IP);
-    Set_Octets(E_Ethernet_SM, r.Ethernet_SM);
-    Set_Octets(E_Ethernet_GAT, r.Ethernet_GAT);
-    Set_Flag(CB_Ethernet_En_GAT, r.Ethernet_EN_GAT);
-    CB_BACnet_Slave_Type->setCurrentIndex(Is_BACnet_MSTP(r) ? 1 : 0);
-    Set_Octets(E_BACnet_IP_Slave_IP, r.BACnet_IP);
-    Set_Octets(E_BACnet_IP_Slave_SM, r.BACnet_SM);
-    Set_Octets(E_BACnet_IP_Slave_GAT, r.BACnet_GAT);
-    Set_Flag(CB_BACnet_IP_Slave_GAT, r.BACnet_EN_GAT);
-    E_BACnet_IP_Slave_Port->setText(r.BACnet_PORT);
-    E_BACnet_IP_Slave_Device_Name->setText(r.BACnet_NAME_STA);
-    E_BACnet_IP_Slave_Device_Identifier->setText(r.BACnet_DEV_IDE);
-    CB_BACnet_MSTP_Slave_Baudrate->setCurrentIndex(r.BACnet_Ser_Baudrate.toInt());
-    CB_BACnet_MSTP_Slave_Parity->setCurrentIndex(r.BACnet_Ser_Parity.toInt());
-    E_BACnet_MSTP_Slave_MAC_Address->setText(r.BACnet_Ser_ID);
-    E_BACnet_MSTP_Slave_Device_Name->setText(r.BACnet_Ser_NAME_STA);
-    E_BACnet_MSTP_Slave_Max_Master->setText(r.BACnet_Ser_Max_Master);
-    E_BACnet_MSTP_Slave_Max_Info_Frame->setText(r.BACnet_Ser_Max_Info_Frames);
-    E_BACnet_MSTP_Slave_Device_Instance->setText(r.BACnet_Ser_DEV_IDE);
-    E_BACnet_MSTP_Slave_Network->setText(r.BACnet_Ser_Network);
-    Set_Flag(CB_BACnet_Slave_Desc_32_Chars, r.BACnet_Desc_Chars_Limit);
-    E_WebPages_User->setText(r.Web_Pages_User);
-    E_WebPages_Password->setText(r.Web_Pages_Password);
 }
 
 ParGen_Record TFParGen::Controls_To_Record() const {
     ParGen_Record r;
-    r.Eth_Conn_Device_Name = E_EthConn_Device_Name->text();
-    r.Eth_Conn_DHCP_Cable = Flag(CB_EthConn_En_DHCP_Cable);
-    r.Eth_Conn_DHCP_WiFi = Flag(CB_EthConn_En_DHCP_WiFi);
-    r.Eth_Conn_Enable_DNS = Flag(CB_EthConn_Enable_DNS);
-    r.Eth_Conn_Primary_DNS = Octets(E_EthConn_Pri_DNS);
-    r.Eth_Conn_Secondary_DNS = Octets(E_EthConn_Sec_DNS);
-    r.HART_Master_Address = CB_HART_Master_Address->currentText();
-    r.HART_Master_Retry_Limit = CB_HART_Master_RetryLimit->currentText();
-    r.HART_Master_Enable_Diagnostic = Flag(CB_HART_Master_Diagnostic);
-    r.HART_Master_Diagnostic = E_HART_Master_Diagnostic->text();
-    r.Ethernet_IP = Octets(E_Ethernet_IP);
-    r.Ethernet_SM = Octets(E_Ethernet_SM);
-    r.Ethernet_GAT = Octets(E_Ethernet_GAT);
-    r.Ethernet_EN_GAT = Flag(CB_Ethernet_En_GAT);
-    r.BACnet_Type = QString::number(CB_BACnet_Slave_Type->currentIndex());
-    r.BACnet_IP = Octets(E_BACnet_IP_Slave_IP);
-    r.BACnet_SM = Octets(E_BACnet_IP_Slave_SM);
-    r.BACnet_GAT = Octets(E_BACnet_IP_Slave_GAT);
-    r.BACnet_EN_GAT = Flag(CB_BACnet_IP_Slave_GAT);
-    r.BACnet_PORT = E_BACnet_IP_Slave_Port->text();
-    r.BACnet_NAME_STA = E_BACnet_IP_Slave_Device_Name->text();
-    r.BACnet_DEV_IDE = E_BACnet_IP_Slave_Device_Identifier->text();
-    r.BACnet_Ser_Baudrate = QString::number(CB_BACnet_MSTP_Slave_Baudrate->currentIndex());
-    r.BACnet_Ser_Parity = QString::number(CB_BACnet_MSTP_Slave_Parity->currentIndex());
-    r.BACnet_Ser_ID = E_BACnet_MSTP_Slave_MAC_Address->text();
-    r.BACnet_Ser_NAME_STA = E_BACnet_MSTP_Slave_Device_Name->text();
-    r.BACnet_Ser_Max_Master = E_BACnet_MSTP_Slave_Max_Master->text();
-    r.BACnet_Ser_Max_Info_Frames = E_BACnet_MSTP_Slave_Max_Info_Frame->text();
-    r.BACnet_Ser_DEV_IDE = E_BACnet_MSTP_Slave_Device_Instance->text();
-    r.BACnet_Ser_Network = E_BACnet_MSTP_Slave_Network->text();
-    r.BACnet_Desc_Chars_Limit = Flag(CB_BACnet_Slave_Desc_32_Chars);
-    r.Web_Pages_User = E_WebPages_User->text();
-    r.Web_Pages_Password = E_WebPages_Password->text();
+    for (const ParGen_Field& field : ParGen_Fields()) {
+        const QString name = QLatin1String(field.control);
+        switch (field.kind) {
+        case Field_Kind::Text:
+            r.*field.text = Control<QLineEdit>(name)->text();
+            break;
+        case Field_Kind::Flag:
+            r.*field.text = Flag(Control<QCheckBox>(name));
+            break;
+        case Field_Kind::Octets:
+            r.*field.octets = Octets(Octet_Controls(field));
+            break;
+        case Field_Kind::Item_Text:
+            r.*field.text = Control<QComboBox>(name)->currentText();
+            break;
+        case Field_Kind::Item_Index:
+            r.*field.text = QString::number(Control<QComboBox>(name)->currentIndex());
+            break;
+        }
+    }
     return r;
+}
+
+QWidget* TFParGen::Checked_Field(int message) const {
+    const QString name = Check_Control(message);
+    return name.isEmpty() ? nullptr : Control<QWidget>(name);
 }
 
 bool TFParGen::FormShow(QString& error) {
@@ -542,7 +501,7 @@ int TFParGen::Show_At_Check(int message) {
         prompt_.Error(error);
         return QDialog::Rejected;
     }
-    Show_Field(checked_fields_.value(message));
+    Show_Field(Checked_Field(message));
     return exec();
 }
 
@@ -552,7 +511,7 @@ bool TFParGen::Controllo_Dati() {
     if (message.isEmpty())
         return true;
     if (const std::optional<int> failed = First_Failing_Check(record))
-        Show_Field(checked_fields_.value(*failed));
+        Show_Field(Checked_Field(*failed));
     prompt_.Error(message);
     return false;
 }

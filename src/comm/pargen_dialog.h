@@ -131,7 +131,13 @@ private:
     void Build_Buttons(QVBoxLayout* layout);
     void Watch_Changes();
     void Watch_Wheel(QWidget* root);
-    void Map_Checked_Fields();
+    /// The control named @p name (of this dialog's own fields: always there).
+    template <class Widget> Widget* Control(const QString& name) const {
+        return findChild<Widget*>(name);
+    }
+    Octet_Boxes Octet_Controls(const ParGen_Field& field) const;
+    /// The field a failing check's message id is about, or null.
+    QWidget* Checked_Field(int message) const;
 
     QLabel* New_Label();
     QLineEdit* New_Edit(const QString& name, int max_length = 0);
@@ -154,8 +160,6 @@ private:
     QList<std::pair<QWidget*, int>> captions_;
     QList<std::pair<QWidget*, int>> hints_;
 
-    // Validation message id -> the field its check reads.
-    QHash<int, QWidget*> checked_fields_;
     // Wheel scrolling not yet applied: less than a pixel, kept for the next step.
     double wheel_pending_ = 0;
 

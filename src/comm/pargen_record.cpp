@@ -85,20 +85,25 @@ ParGen_Record Read_ParGen_Texts(pugi::xml_node root, const ParGen_Record& defaul
 ParGen_Record Normalise_For_Dialog(const ParGen_Record& texts) {
     const ParGen_Record defaults;
     ParGen_Record record = texts;
-    for (QString* flag : {&record.Eth_Conn_DHCP_Cable, &record.Eth_Conn_Enable_DNS,
-                          &record.HART_Master_Enable_Diagnostic, &record.Ethernet_EN_GAT,
-                          &record.BACnet_EN_GAT, &record.BACnet_Desc_Chars_Limit})
-        *flag = Flag_Text(*flag);
+    for (const ParGen_Field& field : ParGen_Fields()) {
+        if (!field.text)
+            continue;
+        QString& text = record.*field.text;
+        switch (field.kind) {
+        case Field_Kind::Flag:
+            text = Flag_Text(text);
+            break;
+        case Field_Kind::Item_Text:
+            text = field.items()[field.item_of(text)];
+            break;
+        case Field_Kind::Item_Index:
+            text = Index_Text(text, field.items(), defaults.*field.text);
+            break;
+        default:
+            break;
+        }
+    }
     record.Eth_Conn_DHCP_WiFi = QStringLiteral("0"); // this model has no Wi-Fi
-    record.HART_Master_Address =
-        Master_Address_Items()[Get_Master_Address(texts.HART_Master_Address)];
-    record.HART_Master_Retry_Limit =
-        Retry_Limit_Items()[Get_Retry_Limit(texts.HART_Master_Retry_Limit)];
-    record.BACnet_Type = Index_Text(texts.BACnet_Type, BACnet_Type_Items(), defaults.BACnet_Type);
-    record.BACnet_Ser_Baudrate =
-        Index_Text(texts.BACnet_Ser_Baudrate, Baudrate_Items(), defaults.BACnet_Ser_Baudrate);
-    record.BACnet_Ser_Parity =
-        Index_Text(texts.BACnet_Ser_Parity, Parity_Items(), defaults.BACnet_Ser_Parity);
     return record;
 }
 

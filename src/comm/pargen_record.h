@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <span>
 #include <string>
 
 namespace lang {
@@ -76,46 +77,79 @@ int Get_Master_Address(const QString& text);
 /// HART retry-limit text to 0..3: "2" gives 0 ... "5" gives 3, anything else 0.
 int Get_Retry_Limit(const QString& text);
 
+/// How a field is edited and stored.
+enum class Field_Kind {
+    Text,       // a box; the text as typed
+    Flag,       // a check box; "1" or "0"
+    Octets,     // four boxes of one address
+    Item_Text,  // a drop-down that stores its item's text
+    Item_Index, // a drop-down that stores its item's position
+};
+
+/// The panels of the communication dialog, in their order.
+enum class ParGen_Panel { Ethernet_Connection, HART_Master, BACnet_Slave, Web_Pages, Ethernet };
+
+/// Which BACnet type a field belongs to: its row is shown and its check made only with it.
+enum class For_Network { Any, BACnet_IP, BACnet_MSTP };
+
+enum class Check_Kind {
+    None,
+    Range,       // a number from low to high
+    Octets,      // each octet 0..255; the message id grows by one an octet
+    Device_Name, // letters and digits only
+    Port,        // 0..65535 and none of the converter's own application ports
+};
+
+/// The OK check of one field.
+struct Field_Check {
+    Check_Kind kind = Check_Kind::None;
+    int message = 0; // the failure's message id (of the first octet for Octets)
+    qint64 low = 0;
+    qint64 high = 0;
+    /// The check box that enables the check; null: always checked.
+    QString ParGen_Record::*only_if = nullptr;
+};
+
+/// @brief One field of `ParGen.xml`: its element, its member of the record, its control in the
+/// dialog and its check. Octet groups are one field of four elements `<element>1..4` and four
+/// boxes `<control>1..4`, each box hinted `hint + i`.
+struct ParGen_Field {
+    const char* element;
+    QString ParGen_Record::*text;       // null for octets
+    Octet_Texts ParGen_Record::*octets; // null for single texts
+    Field_Kind kind;
+    const char* control;
+    int caption; // 0: captioned by its enabling check box (check.only_if) or by none
+    int hint;
+    ParGen_Panel panel;
+    For_Network network;
+    /// Position in the dialog; the checks run in it, those of one BACnet type last.
+    int place;
+    Field_Check check;
+    /// Most characters the box takes (0: no limit).
+    int max_length = 0;
+    /// Drop-downs: their items, and the item a stored text selects.
+    const QStringList& (*items)() = nullptr;
+    int (*item_of)(const QString&) = nullptr;
+
+    QString Octet_Element(int i) const { return QLatin1String(element) + QChar(u'1' + i); }
+};
+
+/// The fields in file order.
+std::span<const ParGen_Field> ParGen_Fields();
+
 /// @brief Calls @p visit(element_name, text) for the 57 elements in file order.
 /// Works on a const or a mutable record (text is then a QString&).
 template <class Record, class Visitor> void Visit_ParGen_Elements(Record& record, Visitor&& visit) {
-    auto octets = [&](const char* base, auto& group) {
-        for (int i = 0; i < 4; ++i)
-            visit(std::string(base) + char('1' + i), group[static_cast<size_t>(i)]);
-    };
-    visit(std::string("Eth_Conn_Device_Name"), record.Eth_Conn_Device_Name);
-    visit(std::string("Eth_Conn_DHCP_Cable"), record.Eth_Conn_DHCP_Cable);
-    visit(std::string("Eth_Conn_DHCP_WiFi"), record.Eth_Conn_DHCP_WiFi);
-    visit(std::string("Eth_Conn_Enable_DNS"), record.Eth_Conn_Enable_DNS);
-    octets("Eth_Conn_Primary_DNS", record.Eth_Conn_Primary_DNS);
-    octets("Eth_Conn_Secondary_DNS", record.Eth_Conn_Secondary_DNS);
-    visit(std::string("HART_Master_Address"), record.HART_Master_Address);
-    visit(std::string("HART_Master_Retry_Limit"), record.HART_Master_Retry_Limit);
-    visit(std::string("HART_Master_Enable_Diagnostic"), record.HART_Master_Enable_Diagnostic);
-    visit(std::string("HART_Master_Diagnostic"), record.HART_Master_Diagnostic);
-    octets("Ethernet_IP", record.Ethernet_IP);
-    octets("Ethernet_SM", record.Ethernet_SM);
-    octets("Ethernet_GAT", record.Ethernet_GAT);
-    visit(std::string("Ethernet_EN_GAT"), record.Ethernet_EN_GAT);
-    visit(std::string("BACnet_Type"), record.BACnet_Type);
-    octets("BACnet_IP", record.BACnet_IP);
-    octets("BACnet_SM", record.BACnet_SM);
-    octets("BACnet_GAT", record.BACnet_GAT);
-    visit(std::string("BACnet_EN_GAT"), record.BACnet_EN_GAT);
-    visit(std::string("BACnet_PORT"), record.BACnet_PORT);
-    visit(std::string("BACnet_NAME_STA"), record.BACnet_NAME_STA);
-    visit(std::string("BACnet_DEV_IDE"), record.BACnet_DEV_IDE);
-    visit(std::string("BACnet_Ser_Baudrate"), record.BACnet_Ser_Baudrate);
-    visit(std::string("BACnet_Ser_Parity"), record.BACnet_Ser_Parity);
-    visit(std::string("BACnet_Ser_ID"), record.BACnet_Ser_ID);
-    visit(std::string("BACnet_Ser_NAME_STA"), record.BACnet_Ser_NAME_STA);
-    visit(std::string("BACnet_Ser_Max_Master"), record.BACnet_Ser_Max_Master);
-    visit(std::string("BACnet_Ser_Max_Info_Frames"), record.BACnet_Ser_Max_Info_Frames);
-    visit(std::string("BACnet_Ser_DEV_IDE"), record.BACnet_Ser_DEV_IDE);
-    visit(std::string("BACnet_Ser_Network"), record.BACnet_Ser_Network);
-    visit(std::string("BACnet_Desc_Chars_Limit"), record.BACnet_Desc_Chars_Limit);
-    visit(std::string("Web_Pages_User"), record.Web_Pages_User);
-    visit(std::string("Web_Pages_Password"), record.Web_Pages_Password);
+    for (const ParGen_Field& field : ParGen_Fields()) {
+        if (field.octets) {
+            auto& group = record.*field.octets;
+            for (int i = 0; i < 4; ++i)
+                visit(std::string(field.element) + char('1' + i), group[static_cast<size_t>(i)]);
+        } else {
+            visit(std::string(field.element), record.*field.text);
+        }
+    }
 }
 
 /// The 57 element names in file order.

@@ -6,7 +6,9 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace comm {
 
@@ -27,83 +29,61 @@ bool Checked(const QString& flag) {
     return flag == u'1';
 }
 
-constexpr qint64 Last_Diagnostic_Position = 1438;
-constexpr qint64 Last_Device_Instance = 4194303;
-
 constexpr int Diagnostic_Message = 981; // the box shows the last valid position after it
 
-// Collects failing checks in the dialog's order; keeps only the first unless asked for all.
-class Collector {
-public:
-    explicit Collector(bool all) : all_(all) {}
-
-    void Fail(int message, std::string element) {
-        if (all_ || failures_.empty())
-            failures_.push_back(Failing_Check{message, std::move(element)});
-    }
-    void Range(const QString& text, qint64 low, qint64 high, int message, std::string element) {
-        if (!In_Range(text, low, high))
-            Fail(message, std::move(element));
-    }
-    // Each octet outside 0..255 fails with first_id + its position.
-    void Octets(const Octet_Texts& octets, int first_id, const char* base) {
-        for (int i = 0; i < 4; ++i)
-            Range(octets[static_cast<size_t>(i)], 0, 255, first_id + i,
-                  std::string(base) + char('1' + i));
-    }
-    std::vector<Failing_Check> Take() { return std::move(failures_); }
-
-private:
-    bool all_;
-    std::vector<Failing_Check> failures_;
-};
-
-void Common_Checks(const ParGen_Record& record, Collector& checks) {
-    if (Checked(record.Eth_Conn_Enable_DNS)) {
-        checks.Octets(record.Eth_Conn_Primary_DNS, 957, "Eth_Conn_Primary_DNS");
-        checks.Octets(record.Eth_Conn_Secondary_DNS, 961, "Eth_Conn_Secondary_DNS");
-    }
-    if (Checked(record.HART_Master_Enable_Diagnostic))
-        checks.Range(record.HART_Master_Diagnostic, 0, Last_Diagnostic_Position, Diagnostic_Message,
-                     "HART_Master_Diagnostic");
-    checks.Octets(record.Ethernet_IP, 801, "Ethernet_IP");
-    checks.Octets(record.Ethernet_SM, 805, "Ethernet_SM");
-    if (Checked(record.Ethernet_EN_GAT))
-        checks.Octets(record.Ethernet_GAT, 809, "Ethernet_GAT");
+bool Applies(const ParGen_Field& field, bool mstp) {
+    if (field.check.kind == Check_Kind::None)
+        return false;
+    return field.network == For_Network::Any || (field.network == For_Network::BACnet_MSTP) == mstp;
 }
 
-void MSTP_Checks(const ParGen_Record& record, Collector& checks) {
-    if (Check_Device_Name(record.BACnet_Ser_NAME_STA))
-        checks.Fail(792, "BACnet_Ser_NAME_STA");
-    checks.Range(record.BACnet_Ser_ID, 0, 127, 793, "BACnet_Ser_ID");
-    checks.Range(record.BACnet_Ser_Max_Master, 1, 127, 794, "BACnet_Ser_Max_Master");
-    checks.Range(record.BACnet_Ser_Max_Info_Frames, 1, 100, 795, "BACnet_Ser_Max_Info_Frames");
-    checks.Range(record.BACnet_Ser_DEV_IDE, 0, Last_Device_Instance, 796, "BACnet_Ser_DEV_IDE");
-    checks.Range(record.BACnet_Ser_Network, 1, 65534, 797, "BACnet_Ser_Network");
+bool Passes(const Field_Check& check, const QString& text) {
+    switch (check.kind) {
+    case Check_Kind::Device_Name:
+        return !Check_Device_Name(text);
+    case Check_Kind::Port: {
+        const qint64 port = Box_Value(text);
+        return port >= 0 && port <= 65535 && port != project::Application_Port &&
+               port != project::Application_Port_Sec;
+    }
+    default:
+        return In_Range(text, check.low, check.high);
+    }
 }
 
-void IP_Checks(const ParGen_Record& record, Collector& checks) {
-    checks.Octets(record.BACnet_IP, 777, "BACnet_IP");
-    checks.Octets(record.BACnet_SM, 781, "BACnet_SM");
-    if (Checked(record.BACnet_EN_GAT))
-        checks.Octets(record.BACnet_GAT, 785, "BACnet_GAT");
-    const qint64 port = Box_Value(record.BACnet_PORT);
-    if (port < 0 || port > 65535 || port == project::Application_Port ||
-        port == project::Application_Port_Sec)
-        checks.Fail(789, "BACnet_PORT");
-    if (Check_Device_Name(record.BACnet_NAME_STA))
-        checks.Fail(790, "BACnet_NAME_STA");
-    checks.Range(record.BACnet_DEV_IDE, 0, Last_Device_Instance, 791, "BACnet_DEV_IDE");
+// The checked fields in the order the dialog checks them: those of every BACnet type first,
+// then those of the chosen one, each group in dialog order.
+std::vector<const ParGen_Field*> Check_Order(bool mstp) {
+    std::vector<const ParGen_Field*> order;
+    for (const ParGen_Field& field : ParGen_Fields())
+        if (Applies(field, mstp))
+            order.push_back(&field);
+    std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+        return std::pair(a->network != For_Network::Any, a->place) <
+               std::pair(b->network != For_Network::Any, b->place);
+    });
+    return order;
 }
 
 std::vector<Failing_Check> Run_Checks(const ParGen_Record& record, bool all) {
-    Collector checks(all);
-    Common_Checks(record, checks);
-    if (Is_BACnet_MSTP(record))
-        MSTP_Checks(record, checks);
-    else
-        IP_Checks(record, checks);
-    return checks.Take();
+    std::vector<Failing_Check> failures;
+    for (const ParGen_Field* field : Check_Order(Is_BACnet_MSTP(record))) {
+        const Field_Check& check = field->check;
+        if (check.only_if && !Checked(record.*check.only_if))
+            continue;
+        if (field->octets) {
+            for (int i = 0; i < 4; ++i)
+                if (!Passes(check, (record.*field->octets)[static_cast<size_t>(i)]))
+                    failures.push_back({check.message + i, field->Octet_Element(i).toStdString()});
+        } else if (!Passes(check, record.*field->text)) {
+            failures.push_back({check.message, field->element});
+        }
+        if (!all && !failures.empty())
+            break;
+    }
+    if (!all && failures.size() > 1)
+        failures.resize(1);
+    return failures;
 }
 
 } // namespace
@@ -131,8 +111,23 @@ std::vector<Failing_Check> All_Failing_Checks(const ParGen_Record& record) {
 
 QString Check_Message(int message, const lang::String_Table& texts) {
     if (message == Diagnostic_Message)
-        return texts.Text(message) + QString::number(Last_Diagnostic_Position);
+        for (const ParGen_Field& field : ParGen_Fields())
+            if (field.check.message == Diagnostic_Message)
+                return texts.Text(message) + QString::number(field.check.high);
     return texts.Text(message);
+}
+
+QString Check_Control(int message) {
+    for (const ParGen_Field& field : ParGen_Fields()) {
+        const int first = field.check.message;
+        if (field.check.kind == Check_Kind::None || message < first)
+            continue;
+        if (message == first && !field.octets)
+            return QLatin1String(field.control);
+        if (field.octets && message < first + 4)
+            return QLatin1String(field.control) + QString::number(message - first + 1);
+    }
+    return {};
 }
 
 QString Controllo_Dati(const ParGen_Record& record, const lang::String_Table& texts) {

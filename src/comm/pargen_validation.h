@@ -30,6 +30,9 @@ std::vector<Failing_Check> All_Failing_Checks(const ParGen_Record& record);
 /// The text the error box shows for a failing check's message id.
 QString Check_Message(int message, const lang::String_Table& texts);
 
+/// The object name of the control a failing check's message id is about; empty when unknown.
+QString Check_Control(int message);
+
 /// @brief The OK validation of the communication settings: the message of the first failing
 /// check exactly as the error box shows it, or an empty text when every check passes.
 [[nodiscard]] QString Controllo_Dati(const ParGen_Record& record, const lang::String_Table& texts);

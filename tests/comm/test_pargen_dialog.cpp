@@ -2,6 +2,7 @@
 #include "app/settings.h"
 #include "comm/category_panel.h"
 #include "comm/pargen_dialog.h"
+#include "comm/pargen_validation.h"
 #include "lang/language_events.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
@@ -413,6 +414,23 @@ private Q_SLOTS:
         const QRect field(d.E_BACnet_IP_Slave_Port->mapTo(viewport, QPoint(0, 0)),
                           d.E_BACnet_IP_Slave_Port->size());
         QVERIFY(viewport->rect().contains(field));
+    }
+
+    // Every failing check leads to a control of the dialog (the message names what to mend).
+    void every_check_leads_to_its_control() {
+        Fixture f;
+        for (const comm::ParGen_Field& field : comm::ParGen_Fields()) {
+            if (field.check.kind == comm::Check_Kind::None)
+                continue;
+            const int messages = field.octets ? 4 : 1;
+            for (int i = 0; i < messages; ++i) {
+                const QString name = comm::Check_Control(field.check.message + i);
+                QVERIFY2(f.dialog->findChild<QLineEdit*>(name), qPrintable(name));
+            }
+        }
+        QCOMPARE(comm::Check_Control(958), QStringLiteral("E_EthConn_Pri_DNS_IP2"));
+        QCOMPARE(comm::Check_Control(793), QStringLiteral("E_BACnet_MSTP_Slave_MAC_Address"));
+        QVERIFY(comm::Check_Control(1).isEmpty());
     }
 
     void fixed_width() {
