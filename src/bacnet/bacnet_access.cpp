@@ -339,7 +339,7 @@ bool Read_Desc_Lenght(const QString& par_gen_path) {
     const lang::String_Table english;
     return comm::Load_ParGen_Texts(par_gen_path, comm::ParGen_Record(), texts, error, english) ==
                project::Load_Status::Loaded &&
-           texts.BACnet_Desc_Chars_Limit == QLatin1String("1");
+           comm::Long_Descriptions(texts);
 }
 
 Access_Failure First_BACnet_Access_Failure(const QList<BACnet_Access_Row>& read_rows,

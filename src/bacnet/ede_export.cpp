@@ -18,7 +18,6 @@ namespace bacnet {
 namespace {
 
 constexpr int Str_Overwrite = 1105;
-constexpr int MSTP_Type = 1;
 
 QString Header_Lines(const QString& project_name, const QDateTime& now) {
     QString text = QStringLiteral("PROJECT_NAME; Tolmex--%1;;;;;;\r\n").arg(project_name);
@@ -79,10 +78,10 @@ QString Read_EDE_Settings(const QString& par_gen_path, EDE_Settings& settings,
     if (comm::Load_ParGen_Texts(par_gen_path, defaults, texts, error, strings) ==
         project::Load_Status::Failed)
         return error;
-    settings.MSTP = project::Parse_Decimal(texts.BACnet_Type).value_or(0) == MSTP_Type;
-    settings.Device_Instance = settings.MSTP ? texts.BACnet_Ser_DEV_IDE : texts.BACnet_DEV_IDE;
-    settings.Device_Name = settings.MSTP ? texts.BACnet_Ser_NAME_STA : texts.BACnet_NAME_STA;
-    settings.Desc_Lenght = texts.BACnet_Desc_Chars_Limit == QLatin1String("1");
+    settings.MSTP = comm::Is_MSTP_Type(texts);
+    settings.Device_Instance = comm::Device_Instance(texts);
+    settings.Device_Name = comm::Device_Name(texts);
+    settings.Desc_Lenght = comm::Long_Descriptions(texts);
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "bacnet/bacnet_object_types.h"
 #include "bacnet/eng_units.h"
 #include "bacnet/served_names.h"
+#include "comm/pargen_record.h"
 #include "lang/string_table.h"
 #include "project/numbers.h"
 #include "project/save_file.h"
@@ -186,8 +187,9 @@ QString Native(const QString& path) {
 Device Make_Device(const EDE_Settings& settings, const QString& par_gen, QStringList& faults,
                    const lang::String_Table& texts) {
     const QString file = Native(par_gen);
-    const QLatin1String instance_element(settings.MSTP ? "BACnet_Ser_DEV_IDE" : "BACnet_DEV_IDE");
-    const QLatin1String name_element(settings.MSTP ? "BACnet_Ser_NAME_STA" : "BACnet_NAME_STA");
+    const QLatin1String instance_element =
+        comm::Element_Name(comm::Device_Instance_Member(settings.MSTP));
+    const QLatin1String name_element = comm::Element_Name(comm::Device_Name_Member(settings.MSTP));
     Device device;
     device.instance = settings.Device_Instance;
     if (settings.Device_Instance.isEmpty()) {

@@ -161,8 +161,8 @@ QString Save_ParGen(const ParGen_Record& record, const QString& path,
 Converter_Network Converter_Network_Of(const ParGen_Record& texts) {
     static const ParGen_Record defaults;
     Converter_Network network;
-    network.BACnet_Type = project::Int32_Value(texts.BACnet_Type).value_or(0);
-    const bool bacnet_ip = network.BACnet_Type == 0;
+    network.BACnet_Type = BACnet_Type_Of(texts);
+    const bool bacnet_ip = network.BACnet_Type == BACnet_Type_IP;
     const Octet_Texts& octets = bacnet_ip ? texts.BACnet_IP : texts.Ethernet_IP;
     const Octet_Texts& fallback = bacnet_ip ? defaults.BACnet_IP : defaults.Ethernet_IP;
     for (size_t i = 0; i < octets.size(); ++i) {
@@ -171,6 +171,29 @@ Converter_Network Converter_Network_Of(const ParGen_Record& texts) {
         network.IP_Address[i] = QString::number(project::Bits(value) & 0xFFu);
     }
     return network;
+}
+
+int BACnet_Type_Of(const ParGen_Record& texts) {
+    return project::Int32_Value(texts.BACnet_Type).value_or(BACnet_Type_IP);
+}
+
+bool Long_Descriptions(const ParGen_Record& texts) {
+    return texts.BACnet_Desc_Chars_Limit == QLatin1String("1");
+}
+
+QString ParGen_Record::*Device_Instance_Member(bool mstp) {
+    return mstp ? &ParGen_Record::BACnet_Ser_DEV_IDE : &ParGen_Record::BACnet_DEV_IDE;
+}
+
+QString ParGen_Record::*Device_Name_Member(bool mstp) {
+    return mstp ? &ParGen_Record::BACnet_Ser_NAME_STA : &ParGen_Record::BACnet_NAME_STA;
+}
+
+QLatin1String Element_Name(QString ParGen_Record::*member) {
+    for (const ParGen_Field& field : ParGen_Fields())
+        if (field.text == member)
+            return QLatin1String(field.element);
+    return {};
 }
 
 bool Is_BACnet_MSTP(const ParGen_Record& record) {

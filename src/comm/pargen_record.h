@@ -209,6 +209,35 @@ struct Converter_Network {
 /// The one reading of the converter's network identity: the scan and the update ask it.
 Converter_Network Converter_Network_Of(const ParGen_Record& texts);
 
+// What the other subsystems ask of the settings, read from the element texts as they stand.
+
+inline constexpr int BACnet_Type_IP = 0;
+inline constexpr int BACnet_Type_MSTP = 1;
+
+/// `BACnet_Type` as the converter takes it: its number, BACnet_Type_IP when it is not one.
+int BACnet_Type_Of(const ParGen_Record& texts);
+inline bool Is_MSTP_Type(const ParGen_Record& texts) {
+    return BACnet_Type_Of(texts) == BACnet_Type_MSTP;
+}
+
+/// The description-length option: object names and descriptions may hold 32 characters
+/// (`BACnet_Desc_Chars_Limit` exactly "1").
+bool Long_Descriptions(const ParGen_Record& texts);
+
+/// The element of the device instance and of the device name of the BACnet type in use:
+/// the MS/TP ones for MS/TP, the BACnet/IP ones otherwise.
+QString ParGen_Record::*Device_Instance_Member(bool mstp);
+QString ParGen_Record::*Device_Name_Member(bool mstp);
+inline const QString& Device_Instance(const ParGen_Record& texts) {
+    return texts.*Device_Instance_Member(Is_MSTP_Type(texts));
+}
+inline const QString& Device_Name(const ParGen_Record& texts) {
+    return texts.*Device_Name_Member(Is_MSTP_Type(texts));
+}
+
+/// The element name of a record member (for messages naming it).
+QLatin1String Element_Name(QString ParGen_Record::*member);
+
 /// True when the BACnet type is MS/TP (exactly "1"; a dialog-loaded record holds "0" or "1").
 bool Is_BACnet_MSTP(const ParGen_Record& record);
 

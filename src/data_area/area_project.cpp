@@ -59,7 +59,7 @@ void Place(Byte_Users& users, const Row_Span& span, int row, Access_Table table)
 } // namespace
 
 bool Area_Project::Long_Names() const {
-    return ParGen_Loaded && ParGen.BACnet_Desc_Chars_Limit == QLatin1String("1");
+    return ParGen_Loaded && comm::Long_Descriptions(ParGen);
 }
 
 bool Area_Project::Diagnostic_Enabled() const {

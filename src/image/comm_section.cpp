@@ -17,9 +17,6 @@ using project::Int32_Value;
 
 namespace {
 
-constexpr int BACnet_IP = 0;
-constexpr int BACnet_MSTP = 1;
-
 // The compile's own defaults where an element is missing or not a number; they differ from
 // the dialog's in places (the MS/TP device instance, the secondary DNS server, and no
 // diagnostic position).
@@ -59,11 +56,11 @@ public:
         Hart_Diagnostic();
         Network(&comm::ParGen_Record::Ethernet_IP, &comm::ParGen_Record::Ethernet_SM,
                 &comm::ParGen_Record::Ethernet_GAT, texts_.Ethernet_EN_GAT);
-        const int32_t type = Number(&comm::ParGen_Record::BACnet_Type);
-        image_.Desc_Chars_Limit = Flag(texts_.BACnet_Desc_Chars_Limit);
-        if (type == BACnet_IP)
+        const int type = comm::BACnet_Type_Of(texts_);
+        image_.Desc_Chars_Limit = comm::Long_Descriptions(texts_);
+        if (type == comm::BACnet_Type_IP)
             BACnet_IP_Settings();
-        else if (type == BACnet_MSTP)
+        else if (type == comm::BACnet_Type_MSTP)
             BACnet_MSTP_Settings();
         Put_Text(block_, bank1::Web_Pages_User, texts_.Web_Pages_User,
                  bank1::Web_Pages_Login_Chars);
@@ -114,10 +111,10 @@ private:
         Network(&comm::ParGen_Record::BACnet_IP, &comm::ParGen_Record::BACnet_SM,
                 &comm::ParGen_Record::BACnet_GAT, texts_.BACnet_EN_GAT);
         Put_U16(block_, bank1::BACnet_Port, Bits(Number(&comm::ParGen_Record::BACnet_PORT)));
-        Put_Text(block_, bank1::BACnet_Device_Name, texts_.BACnet_NAME_STA,
+        Put_Text(block_, bank1::BACnet_Device_Name, comm::Device_Name(texts_),
                  bank1::BACnet_Device_Name_Chars);
         Put_U32(block_, bank1::BACnet_IP_Device_Identifier,
-                Bits(Number(&comm::ParGen_Record::BACnet_DEV_IDE)));
+                Bits(Number(comm::Device_Instance_Member(false))));
     }
 
     void BACnet_MSTP_Settings() {
@@ -131,14 +128,14 @@ private:
         Put_U8(block_, bank1::MSTP_Parity, parity);
         Put_U8(block_, bank1::MSTP_Parity_Copy, parity);
         Put_U8(block_, bank1::MSTP_MAC_Address, Bits(Number(&comm::ParGen_Record::BACnet_Ser_ID)));
-        Put_Text(block_, bank1::BACnet_Device_Name, texts_.BACnet_Ser_NAME_STA,
+        Put_Text(block_, bank1::BACnet_Device_Name, comm::Device_Name(texts_),
                  bank1::BACnet_Device_Name_Chars);
         Put_U8(block_, bank1::MSTP_Max_Master,
                Bits(Number(&comm::ParGen_Record::BACnet_Ser_Max_Master)));
         Put_U8(block_, bank1::MSTP_Max_Info_Frames,
                Bits(Number(&comm::ParGen_Record::BACnet_Ser_Max_Info_Frames)));
         Put_U32(block_, bank1::MSTP_Device_Instance,
-                Bits(Number(&comm::ParGen_Record::BACnet_Ser_DEV_IDE)));
+                Bits(Number(comm::Device_Instance_Member(true))));
         Put_U16(block_, bank1::MSTP_Network,
                 Bits(Number(&comm::ParGen_Record::BACnet_Ser_Network)));
     }

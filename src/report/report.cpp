@@ -163,7 +163,7 @@ QString Settings_Section(const image::Decoded_Image* image, const comm::ParGen_R
     Table_Html table({texts.Text(Str_Setting), texts.Text(Str_Value)}, {1});
     // The image does not carry the BACnet type: the update hands it to the converter apart.
     const QStringList& types = comm::BACnet_Type_Items();
-    table.Row({texts.Text(Str_BACnet_Type), types.value(comm::Is_BACnet_MSTP(record) ? 1 : 0)});
+    table.Row({texts.Text(Str_BACnet_Type), types.value(comm::Is_MSTP_Type(record) ? 1 : 0)});
     for (const image::Image_Field& field : image::Settings_Fields(*image, texts)) {
         QString value = field.kind == image::Json_Kind::String ? field.string : field.text;
         if (field.secret && !value.isEmpty())
