@@ -173,6 +173,49 @@ private Q_SLOTS:
         QVERIFY(!saved.contains("Old_Field"));
     }
 
+    // What the EDE export, the compile, the update and the scan read of the stored texts.
+    void typed_queries_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("desc_limit");
+        QTest::addColumn<bool>("mstp");
+        QTest::addColumn<bool>("long_descriptions");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("bacnet/ip") << "0"
+                                   << "1" << false << true << "192.168.0.5";
+        QTest::newRow("ms/tp") << "1"
+                               << "0" << true << false << "10.1.2.3";
+        QTest::newRow("ms/tp, leading zero") << "01"
+                                             << "01" << true << false << "10.1.2.3";
+        QTest::newRow("not a number reads as bacnet/ip") << "x"
+                                                         << "" << false << false << "192.168.0.5";
+        QTest::newRow("other type: ethernet address") << "2"
+                                                      << "1" << false << true << "10.1.2.3";
+    }
+
+    void typed_queries() {
+        QFETCH(QString, type);
+        QFETCH(QString, desc_limit);
+        QFETCH(bool, mstp);
+        QFETCH(bool, long_descriptions);
+        QFETCH(QString, address);
+        ParGen_Record texts;
+        texts.BACnet_Type = type;
+        texts.BACnet_Desc_Chars_Limit = desc_limit;
+        texts.Ethernet_IP = {"10", "1", "2", "259"};
+        texts.BACnet_DEV_IDE = QStringLiteral("11");
+        texts.BACnet_Ser_DEV_IDE = QStringLiteral("22");
+        texts.BACnet_NAME_STA = QStringLiteral("ipname");
+        texts.BACnet_Ser_NAME_STA = QStringLiteral("mstpname");
+        QCOMPARE(comm::Is_MSTP_Type(texts), mstp);
+        QCOMPARE(comm::Long_Descriptions(texts), long_descriptions);
+        QCOMPARE(comm::Device_Instance(texts), QString(mstp ? "22" : "11"));
+        QCOMPARE(comm::Device_Name(texts), QString(mstp ? "mstpname" : "ipname"));
+        QCOMPARE(comm::Element_Name(comm::Device_Instance_Member(mstp)),
+                 QLatin1String(mstp ? "BACnet_Ser_DEV_IDE" : "BACnet_DEV_IDE"));
+        const comm::Octet_Texts octets = comm::Converter_Network_Of(texts).IP_Address;
+        QCOMPARE(QStringList(octets.begin(), octets.end()).join(u'.'), address);
+    }
+
     void save_writes_57_elements_in_order_and_reloads() {
         QTemporaryDir dir;
         const QString path = dir.filePath("ParGen.xml");
