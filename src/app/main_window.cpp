@@ -71,14 +71,6 @@ protected:
 
 } // namespace
 
-void Change_Language(Session_State& state, const QString& language) {
-    // Loading may fall back to English; the chosen name itself stays as it was.
-    QString loaded = language;
-    lang::Load_Language(state.String_Table, state.Language_Folder, loaded);
-    lang::Install_Qt_Translation(loaded);
-    lang::Language_Changes().Notify();
-}
-
 void Name_Application() {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillon"));
 }

@@ -157,11 +157,6 @@ private:
     data_area::TFData_Area* data_area_ = nullptr;
 };
 
-/// @brief Loads the texts of @p language and has every window, open or not yet shown, apply
-/// them at once. Language_Name keeps its value: the choice is saved only when the options are
-/// confirmed.
-void Change_Language(Session_State& state, const QString& language);
-
 /// @brief Gives the program its display name, "Quillon", which titles the message boxes
 /// (otherwise they show the executable's file name). Called once at start-up.
 void Name_Application();

@@ -1,7 +1,7 @@
 #include "app/options_dialog.h"
 
+#include "app/change_language.h"
 #include "app/language_list.h"
-#include "app/main_window.h"
 #include "app/version_check.h"
 #include "lang/language_events.h"
 

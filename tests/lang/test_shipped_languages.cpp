@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/change_language.h"
 #include "bacnet/bacnet_access_dialog.h"
 #include "hart/hart_scan_dialog.h"
 #include "hart/hart_variables_dialog.h"
