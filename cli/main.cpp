@@ -1,5 +1,5 @@
+#include "base/version.h"
 #include "cli/commands.h"
-#include "project/version.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/version.h"
 #include "project/converter_facts.h"
 #include "project/editor_context.h"
-#include "project/version.h"
 
 #include <QList>
 #include <QString>
@@ -47,6 +47,6 @@ inline constexpr const char* Default_SW_Code = "VX20417";
 inline constexpr const char* Default_SW_Desc = "BACnet Slave / HART Master - Converter";
 inline constexpr const char* Default_Window_Caption =
     "Tolmex - Configurator VX20417 - BACnet Slave / HART Master ";
-inline constexpr const char* SW_Version = project::Version;
+inline constexpr const char* SW_Version = base::Version;
 
 } // namespace app

@@ -1,10 +1,10 @@
 #include "image/comm_section.h"
 
+#include "base/version.h"
 #include "comm/pargen_record.h"
 #include "image/bank_layout.h"
 #include "image/byte_order.h"
 #include "project/numbers.h"
-#include "project/version.h"
 #include "project/xml_file.h"
 
 #include <array>
@@ -30,7 +30,7 @@ comm::ParGen_Record Compile_Defaults() {
 
 constexpr std::array<uint32_t, 6> Baud_Rates{9600, 19200, 38400, 57600, 76800, 115200};
 
-constexpr const char* Version_Text = project::Version;
+constexpr const char* Version_Text = base::Version;
 
 // A record check box: checked only when its text is exactly "1".
 bool Flag(const QString& text) {

@@ -1,7 +1,7 @@
 #include "lang/lng_template.h"
 
+#include "base/version.h"
 #include "lang/default_strings.h"
-#include "project/version.h"
 
 #include <array>
 

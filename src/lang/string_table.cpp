@@ -1,8 +1,8 @@
 #include "lang/string_table.h"
 
+#include "base/bounded_read.h"
+#include "base/numbers.h"
 #include "lang/default_strings.h"
-#include "project/numbers.h"
-#include "project/xml_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +42,7 @@ std::optional<Lng_Entry> Parse_Lng_Line(const QString& raw_line) {
         return std::nullopt;
     const qsizetype id_length = equals - 1 - 3;
     const QString id_text = id_length > 0 ? Trim(line.mid(3, id_length)) : QString();
-    const std::optional<qint64> id = project::Parse_Decimal(id_text);
+    const std::optional<qint64> id = base::Parse_Decimal(id_text);
     if (!id || *id < 0 || *id >= String_Table::String_Count)
         return std::nullopt;
     QString text = Trim(line.mid(equals + 1));
@@ -109,7 +109,7 @@ bool String_Table::Load_Lng_File(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QByteArray bytes;
-    if (!project::Read_At_Most(file, Max_Lng_File_Size, bytes) || bytes.size() > Max_Lng_File_Size)
+    if (!base::Read_At_Most(file, Max_Lng_File_Size, bytes) || bytes.size() > Max_Lng_File_Size)
         return false;
     Apply_Lng_Lines(Split_Lines(Decode_Lng_Bytes(bytes)));
     return true;

@@ -182,21 +182,6 @@ QString Read_File(const QString& path, qint64 limit, QByteArray& bytes,
 
 } // namespace
 
-bool Read_At_Most(QIODevice& device, qint64 limit, QByteArray& bytes) {
-    bytes.clear();
-    char chunk[64 * 1024];
-    while (bytes.size() <= limit) {
-        const qint64 wanted = std::min<qint64>(qint64(sizeof chunk), limit + 1 - bytes.size());
-        const qint64 got = device.read(chunk, wanted);
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        bytes.append(chunk, qsizetype(got));
-    }
-    return true;
-}
-
 Load_Status Parse_Xml(const QByteArray& bytes, const QString& source_name, pugi::xml_document& doc,
                       QString& error, const lang::String_Table& texts, const Xml_Limits& limits) {
     doc.reset();

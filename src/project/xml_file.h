@@ -1,6 +1,7 @@
 #pragma once
 
-#include "project/version.h"
+#include "base/bounded_read.h"
+#include "base/version.h"
 
 #include <pugixml.hpp>
 
@@ -40,10 +41,8 @@ struct Xml_Limits {
                                         QString& error, const lang::String_Table& texts,
                                         const Xml_Limits& limits = {});
 
-/// @brief Reads what @p device holds, but never more than @p limit + 1 bytes: one byte past the
-/// limit tells the caller the source is too large. The buffer grows with what is read, so a
-/// small file never costs the limit's worth of memory. Returns false on a read error.
-[[nodiscard]] bool Read_At_Most(QIODevice& device, qint64 limit, QByteArray& bytes);
+/// Bounded reads sit in the base layer, below the string table that reads language files so.
+using base::Read_At_Most;
 
 /// Parses XML from bytes; @p source_name is the file name used in the error text.
 [[nodiscard]] Load_Status Parse_Xml(const QByteArray& bytes, const QString& source_name,

@@ -1,6 +1,7 @@
 #include "report/report.h"
 
 #include "bacnet/eng_units.h"
+#include "base/version.h"
 #include "comm/pargen_record.h"
 #include "data_area/area_project.h"
 #include "data_area/data_area_model.h"
@@ -10,7 +11,6 @@
 #include "image/image_text.h"
 #include "lang/string_table.h"
 #include "project/project_paths.h"
-#include "project/version.h"
 #include "report/crc32.h"
 
 #include <QColor>
@@ -349,7 +349,7 @@ Report Build_Report(const QString& folder, const QString& project_name, const QD
     Table_Html about({texts.Text(Str_Setting), texts.Text(Str_Value)}, {1});
     about.Row({texts.Text(Str_Project), project_name});
     about.Row({texts.Text(Str_Date), when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
-    about.Row({texts.Text(Str_Version), QString::fromLatin1(project::Version)});
+    about.Row({texts.Text(Str_Version), QString::fromLatin1(base::Version)});
     html += about.Html();
     html += Settings_Section(image, project.ParGen, compile_error, texts);
     html += HART_Section(project, texts);

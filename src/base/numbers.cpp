@@ -1,8 +1,8 @@
-#include "project/numbers.h"
+#include "base/numbers.h"
 
 #include <limits>
 
-namespace project {
+namespace base {
 
 int Hex_Digit(QChar c) {
     const char16_t u = c.unicode();
@@ -67,4 +67,4 @@ std::optional<int32_t> Int32_Value(const QString& text) {
     return static_cast<int32_t>(*value);
 }
 
-} // namespace project
+} // namespace base
