@@ -92,6 +92,8 @@ void Print_Err(const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
 }
 
+namespace {
+
 int Dispatch(const QStringList& arguments) {
     if (arguments.isEmpty()) {
         Print_Err(Usage());
@@ -112,6 +114,8 @@ int Dispatch(const QStringList& arguments) {
     Print_Err(QStringLiteral("quillon-cli: unknown command '%1'\n\n").arg(first) + Usage());
     return Exit_Usage;
 }
+
+} // namespace
 
 } // namespace cli
 

@@ -80,8 +80,8 @@ void Test_Demo_Plant::HART_Table_Polls_The_Simulator_Plant() {
         const std::optional<qint64> address = hart::Parse_HART_Address(row.Device_Address);
         QVERIFY(address);
         const auto plant = sim::Built_In_Plant();
-        const auto device = std::find_if(plant.begin(), plant.end(), [&](const auto& device) {
-            return device.long_address == quint64(*address);
+        const auto device = std::find_if(plant.begin(), plant.end(), [&](const auto& candidate) {
+            return candidate.long_address == quint64(*address);
         });
         QVERIFY2(device != plant.end(), qPrintable(row.Device_Address));
         QCOMPARE(row.Preamble_Count, QString::number(device->preamble));
