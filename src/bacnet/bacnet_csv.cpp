@@ -95,10 +95,11 @@ private:
         const std::optional<QString> value = project::Choice_Value(Field(grid_column), choices);
         if (!value)
             Not_A_Choice(grid_column);
-        return value.value_or(QString());
+        return value.value_or(Field(grid_column));
     }
 
-    // A drop-down of "0" .. count - 1, read without going through its 1440 texts.
+    // A drop-down of "0" .. count - 1, read without going through its 1440 texts. A refused
+    // text stays for the validation, which then finds the rest of the row's faults.
     QString Number_Choice(int grid_column, int count) {
         const QString value = Field(grid_column).trimmed();
         const std::optional<qint64> number = project::Parse_Decimal(value);
@@ -106,7 +107,7 @@ private:
             (number && *number >= 0 && *number < count && QString::number(*number) == value))
             return value;
         Not_A_Choice(grid_column);
-        return {};
+        return Field(grid_column);
     }
 
     // The grid keeps "Y", "N" or the empty text of a box never set.

@@ -85,12 +85,13 @@ private:
         return value.value_or(false);
     }
 
+    // A refused text stays for the validation, which then finds the rest of the row's faults.
     QString Choice(int grid_column) {
         const std::optional<QString> value =
             project::Choice_Value(Field(grid_column), HART_Variables_Model::Choices(grid_column));
         if (!value)
             Fail(grid_column, texts_.Text(project::Str_Csv_Not_A_Choice).arg(Field(grid_column)));
-        return value.value_or(QString());
+        return value.value_or(Field(grid_column));
     }
 
     // Free text, kept as it stands.
