@@ -31,6 +31,7 @@ int Run_Map(const QStringList& arguments);
 int Run_Decode(const QStringList& arguments);
 int Run_Diff(const QStringList& arguments);
 int Run_Report(const QStringList& arguments);
+int Run_Csv(const QStringList& arguments);
 
 void Print_Out(const QString& text);
 void Print_Err(const QString& text);

@@ -68,6 +68,13 @@ constexpr auto Commands = std::to_array<Command>({
      "HART polling table, BACnet objects, data-area map, problems list and the compiled pair's "
      "sizes and CRC-32 (compiled in memory, bin is not rewritten); a PDF, or HTML with --html",
      Run_Report},
+    {"csv", "csv export|import PROJECT_FOLDER hart|bacnet FILE",
+     "export the HART variables or the BACnet objects as a CSV point list (header row of fixed "
+     "English titles, one line per table row; BACnet: first column Table, Read or Write), or "
+     "import one: `,` or `;`, UTF-8 or Windows-1252; the project file is written only when every "
+     "line passes, else each failing line is printed as line L, column C: message and nothing "
+     "changes",
+     Run_Csv},
 });
 
 QString Usage() {
