@@ -226,9 +226,9 @@ QString Read_Csv_File(const QString& path, QByteArray& bytes, const lang::String
     return {};
 }
 
-QString Csv_Field(const QString& text, QChar separator) {
+QString Csv_Field(const QString& text) {
     const bool blank_edge = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
-    if (!blank_edge && !text.contains(separator) && !text.contains(u'"') && !text.contains(u'\r') &&
+    if (!blank_edge && !text.contains(u',') && !text.contains(u';') && !text.contains(u'"') && !text.contains(u'\r') &&
         !text.contains(u'\n'))
         return text;
     QString quoted = text;

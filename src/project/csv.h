@@ -71,9 +71,9 @@ Csv_Read Read_Csv(QByteArrayView bytes, const lang::String_Table& texts,
 [[nodiscard]] QString Read_Csv_File(const QString& path, QByteArray& bytes,
                                     const lang::String_Table& texts, const Csv_Limits& limits = {});
 
-/// A field as RFC 4180 writes it: quoted when it holds the separator, a quote, CR or LF, or
-/// starts or ends with a blank; quotes inside doubled.
-QString Csv_Field(const QString& text, QChar separator = u',');
+/// A field as RFC 4180 writes it: quoted when it holds a comma, a semicolon (either may be read
+/// as the separator), a quote, CR or LF, or starts or ends with a blank; quotes inside doubled.
+QString Csv_Field(const QString& text);
 
 /// @brief The records as a CSV text: UTF-8 with byte-order mark (so that spreadsheets take it
 /// as UTF-8), comma-separated, each record ended by CR LF.

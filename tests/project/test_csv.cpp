@@ -136,7 +136,7 @@ private Q_SLOTS:
         const QByteArray bytes = project::Write_Csv(records);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBFTable,Mnemonic\r\nplain,\"a,b\"\r\n"));
         QVERIFY(bytes.contains("\"say \"\"hi\"\"\",\"two\r\nlines\"\r\n\" lead\",\"trail\t\"\r\n"));
-        QVERIFY(bytes.contains("\r\nsemi;colon,\"lf\nonly\"\r\n"));
+        QVERIFY(bytes.contains("\r\n\"semi;colon\",\"lf\nonly\"\r\n"));
         const project::Csv_Read read = project::Read_Csv(bytes, texts_);
         QVERIFY(!read.error);
         QCOMPARE(Fields(read), records);
