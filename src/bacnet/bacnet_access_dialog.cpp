@@ -2,13 +2,17 @@
 
 #include "bacnet/bacnet_access.h"
 #include "bacnet/bacnet_access_model.h"
+#include "bacnet/bacnet_csv.h"
 #include "bacnet/eng_unit_dialog.h"
 #include "lang/language_events.h"
 #include "project/editor_dialog.h"
+#include "project/save_file.h"
 #include "project/table_editor.h"
 #include "project/table_view.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,6 +36,11 @@ constexpr int Str_Paste_Hint = 1315;
 constexpr int Str_Confirm_Delete = 1360;
 constexpr int Str_Rows_Beyond_Table = 1364;
 constexpr int Str_Confirm_Table_End = 1365;
+constexpr int Str_Export_Csv = 1390; // then Import CSV
+constexpr int Str_Export_Csv_Title = 1392;
+constexpr int Str_Import_Csv_Title = 1393;
+constexpr int Str_Csv_Refused = 1394;
+constexpr int Str_Csv_Filter = 1398;
 
 // Widths that show the headers and the usual contents; the Mnemonic takes what is left.
 // The Eng. Unit shows its number and name.
@@ -80,6 +89,14 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& co
     editor_ = new project::Table_Editor(*this, Editor_Setup(), context);
     std::tie(L_SW_Code, L_SW_Desc) = editor_->Header();
     std::tie(Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow) = editor_->Buttons();
+    Btn_Export_Csv = new QPushButton(this);
+    Btn_Export_Csv->setObjectName(QStringLiteral("Btn_Export_Csv"));
+    Btn_Import_Csv = new QPushButton(this);
+    Btn_Import_Csv->setObjectName(QStringLiteral("Btn_Import_Csv"));
+    for (QPushButton* button : {Btn_Export_Csv, Btn_Import_Csv}) {
+        button->setAutoDefault(false); // Enter belongs to the grid
+        editor_->Row_Buttons()->addWidget(button);
+    }
 
     read_model_ = new BACnet_Access_Model(Access_Table::Read, this);
     write_model_ = new BACnet_Access_Model(Access_Table::Write, this);
@@ -99,6 +116,10 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& co
     unit_picker_ = new TFBACnet_Eng_Unit(context, this);
 
     connect(bitbtn1, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::bitbtn1Click);
+    connect(Btn_Export_Csv, &QPushButton::clicked, this,
+            &TFBACnetSlaveSetAccess::Btn_Export_CsvClick);
+    connect(Btn_Import_Csv, &QPushButton::clicked, this,
+            &TFBACnetSlaveSetAccess::Btn_Import_CsvClick);
     editor_->Finish();
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
@@ -125,6 +146,8 @@ project::Table_View* TFBACnetSlaveSetAccess::Make_Grid(Access_Table table,
 }
 
 void TFBACnetSlaveSetAccess::Set_Lang() {
+    Btn_Export_Csv->setText(state_.Text(Str_Export_Csv));
+    Btn_Import_Csv->setText(state_.Text(Str_Export_Csv + 1));
     PC_BACnet->setTabText(0, state_.Text(Str_Read_Page));
     PC_BACnet->setTabText(1, state_.Text(Str_Write_Page));
     read_model_->Set_Lang(state_.String_Table);
@@ -243,6 +266,52 @@ bool TFBACnetSlaveSetAccess::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// --- CSV point lists ----------------------------------------------------------------------------
+
+void TFBACnetSlaveSetAccess::Btn_Export_CsvClick() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, state_.Text(Str_Export_Csv_Title),
+        QDir(state_.Project_Folder).filePath(QStringLiteral("BACnet_Slave.csv")),
+        state_.Text(Str_Csv_Filter));
+    if (!path.isEmpty())
+        Export_Csv(path);
+}
+
+void TFBACnetSlaveSetAccess::Btn_Import_CsvClick() {
+    const QString path =
+        QFileDialog::getOpenFileName(this, state_.Text(Str_Import_Csv_Title), state_.Project_Folder,
+                                     state_.Text(Str_Csv_Filter));
+    if (!path.isEmpty())
+        Import_Csv(path);
+}
+
+bool TFBACnetSlaveSetAccess::Export_Csv(const QString& path) {
+    const QString error = project::Save_File_Atomically(
+        path, Export_BACnet_Csv(read_model_->Rows(), write_model_->Rows()), state_.String_Table);
+    if (!error.isEmpty())
+        prompt_.Error(error);
+    return error.isEmpty();
+}
+
+bool TFBACnetSlaveSetAccess::Import_Csv(const QString& path) {
+    QByteArray bytes;
+    if (const QString error = project::Read_Csv_File(path, bytes, state_.String_Table);
+        !error.isEmpty()) {
+        prompt_.Error(error);
+        return false;
+    }
+    const BACnet_Csv_Import import = Import_BACnet_Csv(bytes, Desc_Lenght, state_.String_Table);
+    if (!import.problems.isEmpty()) {
+        prompt_.Error(state_.Text(Str_Csv_Refused).arg(QDir::toNativeSeparators(path)) + u'\n' +
+                      project::Problem_List(import.problems, state_.String_Table));
+        return false;
+    }
+    const int rows = Table_Rows(Desc_Lenght);
+    read_model_->Set_Rows(import.tables[0], rows);
+    write_model_->Set_Rows(import.tables[1], rows);
+    return true;
 }
 
 } // namespace bacnet

@@ -52,6 +52,14 @@ public:
     void bitbtn1Click();
     /// Cancel: closes at once when nothing changed, else only after the user agrees.
     void reject() override;
+    /// Export CSV and Import CSV: ask for the point list's file, then Export_Csv or Import_Csv.
+    void Btn_Export_CsvClick();
+    void Btn_Import_CsvClick();
+    /// Writes both grids as one point list to @p path; false after the error box.
+    bool Export_Csv(const QString& path);
+    /// Replaces the rows of both grids (not saved before OK) by the point list of @p path; a
+    /// refused list leaves the grids as they were and its every failing line is shown.
+    bool Import_Csv(const QString& path);
     /// Opens the unit picker on the Eng. Unit cell of @p row of the page shown.
     void Open_Unit_Picker(Access_Table table, int row);
 
@@ -73,6 +81,8 @@ public:
     QPushButton* Btn_InsRow = nullptr;
     QPushButton* Btn_CopyRow = nullptr;
     QPushButton* Btn_PasteRow = nullptr;
+    QPushButton* Btn_Export_Csv = nullptr;
+    QPushButton* Btn_Import_Csv = nullptr;
     QPushButton* bitbtn1 = nullptr;
     QPushButton* Btn_Cancel = nullptr;
 

@@ -1,14 +1,18 @@
 #include "hart/hart_variables_dialog.h"
 
+#include "hart/hart_csv.h"
 #include "hart/hart_scan_dialog.h"
 #include "hart/hart_variables.h"
 #include "hart/hart_variables_model.h"
 #include "hart/scan_import.h"
 #include "lang/language_events.h"
 #include "project/editor_dialog.h"
+#include "project/save_file.h"
 #include "project/table_editor.h"
 #include "project/table_view.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +36,11 @@ constexpr int Str_Confirm_Table_End = 1260;
 constexpr int Str_Confirm_Overwrite = 1249;
 constexpr int Str_Not_Imported = 1254;
 constexpr int Str_Scan_Hint = 1255;
+constexpr int Str_Export_Csv = 1280; // then Import CSV
+constexpr int Str_Export_Csv_Title = 1282;
+constexpr int Str_Import_Csv_Title = 1283;
+constexpr int Str_Csv_Refused = 1284;
+constexpr int Str_Csv_Filter = 1288;
 
 // Widths that show the headers and the usual contents; the Mnemonic takes what is left.
 constexpr std::array<int, HART_Variables_Model::Column_Count> Column_Widths{
@@ -63,6 +72,14 @@ TFHARTVariables::TFHARTVariables(const project::Editor_Context& context, QWidget
     Btn_Scan->setObjectName(QStringLiteral("Btn_Scan"));
     Btn_Scan->setAutoDefault(false);
     Scan_Dialog = new TFHART_Scan(context, this);
+    Btn_Export_Csv = new QPushButton(this);
+    Btn_Export_Csv->setObjectName(QStringLiteral("Btn_Export_Csv"));
+    Btn_Import_Csv = new QPushButton(this);
+    Btn_Import_Csv->setObjectName(QStringLiteral("Btn_Import_Csv"));
+    for (QPushButton* button : {Btn_Export_Csv, Btn_Import_Csv}) {
+        button->setAutoDefault(false); // Enter belongs to the grid
+        editor_->Row_Buttons()->addWidget(button);
+    }
     editor_->Row_Buttons()->addWidget(Btn_Scan);
 
     model_ = new HART_Variables_Model(this);
@@ -71,6 +88,8 @@ TFHARTVariables::TFHARTVariables(const project::Editor_Context& context, QWidget
     std::tie(Btn_OK, Btn_Cancel) = editor_->Add_OK_Cancel();
 
     connect(Btn_Scan, &QPushButton::clicked, this, &TFHARTVariables::Btn_ScanClick);
+    connect(Btn_Export_Csv, &QPushButton::clicked, this, &TFHARTVariables::Btn_Export_CsvClick);
+    connect(Btn_Import_Csv, &QPushButton::clicked, this, &TFHARTVariables::Btn_Import_CsvClick);
     connect(Btn_OK, &QPushButton::clicked, this, &TFHARTVariables::Btn_OKClick);
     editor_->Finish();
     Set_Lang();
@@ -98,6 +117,8 @@ void TFHARTVariables::Init_Table() {
 
 void TFHARTVariables::Set_Lang() {
     Btn_Scan->setToolTip(state_.Text(Str_Scan_Hint));
+    Btn_Export_Csv->setText(state_.Text(Str_Export_Csv));
+    Btn_Import_Csv->setText(state_.Text(Str_Export_Csv + 1));
     model_->Set_Lang(state_.String_Table);
     editor_->Set_Lang();
 }
@@ -198,6 +219,50 @@ void TFHARTVariables::Import_Scan(int result) {
         model_->Set_Row(row, rows[row]);
     if (imported.not_imported > 0)
         prompt_.Information(state_.Text(Str_Not_Imported) + QString::number(imported.not_imported));
+}
+
+// --- CSV point lists ----------------------------------------------------------------------------
+
+void TFHARTVariables::Btn_Export_CsvClick() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, state_.Text(Str_Export_Csv_Title),
+        QDir(state_.Project_Folder).filePath(QStringLiteral("HART_Variables.csv")),
+        state_.Text(Str_Csv_Filter));
+    if (!path.isEmpty())
+        Export_Csv(path);
+}
+
+void TFHARTVariables::Btn_Import_CsvClick() {
+    const QString path =
+        QFileDialog::getOpenFileName(this, state_.Text(Str_Import_Csv_Title), state_.Project_Folder,
+                                     state_.Text(Str_Csv_Filter));
+    if (!path.isEmpty())
+        Import_Csv(path);
+}
+
+bool TFHARTVariables::Export_Csv(const QString& path) {
+    const QString error =
+        project::Save_File_Atomically(path, Export_HART_Csv(model_->Rows()), state_.String_Table);
+    if (!error.isEmpty())
+        prompt_.Error(error);
+    return error.isEmpty();
+}
+
+bool TFHARTVariables::Import_Csv(const QString& path) {
+    QByteArray bytes;
+    if (const QString error = project::Read_Csv_File(path, bytes, state_.String_Table);
+        !error.isEmpty()) {
+        prompt_.Error(error);
+        return false;
+    }
+    const HART_Csv_Import import = Import_HART_Csv(bytes, state_.String_Table);
+    if (!import.problems.isEmpty()) {
+        prompt_.Error(state_.Text(Str_Csv_Refused).arg(QDir::toNativeSeparators(path)) + u'\n' +
+                      project::Problem_List(import.problems, state_.String_Table));
+        return false;
+    }
+    model_->Set_Rows(import.rows);
+    return true;
 }
 
 } // namespace hart

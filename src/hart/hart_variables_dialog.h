@@ -53,6 +53,14 @@ public:
     void Import_Scan(int result);
     /// Ticked rows of the scan dialog's result grid.
     int HART_Scan_Count_Var() const;
+    /// Export CSV and Import CSV: ask for the point list's file, then Export_Csv or Import_Csv.
+    void Btn_Export_CsvClick();
+    void Btn_Import_CsvClick();
+    /// Writes the grid as a point list to @p path; false after the error box.
+    bool Export_Csv(const QString& path);
+    /// Replaces the grid's rows (not saved before OK) by the point list of @p path; a refused
+    /// list leaves the grid as it was and its every failing line is shown.
+    bool Import_Csv(const QString& path);
 
     HART_Variables_Model& Model() const { return *model_; }
 
@@ -65,6 +73,8 @@ public:
     QPushButton* Btn_Copy_Row = nullptr;
     QPushButton* Btn_Paste_Row = nullptr;
     QPushButton* Btn_Scan = nullptr;
+    QPushButton* Btn_Export_Csv = nullptr;
+    QPushButton* Btn_Import_Csv = nullptr;
     QPushButton* Btn_OK = nullptr;
     QPushButton* Btn_Cancel = nullptr;
     TFHART_Scan* Scan_Dialog = nullptr;
