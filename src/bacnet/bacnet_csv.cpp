@@ -151,12 +151,12 @@ private:
 void Add_Validation(const BACnet_Csv_Import& import, const std::array<QList<int>, 2>& lines,
                     bool desc_lenght, const lang::String_Table& texts,
                     QList<project::Csv_Problem>& problems) {
-    const QList<project::Csv_Problem> refused = problems;
+    const QSet<std::pair<int, int>> refused = project::Problem_Cells(problems);
     for (const Access_Failure& failure :
          Check_BACnet_Access_All(import.tables[0], import.tables[1], desc_lenght, texts)) {
         const int line = lines[Table_Index(failure.table)].value(failure.cell.row);
         const int column = Csv_Column(failure.cell.column);
-        if (!project::Has_Problem_At(refused, line, column))
+        if (!refused.contains({line, column}))
             problems << project::Csv_Problem{line, column, failure.cell.message};
     }
 }
@@ -228,8 +228,7 @@ BACnet_Csv_Import Import_BACnet_Csv(QByteArrayView bytes, bool desc_lenght,
         }
         const BACnet_Access_Row row = Row_Reader(record, table, texts, import.problems).Read();
         // A table is saved only down to its first row without a Data Type.
-        if (!row.In_Use() &&
-            !project::Has_Problem_At(import.problems, record.line, Csv_Column(Col::Col_Data_Type)))
+        if (!row.In_Use())
             import.problems << project::Csv_Problem{record.line, Csv_Column(Col::Col_Data_Type),
                                                     texts.Text(Str_No_Data_Type)};
         rows << row;

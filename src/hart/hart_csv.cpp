@@ -116,10 +116,10 @@ private:
 // already.
 void Add_Validation(const QList<HART_Variable_Row>& rows, const QList<int>& lines,
                     const lang::String_Table& texts, QList<project::Csv_Problem>& problems) {
-    const QList<project::Csv_Problem> refused = problems;
+    const QSet<std::pair<int, int>> refused = project::Problem_Cells(problems);
     for (const project::Table_Failure& failure : Check_HART_Variables_All(rows, texts)) {
         const int line = lines.value(failure.row);
-        if (!project::Has_Problem_At(refused, line, failure.column))
+        if (!refused.contains({line, failure.column}))
             problems << project::Csv_Problem{line, failure.column, failure.message};
     }
 }

@@ -228,8 +228,8 @@ QString Read_Csv_File(const QString& path, QByteArray& bytes, const lang::String
 
 QString Csv_Field(const QString& text) {
     const bool blank_edge = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
-    if (!blank_edge && !text.contains(u',') && !text.contains(u';') && !text.contains(u'"') && !text.contains(u'\r') &&
-        !text.contains(u'\n'))
+    if (!blank_edge && !text.contains(u',') && !text.contains(u';') && !text.contains(u'"') &&
+        !text.contains(u'\r') && !text.contains(u'\n'))
         return text;
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));
@@ -304,10 +304,11 @@ QString Unkeepable_Message(const QString& text, const lang::String_Table& texts)
         .arg(QString::number(text[at].unicode(), 16).toUpper().rightJustified(4, u'0'));
 }
 
-bool Has_Problem_At(const QList<Csv_Problem>& problems, int line, int column) {
-    return std::any_of(problems.begin(), problems.end(), [&](const Csv_Problem& problem) {
-        return problem.line == line && problem.column == column;
-    });
+QSet<std::pair<int, int>> Problem_Cells(const QList<Csv_Problem>& problems) {
+    QSet<std::pair<int, int>> cells;
+    for (const Csv_Problem& problem : problems)
+        cells.insert({problem.line, problem.column});
+    return cells;
 }
 
 void Sort_Problems(QList<Csv_Problem>& problems) {

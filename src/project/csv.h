@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace lang {
 class String_Table;
@@ -103,8 +105,8 @@ std::optional<Csv_Problem> Check_Field_Count(const Csv_Record& record, qsizetype
 /// The refusal of a text cell holding a character a project file cannot keep; empty when none.
 QString Unkeepable_Message(const QString& text, const lang::String_Table& texts);
 
-/// True when @p problems hold one at @p line and @p column.
-bool Has_Problem_At(const QList<Csv_Problem>& problems, int line, int column);
+/// The cells (line, column) that @p problems are about.
+QSet<std::pair<int, int>> Problem_Cells(const QList<Csv_Problem>& problems);
 
 /// Orders the problems by line, then column.
 void Sort_Problems(QList<Csv_Problem>& problems);
