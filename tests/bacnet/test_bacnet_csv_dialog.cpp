@@ -44,7 +44,7 @@ private Q_SLOTS:
         QVERIFY(Copy_Demo("ParGen.xml", state_.ParGen_File));
         QVERIFY(Copy_Demo("BACnet_Slave.xml", state_.BACnet_Slave_File));
         prompt_.Clear();
-        dialog_ = new bacnet::TFBACnetSlaveSetAccess(state_, prompt_);
+        dialog_ = new bacnet::TFBACnetSlaveSetAccess({state_, prompt_});
     }
 
     void cleanup() { delete dialog_; }

@@ -29,7 +29,7 @@ private Q_SLOTS:
             state_.HART_Variables_File));
         QFile::setPermissions(state_.HART_Variables_File, QFile::ReadOwner | QFile::WriteOwner);
         prompt_.Clear();
-        dialog_ = new hart::TFHARTVariables(state_, prompt_);
+        dialog_ = new hart::TFHARTVariables({state_, prompt_});
         QVERIFY(dialog_->FormShow());
     }
 
