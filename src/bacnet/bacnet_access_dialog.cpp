@@ -7,6 +7,7 @@
 #include "lang/language_events.h"
 #include "project/editor_dialog.h"
 #include "project/save_file.h"
+#include "project/sheet_actions.h"
 #include "project/table_editor.h"
 #include "project/table_view.h"
 
@@ -121,6 +122,10 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& co
     connect(Btn_Import_Csv, &QPushButton::clicked, this,
             &TFBACnetSlaveSetAccess::Btn_Import_CsvClick);
     editor_->Finish();
+    Sheet = new project::Sheet_Actions(state_.String_Table, prompt_, this);
+    for (const Access_Table table : Tables)
+        Sheet->Attach(Grid_View(table), project::Grid_Kind::Column_Grid,
+                      {Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow});
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
             &TFBACnetSlaveSetAccess::Set_Lang);

@@ -14,6 +14,7 @@ class QTabWidget;
 class QWidget;
 
 namespace project {
+class Sheet_Actions;
 class Table_Editor;
 class Table_View;
 } // namespace project
@@ -85,6 +86,8 @@ public:
     QPushButton* Btn_Import_Csv = nullptr;
     QPushButton* bitbtn1 = nullptr;
     QPushButton* Btn_Cancel = nullptr;
+    /// Block copy and paste, Clear, undo and Find in both grids.
+    project::Sheet_Actions* Sheet = nullptr;
 
     /// Sizes of the data area for read and write objects, set at every showing.
     int NByte_IN = 0;

@@ -34,6 +34,18 @@ void BACnet_Access_Model::Set_Rows(const QList<BACnet_Access_Row>& rows, int row
     endResetModel();
 }
 
+QVariant BACnet_Access_Model::Take_Rows() const {
+    return QVariant::fromValue(rows_);
+}
+
+void BACnet_Access_Model::Put_Rows(const QVariant& rows) {
+    const auto values = rows.value<QList<BACnet_Access_Row>>();
+    if (values.size() != rows_.size() || rows_.isEmpty())
+        return;
+    rows_ = values;
+    Q_EMIT dataChanged(index(0, Col_Data_Type), index(rowCount() - 1, Column_Count - 1));
+}
+
 void BACnet_Access_Model::Apply_Length_Preset(int row) {
     if (row < 0 || row >= rows_.size())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bacnet/bacnet_access.h"
+#include "project/row_snapshots.h"
 
 #include <QAbstractTableModel>
 
@@ -15,7 +16,7 @@ namespace bacnet {
 /// @brief One grid of the BACnet access dialog: column 0 the row number, columns 1..8 the
 /// fields of a row. Every cell holds only text; Swap and Swap Word show as check boxes whose
 /// text is "Y", "N" or empty (unchecked).
-class BACnet_Access_Model final : public QAbstractTableModel {
+class BACnet_Access_Model final : public QAbstractTableModel, public project::Row_Snapshots {
     Q_OBJECT
 public:
     enum Column {
@@ -41,6 +42,9 @@ public:
     /// @p row_count empty rows, the first ones filled from @p rows.
     void Set_Rows(const QList<BACnet_Access_Row>& rows, int row_count);
     const QList<BACnet_Access_Row>& Rows() const { return rows_; }
+
+    QVariant Take_Rows() const override;
+    void Put_Rows(const QVariant& rows) override;
 
     /// Applies the Length preset of a Data Type choice made in @p row.
     void Apply_Length_Preset(int row);

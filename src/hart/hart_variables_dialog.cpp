@@ -8,6 +8,7 @@
 #include "lang/language_events.h"
 #include "project/editor_dialog.h"
 #include "project/save_file.h"
+#include "project/sheet_actions.h"
 #include "project/table_editor.h"
 #include "project/table_view.h"
 
@@ -92,6 +93,9 @@ TFHARTVariables::TFHARTVariables(const project::Editor_Context& context, QWidget
     connect(Btn_Import_Csv, &QPushButton::clicked, this, &TFHARTVariables::Btn_Import_CsvClick);
     connect(Btn_OK, &QPushButton::clicked, this, &TFHARTVariables::Btn_OKClick);
     editor_->Finish();
+    Sheet = new project::Sheet_Actions(state_.String_Table, prompt_, this);
+    Sheet->Attach(ASG, project::Grid_Kind::String_Grid,
+                  {Btn_Del_Row, Btn_Ins_Row, Btn_Copy_Row, Btn_Paste_Row});
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
             &TFHARTVariables::Set_Lang);

@@ -9,6 +9,7 @@ class QLabel;
 class QPushButton;
 
 namespace project {
+class Sheet_Actions;
 class Table_Editor;
 class Table_View;
 } // namespace project
@@ -78,6 +79,8 @@ public:
     QPushButton* Btn_OK = nullptr;
     QPushButton* Btn_Cancel = nullptr;
     TFHART_Scan* Scan_Dialog = nullptr;
+    /// Block copy and paste, Clear, undo and Find in the grid.
+    project::Sheet_Actions* Sheet = nullptr;
 
     /// A row was copied in this showing; Paste refuses otherwise.
     bool Do_Copy = false;

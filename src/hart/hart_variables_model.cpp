@@ -46,6 +46,20 @@ QList<HART_Variable_Row> HART_Variables_Model::Rows() const {
     return rows_;
 }
 
+QVariant HART_Variables_Model::Take_Rows() const {
+    return QVariant::fromValue(rows_);
+}
+
+void HART_Variables_Model::Put_Rows(const QVariant& rows) {
+    const auto values = rows.value<QList<HART_Variable_Row>>();
+    if (values.size() != rows_.size())
+        return;
+    rows_ = values;
+    for (int row = 0; row < HART_Variables_Rows; ++row)
+        Apply_Read_Only_Rule(row);
+    Q_EMIT dataChanged(index(0, Col_Enable), index(HART_Variables_Rows - 1, Column_Count - 1));
+}
+
 void HART_Variables_Model::Set_Row(int row, const HART_Variable_Row& value) {
     if (rows_[row] != value) {
         rows_[row] = value;

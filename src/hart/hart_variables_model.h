@@ -2,6 +2,7 @@
 
 #include "hart/hart_variables.h"
 #include "project/grid_roles.h"
+#include "project/row_snapshots.h"
 
 #include <QAbstractTableModel>
 
@@ -17,7 +18,7 @@ namespace hart {
 /// columns 1..12 the fields. Enable, Swap and Conv Int are check boxes whose state is kept
 /// apart from the text. The read-only marks of a row always follow that row's own Type:
 /// whatever writes a Type (an edit, a row operation, a paste, a scan import) applies the rule.
-class HART_Variables_Model final : public QAbstractTableModel {
+class HART_Variables_Model final : public QAbstractTableModel, public project::Row_Snapshots {
     Q_OBJECT
 public:
     enum Column {
@@ -51,6 +52,9 @@ public:
     /// Replaces the texts and states of one row and applies the read-only rule to it.
     void Set_Row(int row, const HART_Variable_Row& value);
     const HART_Variable_Row& Row(int row) const { return rows_[row]; }
+
+    QVariant Take_Rows() const override;
+    void Put_Rows(const QVariant& rows) override;
 
     /// Command row: Params editable, Swap, Conv Int and Operations read-only; any other row
     /// the other way round.

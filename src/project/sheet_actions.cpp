@@ -1,0 +1,578 @@
+#include "project/sheet_actions.h"
+
+#include "lang/string_table.h"
+#include "project/grid_delegate.h"
+#include "project/grid_roles.h"
+#include "project/row_snapshots.h"
+#include "project/sheet_text.h"
+#include "project/user_prompt.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QClipboard>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <algorithm>
+#include <optional>
+
+namespace project {
+
+namespace {
+
+constexpr int Str_Copy = 1191;
+constexpr int Str_Paste = 1192;
+constexpr int Str_Clear = 1193;
+constexpr int Str_Undo = 1194;
+constexpr int Str_Redo = 1195;
+constexpr int Str_Find = 1196;
+constexpr int Str_Block_Does_Not_Fit = 1197;
+constexpr int Str_Cells_Refused = 1198;
+constexpr int Str_Not_Found = 1199;
+
+constexpr int First_Data_Column = 1;
+// A refused paste lists this many cells at most.
+constexpr int Listed_Refusals = 20;
+
+bool Is_Check_Cell(const QModelIndex& cell) {
+    return cell.flags().testFlag(Qt::ItemIsUserCheckable);
+}
+
+// Cells typing cannot change: marked read-only, or neither editable nor a check box.
+bool Is_Read_Only(const QModelIndex& cell) {
+    if (cell.column() < First_Data_Column || cell.data(Read_Only_Role).toBool())
+        return true;
+    return !cell.flags().testFlag(Qt::ItemIsEditable) && !Is_Check_Cell(cell);
+}
+
+// What a check box takes from a spreadsheet: Y/N, 1/0, true/false, x or nothing.
+std::optional<bool> Check_Value(const QString& text) {
+    const QString value = text.trimmed().toLower();
+    if (value == u"y" || value == u"1" || value == u"true" || value == u"x")
+        return true;
+    if (value.isEmpty() || value == u"n" || value == u"0" || value == u"false")
+        return false;
+    return std::nullopt;
+}
+
+// Choices by their text in any case, for the cells of one column.
+QHash<QString, QString> Choices_By_Text(const QStringList& choices) {
+    QHash<QString, QString> by_text;
+    for (const QString& choice : choices)
+        by_text.insert(choice.toLower(), choice);
+    return by_text;
+}
+
+// Shows the tab page, of every tab widget around it, that holds @p widget.
+void Bring_Into_View(QWidget* widget) {
+    for (QWidget* child = widget; child; child = child->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget());
+        if (!stack)
+            continue;
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+            tabs->setCurrentWidget(child);
+        else
+            stack->setCurrentWidget(child);
+    }
+}
+
+struct Block {
+    int top = -1;
+    int left = -1;
+    int bottom = -1;
+    int right = -1;
+    bool Empty() const { return top < 0; }
+};
+
+// The rectangle around the selected data cells; the current cell when none is selected.
+Block Selected_Block(const QTableView& grid) {
+    QModelIndexList cells = grid.selectionModel()->selectedIndexes();
+    if (cells.isEmpty() && grid.currentIndex().isValid())
+        cells << grid.currentIndex();
+    Block block;
+    for (const QModelIndex& cell : cells) {
+        if (cell.column() < First_Data_Column)
+            continue;
+        if (block.Empty()) {
+            block = {cell.row(), cell.column(), cell.row(), cell.column()};
+            continue;
+        }
+        block.top = std::min(block.top, cell.row());
+        block.left = std::min(block.left, cell.column());
+        block.bottom = std::max(block.bottom, cell.row());
+        block.right = std::max(block.right, cell.column());
+    }
+    return block;
+}
+
+QString Column_Title(const QAbstractItemModel& model, int column) {
+    return model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+} // namespace
+
+Sheet_Actions::Sheet_Actions(const lang::String_Table& texts, User_Prompt& prompt, QWidget* dialog)
+    : QObject(dialog), texts_(texts), prompt_(prompt), dialog_(dialog) {
+    connect(this, &Sheet_Actions::History_Changed, this, [this] {
+        for (const Sheet& sheet : sheets_) {
+            sheet.undo->setEnabled(Can_Undo());
+            sheet.redo->setEnabled(Can_Redo());
+        }
+    });
+}
+
+Sheet_Actions::~Sheet_Actions() = default;
+
+void Sheet_Actions::Attach(QTableView* grid, Grid_Kind kind,
+                           const QList<QAbstractButton*>& row_buttons) {
+    auto* rows = dynamic_cast<Row_Snapshots*>(grid->model());
+    Q_ASSERT(rows);
+    if (!rows)
+        return;
+    Sheet sheet;
+    sheet.grid = grid;
+    sheet.model = grid->model();
+    sheet.rows = rows;
+    sheet.kind = kind;
+    sheet.recorded = rows->Take_Rows();
+    for (QAbstractButton* button : row_buttons)
+        sheet.row_buttons << button;
+    sheets_ << sheet;
+    const int index = int(sheets_.size()) - 1;
+
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    connect(sheet.model, &QAbstractItemModel::dataChanged, this,
+            [this, index] { Note_Change(index); });
+    connect(sheet.model, &QAbstractItemModel::modelReset, this,
+            [this, index] { Note_Reset(index); });
+    // A row button is a step of its own: the changes before it are closed first.
+    for (QAbstractButton* button : row_buttons) {
+        connect(button, &QAbstractButton::pressed, this, &Sheet_Actions::Commit);
+        connect(button, &QAbstractButton::clicked, this, &Sheet_Actions::Commit);
+    }
+    Add_Actions(index);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
+        // A right click outside the selection moves to the clicked cell, as in a spreadsheet.
+        const QModelIndex cell = grid->indexAt(at);
+        if (cell.isValid() && !grid->selectionModel()->isSelected(cell))
+            grid->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+        QMenu* menu = Context_Menu(grid);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(grid->viewport()->mapToGlobal(at));
+    });
+}
+
+void Sheet_Actions::Add_Actions(int index) {
+    Sheet& sheet = sheets_[index];
+    QTableView* grid = sheet.grid;
+    const auto add = [grid](const QList<QKeySequence>& keys, auto&& run) {
+        auto* action = new QAction(grid);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(action, &QAction::triggered, grid, run);
+        grid->addAction(action);
+        return action;
+    };
+    sheet.copy = add({QKeySequence::Copy}, [this, grid] { Copy(grid); });
+    sheet.paste = add({QKeySequence::Paste}, [this, grid] { Paste(grid); });
+    sheet.clear = add({QKeySequence(Qt::Key_Delete)}, [this, grid] { Clear(grid); });
+    sheet.undo = add({QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { Undo(); });
+    sheet.redo =
+        add({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+            [this] { Redo(); });
+    sheet.find = add({QKeySequence(Qt::CTRL | Qt::Key_F)}, [this, grid] { Show_Find(grid); });
+    sheet.find_next = add({QKeySequence(Qt::Key_F3)}, [this, grid] {
+        if (find_edit_ && !find_edit_->text().isEmpty())
+            Find_Next(grid, find_edit_->text());
+        else
+            Show_Find(grid);
+    });
+    Set_Texts(index);
+}
+
+void Sheet_Actions::Set_Texts(int index) {
+    Sheet& sheet = sheets_[index];
+    sheet.copy->setText(texts_.Text(Str_Copy));
+    sheet.paste->setText(texts_.Text(Str_Paste));
+    sheet.clear->setText(texts_.Text(Str_Clear));
+    sheet.undo->setText(texts_.Text(Str_Undo));
+    sheet.redo->setText(texts_.Text(Str_Redo));
+    sheet.find->setText(texts_.Text(Str_Find));
+    sheet.find_next->setText(texts_.Text(Str_Find));
+    sheet.undo->setEnabled(Can_Undo());
+    sheet.redo->setEnabled(Can_Redo());
+}
+
+QMenu* Sheet_Actions::Context_Menu(QTableView* grid) {
+    const int index = Sheet_Of(grid);
+    auto* menu = new QMenu(grid);
+    if (index < 0)
+        return menu;
+    Commit(); // Undo is offered for the last edit too
+    Set_Texts(index);
+    const Sheet& sheet = sheets_[index];
+    menu->addActions({sheet.copy, sheet.paste, sheet.clear});
+    menu->addSeparator();
+    menu->addActions({sheet.undo, sheet.redo});
+    menu->addSeparator();
+    menu->addAction(sheet.find);
+    if (!sheet.row_buttons.isEmpty())
+        menu->addSeparator();
+    for (const QPointer<QAbstractButton>& button : sheet.row_buttons) {
+        if (!button)
+            continue;
+        QAction* action = menu->addAction(button->text());
+        action->setEnabled(button->isEnabled());
+        connect(action, &QAction::triggered, button, &QAbstractButton::click);
+    }
+    return menu;
+}
+
+int Sheet_Actions::Sheet_Of(const QTableView* grid) const {
+    for (int index = 0; index < sheets_.size(); ++index)
+        if (sheets_[index].grid == grid)
+            return index;
+    return -1;
+}
+
+// ----- history
+
+void Sheet_Actions::Note_Change(int index) {
+    if (quiet_ > 0)
+        return;
+    Sheet& sheet = sheets_[index];
+    if (!sheet.pending) {
+        sheet.pending = true;
+        const QModelIndex current = sheet.grid ? sheet.grid->currentIndex() : QModelIndex();
+        sheet.where_row = current.isValid() ? current.row() : 0;
+        sheet.where_column = current.isValid() ? current.column() : First_Data_Column;
+    }
+    // Everything one user action changes (an edit and the rules that follow it, a row
+    // operation) is one step: it is closed once the action is over.
+    if (!commit_posted_) {
+        commit_posted_ = true;
+        QMetaObject::invokeMethod(this, &Sheet_Actions::Commit, Qt::QueuedConnection);
+    }
+}
+
+void Sheet_Actions::Note_Reset(int index) {
+    if (quiet_ > 0)
+        return;
+    if (recording_ > 0)
+        Note_Change(index);
+    else
+        Restart(); // the tables were loaded again: a new history
+}
+
+void Sheet_Actions::Commit() {
+    commit_posted_ = false;
+    Step step;
+    for (int index = 0; index < sheets_.size(); ++index) {
+        Sheet& sheet = sheets_[index];
+        if (!sheet.pending)
+            continue;
+        sheet.pending = false;
+        QVariant after = sheet.rows->Take_Rows();
+        if (after == sheet.recorded)
+            continue;
+        if (step.changes.isEmpty()) {
+            step.sheet = index;
+            step.row = sheet.where_row;
+            step.column = sheet.where_column;
+        }
+        step.changes << Change{index, sheet.recorded, after};
+        sheet.recorded = std::move(after);
+    }
+    if (step.changes.isEmpty())
+        return;
+    done_ << step;
+    undone_.clear();
+    Q_EMIT History_Changed();
+}
+
+void Sheet_Actions::Restart() {
+    done_.clear();
+    undone_.clear();
+    for (Sheet& sheet : sheets_) {
+        sheet.pending = false;
+        sheet.recorded = sheet.rows->Take_Rows();
+    }
+    Q_EMIT History_Changed();
+}
+
+void Sheet_Actions::Put(int index, const QVariant& rows) {
+    Sheet& sheet = sheets_[index];
+    ++quiet_;
+    sheet.rows->Put_Rows(rows);
+    --quiet_;
+    sheet.recorded = rows;
+    sheet.pending = false;
+}
+
+void Sheet_Actions::Go_To(int index, int row, int column) {
+    QTableView* grid = sheets_[index].grid;
+    if (!grid)
+        return;
+    const QModelIndex cell = grid->model()->index(row, column);
+    Bring_Into_View(grid);
+    grid->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    grid->scrollTo(cell);
+}
+
+bool Sheet_Actions::Can_Undo() const {
+    return !done_.isEmpty() || std::any_of(sheets_.begin(), sheets_.end(), [](const Sheet& s) {
+        return s.pending && s.rows->Take_Rows() != s.recorded;
+    });
+}
+
+bool Sheet_Actions::Can_Redo() const {
+    return !undone_.isEmpty();
+}
+
+bool Sheet_Actions::Undo() {
+    Commit();
+    if (done_.isEmpty())
+        return false;
+    const Step step = done_.takeLast();
+    for (auto change = step.changes.crbegin(); change != step.changes.crend(); ++change)
+        Put(change->sheet, change->before);
+    undone_ << step;
+    Go_To(step.sheet, step.row, step.column);
+    Q_EMIT History_Changed();
+    return true;
+}
+
+bool Sheet_Actions::Redo() {
+    Commit(); // a change made after an undo ends what can be redone
+    if (undone_.isEmpty())
+        return false;
+    const Step step = undone_.takeLast();
+    for (const Change& change : step.changes)
+        Put(change.sheet, change.after);
+    done_ << step;
+    Go_To(step.sheet, step.row, step.column);
+    Q_EMIT History_Changed();
+    return true;
+}
+
+void Sheet_Actions::Record_Step(const std::function<void()>& change) {
+    Commit();
+    ++recording_;
+    change();
+    --recording_;
+    Commit();
+}
+
+void Sheet_Actions::Replace_All_Rows(QTableView* grid, const QVariant& rows) {
+    const int index = Sheet_Of(grid);
+    if (index < 0)
+        return;
+    Record_Step([this, index, &rows] { sheets_[index].rows->Put_Rows(rows); });
+}
+
+// ----- clipboard
+
+QString Sheet_Actions::Cell_Text(int index, const QModelIndex& cell) const {
+    if (Is_Check_Cell(cell) && sheets_[index].kind == Grid_Kind::String_Grid)
+        return cell.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("Y")
+                                                                    : QStringLiteral("N");
+    return cell.data(Qt::EditRole).toString();
+}
+
+void Sheet_Actions::Copy(QTableView* grid) {
+    const int index = Sheet_Of(grid);
+    const Block block = index < 0 ? Block() : Selected_Block(*grid);
+    if (block.Empty())
+        return;
+    QList<QStringList> rows;
+    for (int row = block.top; row <= block.bottom; ++row) {
+        QStringList cells;
+        for (int column = block.left; column <= block.right; ++column)
+            cells << Cell_Text(index, grid->model()->index(row, column));
+        rows << cells;
+    }
+    QGuiApplication::clipboard()->setText(Sheet_Text(rows));
+}
+
+bool Sheet_Actions::Paste(QTableView* grid) {
+    return Paste_Text(grid, QGuiApplication::clipboard()->text());
+}
+
+bool Sheet_Actions::Write_Cell(int index, const QModelIndex& cell, const QString& text,
+                               QHash<int, QHash<QString, QString>>& choices) {
+    if (Is_Read_Only(cell))
+        return true; // skipped, as typing cannot reach it
+    const Sheet& sheet = sheets_[index];
+    QAbstractItemModel& model = *sheet.model;
+    if (Is_Check_Cell(cell)) {
+        const std::optional<bool> checked = Check_Value(text);
+        if (!checked)
+            return false;
+        if (sheet.kind == Grid_Kind::String_Grid)
+            model.setData(cell, *checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        else // nothing stays "never set", as an inserted row holds it
+            model.setData(cell,
+                          text.trimmed().isEmpty() ? QString()
+                          : *checked               ? QStringLiteral("Y")
+                                                   : QStringLiteral("N"),
+                          Qt::EditRole);
+        return true;
+    }
+    if (!choices.contains(cell.column()))
+        choices.insert(cell.column(), Choices_By_Text(cell.data(Choices_Role).toStringList()));
+    const QHash<QString, QString>& by_text = choices[cell.column()];
+    if (by_text.isEmpty() || text.trimmed().isEmpty()) {
+        model.setData(cell, by_text.isEmpty() ? text : QString(), Qt::EditRole);
+        return true;
+    }
+    const auto choice = by_text.constFind(text.trimmed().toLower());
+    if (choice == by_text.constEnd())
+        return false;
+    model.setData(cell, *choice, Qt::EditRole);
+    // What follows a choice made in the drop-down follows it here too.
+    if (auto* delegate = qobject_cast<Grid_Delegate*>(sheet.grid->itemDelegate());
+        delegate && delegate->Choice_Made)
+        delegate->Choice_Made(model, cell);
+    return true;
+}
+
+bool Sheet_Actions::Paste_Text(QTableView* grid, const QString& text) {
+    const int index = Sheet_Of(grid);
+    const QList<QStringList> block = Parse_Sheet_Text(text);
+    if (index < 0 || block.isEmpty())
+        return false;
+    QAbstractItemModel& model = *sheets_[index].model;
+    int width = 0;
+    for (const QStringList& row : block)
+        width = std::max(width, int(row.size()));
+    const QModelIndex current = grid->currentIndex();
+    const int top = current.isValid() ? current.row() : 0;
+    const int left = std::max(First_Data_Column, current.isValid() ? current.column() : 0);
+    if (top + block.size() > model.rowCount() || left + width > model.columnCount()) {
+        prompt_.Error(texts_.Text(Str_Block_Does_Not_Fit)
+                          .arg(QString::number(block.size()), QString::number(width),
+                               QString::number(top + 1), Column_Title(model, left)));
+        return false;
+    }
+    Commit(); // earlier edits stay a step of their own
+    QStringList refused;
+    QHash<int, QHash<QString, QString>> choices;
+    for (int row = 0; row < block.size(); ++row)
+        for (int column = 0; column < block[row].size(); ++column) {
+            const QModelIndex cell = model.index(top + row, left + column);
+            if (!Write_Cell(index, cell, block[row][column], choices))
+                refused << QStringLiteral("%1, %2: \"%3\"")
+                               .arg(QString::number(top + row + 1),
+                                    Column_Title(model, left + column), block[row][column]);
+        }
+    if (!refused.isEmpty()) {
+        Put(index, sheets_[index].recorded); // all or nothing
+        const int listed = std::min(int(refused.size()), Listed_Refusals);
+        QStringList lines = refused.mid(0, listed);
+        if (listed < refused.size())
+            lines << QStringLiteral("...");
+        prompt_.Error(texts_.Text(Str_Cells_Refused) + u'\n' + lines.join(u'\n'));
+        return false;
+    }
+    Commit();
+    grid->selectionModel()->select(
+        QItemSelection(model.index(top, left),
+                       model.index(top + int(block.size()) - 1, left + width - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    return true;
+}
+
+void Sheet_Actions::Clear(QTableView* grid) {
+    const int index = Sheet_Of(grid);
+    if (index < 0)
+        return;
+    const Sheet& sheet = sheets_[index];
+    QModelIndexList cells = grid->selectionModel()->selectedIndexes();
+    if (cells.isEmpty() && grid->currentIndex().isValid())
+        cells << grid->currentIndex();
+    Commit();
+    for (const QModelIndex& cell : cells) {
+        if (Is_Read_Only(cell))
+            continue;
+        if (Is_Check_Cell(cell) && sheet.kind == Grid_Kind::String_Grid)
+            sheet.model->setData(cell, Qt::Unchecked, Qt::CheckStateRole);
+        else
+            sheet.model->setData(cell, QString(), Qt::EditRole);
+    }
+    Commit();
+}
+
+// ----- find
+
+bool Sheet_Actions::Find_Next(QTableView* grid, const QString& text) {
+    const int start = Sheet_Of(grid);
+    if (start < 0 || text.isEmpty())
+        return false;
+    const auto holds = [&text](const QModelIndex& cell) {
+        if (cell.column() < First_Data_Column || Is_Check_Cell(cell))
+            return false;
+        return cell.data(Qt::DisplayRole).toString().contains(text, Qt::CaseInsensitive) ||
+               cell.data(Qt::EditRole).toString().contains(text, Qt::CaseInsensitive);
+    };
+    // Cells in reading order: after the current cell of the start grid, the other grids, then
+    // the start grid again from its top down to the current cell.
+    const QModelIndex current = grid->currentIndex();
+    const int columns = grid->model()->columnCount();
+    const int from = current.isValid() ? current.row() * columns + current.column() : -1;
+    const int sheets = int(sheets_.size());
+    for (int pass = 0; pass <= sheets; ++pass) {
+        const int index = (start + pass) % sheets;
+        const QAbstractItemModel& model = *sheets_[index].model;
+        const int count = model.rowCount() * model.columnCount();
+        const int first = pass == 0 ? from + 1 : 0;
+        const int last = pass == sheets ? std::min(from, count - 1) : count - 1;
+        for (int at = first; at <= last; ++at) {
+            const QModelIndex cell =
+                model.index(at / model.columnCount(), at % model.columnCount());
+            if (!holds(cell))
+                continue;
+            find_grid_ = sheets_[index].grid;
+            Go_To(index, cell.row(), cell.column());
+            return true;
+        }
+    }
+    prompt_.Information(texts_.Text(Str_Not_Found).arg(text));
+    return false;
+}
+
+void Sheet_Actions::Show_Find(QTableView* grid) {
+    find_grid_ = grid;
+    if (!find_box_) {
+        find_box_ = new QDialog(dialog_, Qt::Tool);
+        find_box_->setObjectName(QStringLiteral("Find_Box"));
+        find_edit_ = new QLineEdit(find_box_);
+        find_edit_->setObjectName(QStringLiteral("E_Find"));
+        find_button_ = new QPushButton(find_box_);
+        find_button_->setObjectName(QStringLiteral("Btn_Find"));
+        find_button_->setDefault(true);
+        auto* layout = new QHBoxLayout(find_box_);
+        layout->addWidget(find_edit_, 1);
+        layout->addWidget(find_button_);
+        connect(find_button_, &QPushButton::clicked, this,
+                [this] { Find_Next(find_grid_, find_edit_->text()); });
+    }
+    find_box_->setWindowTitle(texts_.Text(Str_Find));
+    find_button_->setText(texts_.Text(Str_Find));
+    find_edit_->selectAll();
+    find_box_->show();
+    find_box_->raise();
+    find_box_->activateWindow();
+    find_edit_->setFocus();
+}
+
+} // namespace project
