@@ -500,10 +500,11 @@ void Sheet_Actions::Clear(QTableView* grid) {
     QModelIndexList cells = grid->selectionModel()->selectedIndexes();
     if (cells.isEmpty() && grid->currentIndex().isValid())
         cells << grid->currentIndex();
+    // The cells the user could edit when pressing Delete: emptying a Type on the way must
+    // not change which of them are cleared.
+    cells.removeIf([](const QModelIndex& cell) { return Is_Read_Only(cell); });
     Commit();
     for (const QModelIndex& cell : cells) {
-        if (Is_Read_Only(cell))
-            continue;
         if (Is_Check_Cell(cell) && sheet.kind == Grid_Kind::String_Grid)
             sheet.model->setData(cell, Qt::Unchecked, Qt::CheckStateRole);
         else

@@ -83,9 +83,9 @@ QString Sheet_Text(const QList<QStringList>& rows) {
             quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
             cells << u'"' + quoted + u'"';
         }
-        lines << cells.join(u'\t');
+        lines << cells.join(u'\t') + u'\n';
     }
-    return lines.join(u'\n');
+    return lines.join(QString());
 }
 
 } // namespace project

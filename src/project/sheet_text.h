@@ -12,7 +12,8 @@ namespace project {
 /// rows. Rows keep the number of cells they have; a row may be shorter than the others.
 QList<QStringList> Parse_Sheet_Text(const QString& text);
 
-/// The block @p rows written the same way, lines separated by LF, no line break after the last.
+/// The block @p rows written the same way, each row ending with LF (so that a single empty
+/// cell is a line too).
 QString Sheet_Text(const QList<QStringList>& rows);
 
 } // namespace project
