@@ -41,6 +41,9 @@ constexpr int Str_Not_Found = 1199;
 constexpr int First_Data_Column = 1;
 // A refused paste lists this many cells at most.
 constexpr int Listed_Refusals = 20;
+// Steps kept for undo, as spreadsheets keep them: each holds a whole table (a few hundred
+// kilobytes for 2000 BACnet rows).
+constexpr int Undo_Steps = 100;
 
 bool Is_Check_Cell(const QModelIndex& cell) {
     return cell.flags().testFlag(Qt::ItemIsUserCheckable);
@@ -296,6 +299,8 @@ void Sheet_Actions::Commit() {
     if (step.changes.isEmpty())
         return;
     done_ << step;
+    if (done_.size() > Undo_Steps)
+        done_.removeFirst();
     undone_.clear();
     Q_EMIT History_Changed();
 }
@@ -452,29 +457,43 @@ bool Sheet_Actions::Paste_Text(QTableView* grid, const QString& text) {
     if (index < 0 || block.isEmpty())
         return false;
     QAbstractItemModel& model = *sheets_[index].model;
+    // One value pasted over several selected cells goes into each of them.
+    QModelIndexList targets = grid->selectionModel()->selectedIndexes();
+    targets.removeIf([](const QModelIndex& cell) { return cell.column() < First_Data_Column; });
+    const bool fill = block.size() == 1 && block[0].size() == 1 && targets.size() > 1;
     int width = 0;
     for (const QStringList& row : block)
         width = std::max(width, int(row.size()));
     const QModelIndex current = grid->currentIndex();
     const int top = current.isValid() ? current.row() : 0;
     const int left = std::max(First_Data_Column, current.isValid() ? current.column() : 0);
-    if (top + block.size() > model.rowCount() || left + width > model.columnCount()) {
+    if (!fill && (top + block.size() > model.rowCount() || left + width > model.columnCount())) {
         prompt_.Error(texts_.Text(Str_Block_Does_Not_Fit)
                           .arg(QString::number(block.size()), QString::number(width),
                                QString::number(top + 1), Column_Title(model, left)));
         return false;
     }
+    QList<std::pair<QModelIndex, QString>> writes;
+    if (fill) {
+        std::sort(targets.begin(), targets.end());
+        for (const QModelIndex& cell : targets)
+            writes.append({cell, block[0][0]});
+    } else {
+        for (int row = 0; row < block.size(); ++row)
+            for (int column = 0; column < block[row].size(); ++column)
+                writes.append({model.index(top + row, left + column), block[row][column]});
+    }
+
     Commit(); // earlier edits stay a step of their own
     QStringList refused;
     QHash<int, QHash<QString, QString>> choices;
-    for (int row = 0; row < block.size(); ++row)
-        for (int column = 0; column < block[row].size(); ++column) {
-            const QModelIndex cell = model.index(top + row, left + column);
-            if (!Write_Cell(index, cell, block[row][column], choices))
-                refused << QStringLiteral("%1, %2: \"%3\"")
-                               .arg(QString::number(top + row + 1),
-                                    Column_Title(model, left + column), block[row][column]);
-        }
+    // Cell by cell in reading order, as typed: a Type pasted before its row's other cells
+    // decides which of them are read-only.
+    for (const auto& [cell, value] : writes)
+        if (!Write_Cell(index, cell, value, choices))
+            refused << QStringLiteral("%1, %2: \"%3\"")
+                           .arg(QString::number(cell.row() + 1), Column_Title(model, cell.column()),
+                                value);
     if (!refused.isEmpty()) {
         Put(index, sheets_[index].recorded); // all or nothing
         const int listed = std::min(int(refused.size()), Listed_Refusals);
@@ -485,10 +504,11 @@ bool Sheet_Actions::Paste_Text(QTableView* grid, const QString& text) {
         return false;
     }
     Commit();
-    grid->selectionModel()->select(
-        QItemSelection(model.index(top, left),
-                       model.index(top + int(block.size()) - 1, left + width - 1)),
-        QItemSelectionModel::ClearAndSelect);
+    if (!fill)
+        grid->selectionModel()->select(
+            QItemSelection(model.index(top, left),
+                           model.index(top + int(block.size()) - 1, left + width - 1)),
+            QItemSelectionModel::ClearAndSelect);
     return true;
 }
 

@@ -40,9 +40,11 @@ private Q_SLOTS:
     void Paste_Refuses_Every_Bad_Cell_And_Writes_Nothing();
     void Paste_Never_Goes_Past_The_Table();
     void Copied_Block_Pastes_Back_The_Same();
+    void One_Value_Fills_The_Selected_Cells();
     void Delete_Key_Clears_Editable_Cells();
     void Undo_And_Redo_Across_Row_Operations();
     void Showing_Starts_A_New_History();
+    void History_Keeps_The_Last_100_Steps();
     void Context_Menu_Offers_Sheet_And_Row_Actions();
 
 private:
@@ -221,6 +223,21 @@ void Test_HART_Sheet::Copied_Block_Pastes_Back_The_Same() {
     QVERIFY(dialog_->ASG->selectionModel()->isSelected(Index(11, Col::Col_Mnemonic)));
 }
 
+void Test_HART_Sheet::One_Value_Fills_The_Selected_Cells() {
+    dialog_->ASG->selectionModel()->select(
+        QItemSelection(Index(0, Col::Col_Operations), Index(2, Col::Col_Operations)),
+        QItemSelectionModel::ClearAndSelect);
+    QVERIFY(dialog_->Sheet->Paste_Text(dialog_->ASG, "x 1000\r\n"));
+    // The command row's Operations are read-only.
+    QCOMPARE(Cell(0, Col::Col_Operations), QString());
+    QCOMPARE(Cell(1, Col::Col_Operations), QStringLiteral("x 1000"));
+    QCOMPARE(Cell(2, Col::Col_Operations), QStringLiteral("x 1000"));
+    QVERIFY(!dialog_->Sheet->Paste_Text(dialog_->ASG, "x 7"));
+    QCOMPARE(prompt_.errors.size(), 1);
+    QVERIFY(prompt_.errors[0].contains(QStringLiteral("2, Operations: \"x 7\"\n3, Operations")));
+    QCOMPARE(Cell(2, Col::Col_Operations), QStringLiteral("x 1000"));
+}
+
 void Test_HART_Sheet::Delete_Key_Clears_Editable_Cells() {
     Show_Active();
     dialog_->ASG->selectionModel()->select(
@@ -295,6 +312,18 @@ void Test_HART_Sheet::Showing_Starts_A_New_History() {
     QCOMPARE(Cell(0, Col::Col_Mnemonic), QStringLiteral("imported"));
     QVERIFY(dialog_->Sheet->Undo());
     QCOMPARE(Row_Text(0), QStringLiteral("Y|0x0011223344|5|Command|3|0A|0|N|N||100|cmd"));
+}
+
+void Test_HART_Sheet::History_Keeps_The_Last_100_Steps() {
+    for (int step = 1; step <= 101; ++step) {
+        Model().setData(Index(0, Col::Col_Mnemonic), QString::number(step), Qt::EditRole);
+        QCoreApplication::processEvents();
+    }
+    int undone = 0;
+    while (dialog_->Sheet->Undo())
+        ++undone;
+    QCOMPARE(undone, 100);
+    QCOMPARE(Cell(0, Col::Col_Mnemonic), QStringLiteral("1"));
 }
 
 void Test_HART_Sheet::Context_Menu_Offers_Sheet_And_Row_Actions() {
