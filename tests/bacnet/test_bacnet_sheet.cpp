@@ -6,6 +6,8 @@
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void Paste_Into_A_Text_Only_Grid();
     void Paste_Never_Goes_Past_The_Last_Row();
     void Find_Goes_On_Into_The_Other_Table();
+    void Find_Box_Opens_With_Ctrl_F();
     void One_History_For_Both_Tables();
 
 private:
@@ -156,6 +159,31 @@ void Test_BACnet_Sheet::Find_Goes_On_Into_The_Other_Table() {
     QVERIFY(sheet.Find_Next(dialog_->ACG_BACnet_in_Write, "boiler"));
     QVERIFY(sheet.Find_Next(dialog_->ACG_BACnet_in_Write, "boiler"));
     QVERIFY(found(Access_Table::Write, 2, Col::Col_Mnemonic));
+}
+
+void Test_BACnet_Sheet::Find_Box_Opens_With_Ctrl_F() {
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog_));
+    dialog_->ACG_BACnet_in_Read->setFocus();
+    QTest::keyClick(dialog_->ACG_BACnet_in_Read, Qt::Key_F, Qt::ControlModifier);
+    QDialog* box = dialog_->Sheet->Find_Box();
+    QVERIFY(box && box->isVisible());
+    auto* text = box->findChild<QLineEdit*>(QStringLiteral("E_Find"));
+    QVERIFY(text);
+    text->setText(QStringLiteral("valve"));
+    QTest::keyClick(text, Qt::Key_Return);
+    QCOMPARE(dialog_->Shown_Table(), Access_Table::Write);
+    QCOMPARE(dialog_->ACG_BACnet_in_Write->currentIndex(),
+             Model(Access_Table::Write).index(0, Col::Col_Mnemonic));
+    // F3 in a grid finds the same text again.
+    Set_Cell(Access_Table::Read, 3, Col::Col_Mnemonic, "Valve 2");
+    dialog_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog_));
+    dialog_->ACG_BACnet_in_Write->setFocus();
+    QTest::keyClick(dialog_->ACG_BACnet_in_Write, Qt::Key_F3);
+    QCOMPARE(dialog_->Shown_Table(), Access_Table::Read);
+    QCOMPARE(dialog_->ACG_BACnet_in_Read->currentIndex(),
+             Model(Access_Table::Read).index(3, Col::Col_Mnemonic));
 }
 
 void Test_BACnet_Sheet::One_History_For_Both_Tables() {
