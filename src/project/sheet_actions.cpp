@@ -116,6 +116,13 @@ Block Selected_Block(const QTableView& grid) {
     return block;
 }
 
+// A drop-down still open in the current cell (the keys reach the grid through it) takes its
+// choice first, as a step of its own, and closes: it must not write over what follows.
+void Close_Editor(QTableView& grid) {
+    if (grid.indexWidget(grid.currentIndex()))
+        grid.setFocus();
+}
+
 QString Column_Title(const QAbstractItemModel& model, int column) {
     return model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
@@ -345,6 +352,9 @@ bool Sheet_Actions::Can_Redo() const {
 }
 
 bool Sheet_Actions::Undo() {
+    for (const Sheet& sheet : sheets_)
+        if (sheet.grid)
+            Close_Editor(*sheet.grid);
     Commit();
     if (done_.isEmpty())
         return false;
@@ -358,6 +368,9 @@ bool Sheet_Actions::Undo() {
 }
 
 bool Sheet_Actions::Redo() {
+    for (const Sheet& sheet : sheets_)
+        if (sheet.grid)
+            Close_Editor(*sheet.grid);
     Commit(); // a change made after an undo ends what can be redone
     if (undone_.isEmpty())
         return false;
@@ -456,6 +469,7 @@ bool Sheet_Actions::Paste_Text(QTableView* grid, const QString& text) {
     const QList<QStringList> block = Parse_Sheet_Text(text);
     if (index < 0 || block.isEmpty())
         return false;
+    Close_Editor(*grid);
     QAbstractItemModel& model = *sheets_[index].model;
     // One value pasted over several selected cells goes into each of them.
     QModelIndexList targets = grid->selectionModel()->selectedIndexes();
@@ -516,6 +530,7 @@ void Sheet_Actions::Clear(QTableView* grid) {
     const int index = Sheet_Of(grid);
     if (index < 0)
         return;
+    Close_Editor(*grid);
     const Sheet& sheet = sheets_[index];
     QModelIndexList cells = grid->selectionModel()->selectedIndexes();
     if (cells.isEmpty() && grid->currentIndex().isValid())

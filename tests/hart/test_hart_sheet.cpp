@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void Paste_Never_Goes_Past_The_Table();
     void Copied_Block_Pastes_Back_The_Same();
     void One_Value_Fills_The_Selected_Cells();
+    void Open_Drop_Down_Does_Not_Write_Over_A_Paste();
     void Delete_Key_Clears_Editable_Cells();
     void Undo_And_Redo_Across_Row_Operations();
     void Showing_Starts_A_New_History();
@@ -236,6 +238,20 @@ void Test_HART_Sheet::One_Value_Fills_The_Selected_Cells() {
     QCOMPARE(prompt_.errors.size(), 1);
     QVERIFY(prompt_.errors[0].contains(QStringLiteral("2, Operations: \"x 7\"\n3, Operations")));
     QCOMPARE(Cell(2, Col::Col_Operations), QStringLiteral("x 1000"));
+}
+
+void Test_HART_Sheet::Open_Drop_Down_Does_Not_Write_Over_A_Paste() {
+    Show_Active();
+    Go_To(1, Col::Col_Type);
+    dialog_->ASG->edit(Index(1, Col::Col_Type));
+    auto* combo = qobject_cast<QComboBox*>(dialog_->ASG->indexWidget(Index(1, Col::Col_Type)));
+    QVERIFY(combo);
+    QTRY_VERIFY(combo->hasFocus());
+    QVERIFY(dialog_->Sheet->Paste_Text(dialog_->ASG, "Command\t7\r\n"));
+    QCoreApplication::processEvents();
+    QVERIFY(!dialog_->ASG->indexWidget(Index(1, Col::Col_Type)));
+    QCOMPARE(Cell(1, Col::Col_Type), QStringLiteral("Command"));
+    QCOMPARE(Cell(1, Col::Col_Var_Cmd_Number), QStringLiteral("7"));
 }
 
 void Test_HART_Sheet::Delete_Key_Clears_Editable_Cells() {
