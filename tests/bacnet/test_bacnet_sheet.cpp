@@ -1,6 +1,7 @@
 #include "bacnet/bacnet_access_dialog.h"
 #include "bacnet/bacnet_access_model.h"
 #include "bacnet_fixtures.h"
+#include "project/editor_context.h"
 #include "project/sheet_actions.h"
 #include "project/table_view.h"
 #include "support/scripted_prompt.h"
@@ -47,20 +48,20 @@ private:
     }
 
     QTemporaryDir dir_;
-    app::Session_State state_;
+    project::Editor_State state_;
     Scripted_Prompt prompt_;
     bacnet::TFBACnetSlaveSetAccess* dialog_ = nullptr;
 };
 
 void Test_BACnet_Sheet::init() {
-    state_ = app::Session_State();
+    state_ = project::Editor_State();
     state_.ParGen_File = dir_.filePath(QStringLiteral("ParGen.xml"));
     state_.BACnet_Slave_File = dir_.filePath(QStringLiteral("BACnet_Slave.xml"));
     QVERIFY(Write_Test_File(state_.BACnet_Slave_File,
                             Access_File({Access_Row("Analog Input", "0", "4", "Flow")},
                                         {Access_Row("Analog Out", "4", "4", "Valve")})));
     prompt_.Clear();
-    dialog_ = new bacnet::TFBACnetSlaveSetAccess(state_, prompt_);
+    dialog_ = new bacnet::TFBACnetSlaveSetAccess({state_, prompt_});
     QVERIFY(dialog_->FormShow());
 }
 

@@ -1,5 +1,6 @@
 #include "hart/hart_variables_dialog.h"
 #include "hart/hart_variables_model.h"
+#include "project/editor_context.h"
 #include "project/sheet_actions.h"
 #include "project/table_view.h"
 #include "support/scripted_prompt.h"
@@ -71,17 +72,17 @@ private:
     }
 
     QTemporaryDir dir_;
-    app::Session_State state_;
+    project::Editor_State state_;
     Scripted_Prompt prompt_;
     hart::TFHARTVariables* dialog_ = nullptr;
 };
 
 void Test_HART_Sheet::init() {
-    state_ = app::Session_State();
+    state_ = project::Editor_State();
     state_.HART_Variables_File = dir_.filePath(QStringLiteral("HART_Variables.xml"));
     QVERIFY(Write_Test_File(state_.HART_Variables_File, Command_Row));
     prompt_.Clear();
-    dialog_ = new hart::TFHARTVariables(state_, prompt_);
+    dialog_ = new hart::TFHARTVariables({state_, prompt_});
     QVERIFY(dialog_->FormShow());
 }
 
