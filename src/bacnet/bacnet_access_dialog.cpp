@@ -314,8 +314,11 @@ bool TFBACnetSlaveSetAccess::Import_Csv(const QString& path) {
         return false;
     }
     const int rows = Table_Rows(Desc_Lenght);
-    read_model_->Set_Rows(import.tables[0], rows);
-    write_model_->Set_Rows(import.tables[1], rows);
+    // One step of the undo history, both tables at once.
+    Sheet->Record_Step([&] {
+        read_model_->Set_Rows(import.tables[0], rows);
+        write_model_->Set_Rows(import.tables[1], rows);
+    });
     return true;
 }
 

@@ -265,7 +265,8 @@ bool TFHARTVariables::Import_Csv(const QString& path) {
                       project::Problem_List(import.problems, state_.String_Table));
         return false;
     }
-    model_->Set_Rows(import.rows);
+    // One step of the undo history, like any other change of the table.
+    Sheet->Record_Step([&] { model_->Set_Rows(import.rows); });
     return true;
 }
 

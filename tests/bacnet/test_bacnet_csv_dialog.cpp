@@ -2,6 +2,7 @@
 #include "bacnet/bacnet_access_dialog.h"
 #include "bacnet/bacnet_access_model.h"
 #include "bacnet_fixtures.h"
+#include "project/sheet_actions.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
 
@@ -72,6 +73,25 @@ private Q_SLOTS:
         dialog_->bitbtn1Click();
         QCOMPARE(prompt_.errors, QStringList());
         QCOMPARE(Read_Test_File(state_.BACnet_Slave_File), original);
+    }
+
+    // An import is one step of the undo history: both tables come back at once, and again.
+    void import_is_one_undo_step() {
+        QVERIFY(dialog_->FormShow());
+        const QList<bacnet::BACnet_Access_Row> read = dialog_->Model(Access_Table::Read).Rows();
+        const QList<bacnet::BACnet_Access_Row> write = dialog_->Model(Access_Table::Write).Rows();
+        const QString csv = dir_.filePath(QStringLiteral("one.csv"));
+        QVERIFY(Write_Test_File(csv, Header + "Write,Analog Value,62,0,0,4,N,N,only\r\n"));
+        QVERIFY(dialog_->Import_Csv(csv));
+        const QList<bacnet::BACnet_Access_Row> imported_write =
+            dialog_->Model(Access_Table::Write).Rows();
+        QCOMPARE(imported_write.front().Mnemonic, QStringLiteral("only"));
+        QVERIFY(dialog_->Sheet->Undo());
+        QCOMPARE(dialog_->Model(Access_Table::Read).Rows(), read);
+        QCOMPARE(dialog_->Model(Access_Table::Write).Rows(), write);
+        QVERIFY(dialog_->Sheet->Redo());
+        QCOMPARE(dialog_->Model(Access_Table::Write).Rows(), imported_write);
+        QCOMPARE(dialog_->Model(Access_Table::Read).Rows().front(), bacnet::BACnet_Access_Row());
     }
 
     void import_follows_the_object_limit_of_the_project() {
