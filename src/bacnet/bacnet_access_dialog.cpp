@@ -90,14 +90,11 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& co
     editor_ = new project::Table_Editor(*this, Editor_Setup(), context);
     std::tie(L_SW_Code, L_SW_Desc) = editor_->Header();
     std::tie(Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow) = editor_->Buttons();
-    Btn_Export_Csv = new QPushButton(this);
-    Btn_Export_Csv->setObjectName(QStringLiteral("Btn_Export_Csv"));
-    Btn_Import_Csv = new QPushButton(this);
-    Btn_Import_Csv->setObjectName(QStringLiteral("Btn_Import_Csv"));
-    for (QPushButton* button : {Btn_Export_Csv, Btn_Import_Csv}) {
-        button->setAutoDefault(false); // Enter belongs to the grid
-        editor_->Row_Buttons()->addWidget(button);
-    }
+    std::tie(Btn_Export_Csv, Btn_Import_Csv) = editor_->Add_Csv_Buttons(
+        {QStringLiteral("BACnet_Slave.csv"), Str_Export_Csv, Str_Export_Csv + 1,
+         Str_Export_Csv_Title, Str_Import_Csv_Title, Str_Csv_Filter,
+         [this](const QString& path) { return Export_Csv(path); },
+         [this](const QString& path) { return Import_Csv(path); }});
 
     read_model_ = new BACnet_Access_Model(Access_Table::Read, this);
     write_model_ = new BACnet_Access_Model(Access_Table::Write, this);
@@ -117,10 +114,6 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& co
     unit_picker_ = new TFBACnet_Eng_Unit(context, this);
 
     connect(bitbtn1, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::bitbtn1Click);
-    connect(Btn_Export_Csv, &QPushButton::clicked, this,
-            &TFBACnetSlaveSetAccess::Btn_Export_CsvClick);
-    connect(Btn_Import_Csv, &QPushButton::clicked, this,
-            &TFBACnetSlaveSetAccess::Btn_Import_CsvClick);
     editor_->Finish();
     Sheet = new project::Sheet_Actions(state_.String_Table, prompt_, this);
     for (const Access_Table table : Tables)
@@ -151,8 +144,6 @@ project::Table_View* TFBACnetSlaveSetAccess::Make_Grid(Access_Table table,
 }
 
 void TFBACnetSlaveSetAccess::Set_Lang() {
-    Btn_Export_Csv->setText(state_.Text(Str_Export_Csv));
-    Btn_Import_Csv->setText(state_.Text(Str_Export_Csv + 1));
     PC_BACnet->setTabText(0, state_.Text(Str_Read_Page));
     PC_BACnet->setTabText(1, state_.Text(Str_Write_Page));
     read_model_->Set_Lang(state_.String_Table);
@@ -274,23 +265,6 @@ bool TFBACnetSlaveSetAccess::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // --- CSV point lists ----------------------------------------------------------------------------
-
-void TFBACnetSlaveSetAccess::Btn_Export_CsvClick() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, state_.Text(Str_Export_Csv_Title),
-        QDir(state_.Project_Folder).filePath(QStringLiteral("BACnet_Slave.csv")),
-        state_.Text(Str_Csv_Filter));
-    if (!path.isEmpty())
-        Export_Csv(path);
-}
-
-void TFBACnetSlaveSetAccess::Btn_Import_CsvClick() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, state_.Text(Str_Import_Csv_Title), state_.Project_Folder,
-                                     state_.Text(Str_Csv_Filter));
-    if (!path.isEmpty())
-        Import_Csv(path);
-}
 
 bool TFBACnetSlaveSetAccess::Export_Csv(const QString& path) {
     const QString error = project::Save_File_Atomically(

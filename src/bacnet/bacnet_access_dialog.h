@@ -54,8 +54,6 @@ public:
     /// Cancel: closes at once when nothing changed, else only after the user agrees.
     void reject() override;
     /// Export CSV and Import CSV: ask for the point list's file, then Export_Csv or Import_Csv.
-    void Btn_Export_CsvClick();
-    void Btn_Import_CsvClick();
     /// Writes both grids as one point list to @p path; false after the error box.
     bool Export_Csv(const QString& path);
     /// Replaces the rows of both grids (not saved before OK) by the point list of @p path; a

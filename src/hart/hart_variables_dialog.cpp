@@ -73,14 +73,11 @@ TFHARTVariables::TFHARTVariables(const project::Editor_Context& context, QWidget
     Btn_Scan->setObjectName(QStringLiteral("Btn_Scan"));
     Btn_Scan->setAutoDefault(false);
     Scan_Dialog = new TFHART_Scan(context, this);
-    Btn_Export_Csv = new QPushButton(this);
-    Btn_Export_Csv->setObjectName(QStringLiteral("Btn_Export_Csv"));
-    Btn_Import_Csv = new QPushButton(this);
-    Btn_Import_Csv->setObjectName(QStringLiteral("Btn_Import_Csv"));
-    for (QPushButton* button : {Btn_Export_Csv, Btn_Import_Csv}) {
-        button->setAutoDefault(false); // Enter belongs to the grid
-        editor_->Row_Buttons()->addWidget(button);
-    }
+    std::tie(Btn_Export_Csv, Btn_Import_Csv) = editor_->Add_Csv_Buttons(
+        {QStringLiteral("HART_Variables.csv"), Str_Export_Csv, Str_Export_Csv + 1,
+         Str_Export_Csv_Title, Str_Import_Csv_Title, Str_Csv_Filter,
+         [this](const QString& path) { return Export_Csv(path); },
+         [this](const QString& path) { return Import_Csv(path); }});
     editor_->Row_Buttons()->addWidget(Btn_Scan);
 
     model_ = new HART_Variables_Model(this);
@@ -89,8 +86,6 @@ TFHARTVariables::TFHARTVariables(const project::Editor_Context& context, QWidget
     std::tie(Btn_OK, Btn_Cancel) = editor_->Add_OK_Cancel();
 
     connect(Btn_Scan, &QPushButton::clicked, this, &TFHARTVariables::Btn_ScanClick);
-    connect(Btn_Export_Csv, &QPushButton::clicked, this, &TFHARTVariables::Btn_Export_CsvClick);
-    connect(Btn_Import_Csv, &QPushButton::clicked, this, &TFHARTVariables::Btn_Import_CsvClick);
     connect(Btn_OK, &QPushButton::clicked, this, &TFHARTVariables::Btn_OKClick);
     editor_->Finish();
     Sheet = new project::Sheet_Actions(state_.String_Table, prompt_, this);
@@ -121,8 +116,6 @@ void TFHARTVariables::Init_Table() {
 
 void TFHARTVariables::Set_Lang() {
     Btn_Scan->setToolTip(state_.Text(Str_Scan_Hint));
-    Btn_Export_Csv->setText(state_.Text(Str_Export_Csv));
-    Btn_Import_Csv->setText(state_.Text(Str_Export_Csv + 1));
     model_->Set_Lang(state_.String_Table);
     editor_->Set_Lang();
 }
@@ -226,23 +219,6 @@ void TFHARTVariables::Import_Scan(int result) {
 }
 
 // --- CSV point lists ----------------------------------------------------------------------------
-
-void TFHARTVariables::Btn_Export_CsvClick() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, state_.Text(Str_Export_Csv_Title),
-        QDir(state_.Project_Folder).filePath(QStringLiteral("HART_Variables.csv")),
-        state_.Text(Str_Csv_Filter));
-    if (!path.isEmpty())
-        Export_Csv(path);
-}
-
-void TFHARTVariables::Btn_Import_CsvClick() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, state_.Text(Str_Import_Csv_Title), state_.Project_Folder,
-                                     state_.Text(Str_Csv_Filter));
-    if (!path.isEmpty())
-        Import_Csv(path);
-}
 
 bool TFHARTVariables::Export_Csv(const QString& path) {
     const QString error =

@@ -55,8 +55,6 @@ public:
     /// Ticked rows of the scan dialog's result grid.
     int HART_Scan_Count_Var() const;
     /// Export CSV and Import CSV: ask for the point list's file, then Export_Csv or Import_Csv.
-    void Btn_Export_CsvClick();
-    void Btn_Import_CsvClick();
     /// Writes the grid as a point list to @p path; false after the error box.
     bool Export_Csv(const QString& path);
     /// Replaces the grid's rows (not saved before OK) by the point list of @p path; a refused

@@ -7,6 +7,8 @@
 #include "project/user_prompt.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -82,6 +84,32 @@ void Table_Editor::Finish() {
     Fit_Window();
 }
 
+std::tuple<QPushButton*, QPushButton*> Table_Editor::Add_Csv_Buttons(Csv_Buttons_Setup setup) {
+    csv_ = std::move(setup);
+    for (const char* name : {"Btn_Export_Csv", "Btn_Import_Csv"}) {
+        auto* button = new QPushButton(&dialog_);
+        button->setObjectName(QLatin1String(name));
+        button->setAutoDefault(false); // Enter belongs to the grid
+        row_buttons_->addWidget(button);
+        csv_buttons_[name[4] == 'E' ? 0 : 1] = button;
+    }
+    connect(csv_buttons_[0], &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(
+            &dialog_, state_.Text(csv_.export_title),
+            QDir(state_.Project_Folder).filePath(csv_.file_name), state_.Text(csv_.filter_text));
+        if (!path.isEmpty())
+            csv_.export_to(path);
+    });
+    connect(csv_buttons_[1], &QPushButton::clicked, this, [this] {
+        const QString path =
+            QFileDialog::getOpenFileName(&dialog_, state_.Text(csv_.import_title),
+                                         state_.Project_Folder, state_.Text(csv_.filter_text));
+        if (!path.isEmpty())
+            csv_.import_from(path);
+    });
+    return {csv_buttons_[0], csv_buttons_[1]};
+}
+
 void Table_Editor::Set_Lang() {
     dialog_.setWindowTitle(state_.Text(setup_.first_text + Caption));
     header_.L_SW_Desc->setText(state_.Text(setup_.first_text + Subtitle));
@@ -92,6 +120,10 @@ void Table_Editor::Set_Lang() {
         buttons[i]->setText(state_.Text(setup_.first_text + OK + int(i)));
         if (setup_.button_hints[i] != 0)
             Set_Hint(buttons[i], state_.Text(setup_.button_hints[i]));
+    }
+    if (csv_buttons_[0]) {
+        csv_buttons_[0]->setText(state_.Text(csv_.export_text));
+        csv_buttons_[1]->setText(state_.Text(csv_.import_text));
     }
     for (const Table& table : tables_)
         Fit_Columns_To_Titles(*table.view, setup_.column_widths);

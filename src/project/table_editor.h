@@ -67,6 +67,18 @@ struct Table_Setup {
 /// whether anything would be lost, the notice of rows dropped from an over-long file, the
 /// question before a save drops rows below a table's end, and a window fitted to the columns.
 /// The dialog keeps its own file, validation and special cells.
+/// The point-list buttons of a table dialog: their texts, and what a chosen file goes to.
+struct Csv_Buttons_Setup {
+    QString file_name; // proposed for an export, in the project folder
+    int export_text = 0;
+    int import_text = 0;
+    int export_title = 0;
+    int import_title = 0;
+    int filter_text = 0;
+    std::function<bool(const QString&)> export_to;
+    std::function<bool(const QString&)> import_from;
+};
+
 class Table_Editor : public QObject {
     Q_OBJECT
 
@@ -88,6 +100,8 @@ public:
     /// The row of the four row buttons, a stretch after them (the dialog may add its own
     /// buttons there).
     QHBoxLayout* Row_Buttons() const { return row_buttons_; }
+    /// Export CSV and Import CSV on the row-button line: each asks for a file and hands it on.
+    std::tuple<QPushButton*, QPushButton*> Add_Csv_Buttons(Csv_Buttons_Setup setup);
     /// Delete, Insert, Copy and Paste Row.
     std::tuple<QPushButton*, QPushButton*, QPushButton*, QPushButton*> Buttons() const {
         return {buttons_[Delete], buttons_[Insert], buttons_[Copy], buttons_[Paste]};
@@ -159,6 +173,8 @@ private:
     std::array<QPushButton*, 4> buttons_{};
     QHBoxLayout* row_buttons_ = nullptr;
     std::vector<Table> tables_;
+    Csv_Buttons_Setup csv_;
+    std::array<QPushButton*, 2> csv_buttons_{};
 };
 
 } // namespace project
