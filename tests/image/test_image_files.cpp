@@ -81,11 +81,13 @@ QStringList Entries(const QString& folder) {
 }
 
 /// Nothing but the project files and the image folder: no staging folder, lock or temporary.
+// Compared as one text, so that a failure names what was left behind.
 void Verify_No_Leftovers(const QString& project) {
-    QCOMPARE(Entries(project),
-             (QStringList{"BACnet_Slave.xml", "HART_Variables.xml", "ParGen.xml", "bin"}));
-    QCOMPARE(Entries(project::Project_Paths::In_Folder(project).Bin_Folder),
-             (QStringList{"bank1.bin", "bank2.bin"}));
+    QCOMPARE(Entries(project).join(QStringLiteral(", ")),
+             QStringLiteral("BACnet_Slave.xml, HART_Variables.xml, ParGen.xml, bin"));
+    QCOMPARE(
+        Entries(project::Project_Paths::In_Folder(project).Bin_Folder).join(QStringLiteral(", ")),
+        QStringLiteral("bank1.bin, bank2.bin"));
 }
 
 /// The way the system swaps, with its exchange result forced and renames to the listed names
