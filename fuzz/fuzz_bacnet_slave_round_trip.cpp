@@ -59,16 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QList<bacnet::BACnet_Access_Row> read_rows = Rows(source);
     const QList<bacnet::BACnet_Access_Row> write_rows = Rows(source);
     const bool keepable = Keepable(Written(read_rows)) && Keepable(Written(write_rows));
-    if (!bacnet::Save_BACnet_Access(path, read_rows, write_rows, fuzz::Texts()).isEmpty()) {
-        if (keepable)
-            fuzz::Property_Broken("rows the file can keep were refused");
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.readAll() != before)
-            fuzz::Property_Broken("a refused save changed the file");
+    if (!fuzz::Saved_As_Expected(
+            bacnet::Save_BACnet_Access(path, read_rows, write_rows, fuzz::Texts()), keepable, path,
+            before))
         return 0;
-    }
-    if (!keepable)
-        fuzz::Property_Broken("a text the file cannot keep was written");
     const bacnet::BACnet_Access_File read = bacnet::Read_BACnet_Access_File(path, fuzz::Texts());
     if (read.status != project::Load_Status::Loaded)
         fuzz::Property_Broken("a saved BACnet_Slave.xml cannot be read back");

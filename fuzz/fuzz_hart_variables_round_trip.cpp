@@ -45,16 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         });
         expected << texts;
     }
-    if (!hart::Save_HART_Variables(path, rows, fuzz::Texts()).isEmpty()) {
-        if (keepable)
-            fuzz::Property_Broken("rows the file can keep were refused");
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.readAll() != before)
-            fuzz::Property_Broken("a refused save changed the file");
+    if (!fuzz::Saved_As_Expected(hart::Save_HART_Variables(path, rows, fuzz::Texts()), keepable,
+                                 path, before))
         return 0;
-    }
-    if (!keepable)
-        fuzz::Property_Broken("a text the file cannot keep was written");
     const hart::HART_Texts_Load read =
         hart::Read_HART_Variable_Texts(path, hart::HART_Variable_Texts(), 100, fuzz::Texts());
     if (read.status != project::Load_Status::Loaded || read.rows.size() != expected.size())

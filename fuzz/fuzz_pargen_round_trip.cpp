@@ -22,17 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (name != "Eth_Conn_DHCP_WiFi")
             keepable = keepable && fuzz::Keepable(text);
     });
-    const QString error = comm::Save_ParGen(record, path, fuzz::Texts());
-    if (!error.isEmpty()) {
-        if (keepable)
-            fuzz::Property_Broken("a record the file can keep was refused");
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.readAll() != before)
-            fuzz::Property_Broken("a refused save changed the file");
+    if (!fuzz::Saved_As_Expected(comm::Save_ParGen(record, path, fuzz::Texts()), keepable, path,
+                                 before))
         return 0;
-    }
-    if (!keepable)
-        fuzz::Property_Broken("a text the file cannot keep was written");
     comm::ParGen_Record read;
     QString load_error;
     if (comm::Load_ParGen_Texts(path, comm::ParGen_Record(), read, load_error, fuzz::Texts()) !=

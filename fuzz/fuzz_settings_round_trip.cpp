@@ -22,16 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool keepable = fuzz::Keepable(state.Project_Name) &&
                           fuzz::Keepable(state.Last_IP_Address) &&
                           fuzz::Keepable(state.Language_Name);
-    if (!app::Save_Setting(state).isEmpty()) {
-        if (keepable)
-            fuzz::Property_Broken("settings the file can keep were refused");
-        QFile file(app::Settings_File(state));
-        if (!file.open(QIODevice::ReadOnly) || file.readAll() != before)
-            fuzz::Property_Broken("a refused save changed the settings file");
+    if (!fuzz::Saved_As_Expected(app::Save_Setting(state), keepable, app::Settings_File(state),
+                                 before))
         return 0;
-    }
-    if (!keepable)
-        fuzz::Property_Broken("a text the settings file cannot keep was written");
     app::Session_State read;
     read.Exe_Folder = state.Exe_Folder;
     if (!app::Load_Settings(read).isEmpty())

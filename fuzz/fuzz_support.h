@@ -129,4 +129,22 @@ inline bool Keepable(const QString& text) {
     std::abort();
 }
 
+/// The save of a writer's round trip: refused exactly when a text cannot be kept, and a refused
+/// save leaves the file at @p path as it was (@p before). True when the save went through, so
+/// that the harness goes on to read it back.
+inline bool Saved_As_Expected(const QString& save_error, bool keepable, const QString& path,
+                              const QByteArray& before) {
+    if (save_error.isEmpty()) {
+        if (!keepable)
+            Property_Broken("a text the file cannot keep was written");
+        return true;
+    }
+    if (keepable)
+        Property_Broken("texts the file can keep were refused");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.readAll() != before)
+        Property_Broken("a refused save changed the file");
+    return false;
+}
+
 } // namespace fuzz

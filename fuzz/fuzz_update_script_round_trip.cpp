@@ -26,16 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const QString& file : files)
         keepable = keepable && fuzz::Keepable(file);
 
-    if (!image::Compile_XML_Parameter_New_Boot(values, folder, fuzz::Texts()).isEmpty()) {
-        if (keepable)
-            fuzz::Property_Broken("a script the file can keep was refused");
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.readAll() != before)
-            fuzz::Property_Broken("a refused script changed the file");
+    if (!fuzz::Saved_As_Expected(
+            image::Compile_XML_Parameter_New_Boot(values, folder, fuzz::Texts()), keepable, path,
+            before))
         return 0;
-    }
-    if (!keepable)
-        fuzz::Property_Broken("a text the script cannot keep was written");
     pugi::xml_document doc;
     QString error;
     if (project::Load_Xml_File(path, doc, error, fuzz::Texts()) != project::Load_Status::Loaded)
