@@ -19,11 +19,6 @@ const QByteArray Header = "Table,Data Type,Eng. Unit,Position,Start Bit,Length,S
 const QByteArray Read_Line = "Read,Analog Input,62,0,0,4,N,N,TT101\r\n";
 const QByteArray Write_Line = "Write,Analog Out,98,100,0,4,Y,N,SP1\r\n";
 
-QByteArray Demo_File(const char* name) {
-    return Read_Test_File(QStringLiteral(QUILLON_SOURCE_DIR "/examples/Demo Plant/") +
-                          QLatin1String(name));
-}
-
 } // namespace
 
 class Test_BACnet_Csv : public QObject {
@@ -51,9 +46,9 @@ class Test_BACnet_Csv : public QObject {
 
 private Q_SLOTS:
     void demo_plant_round_trip() {
-        const QByteArray demo = Demo_File("BACnet_Slave.xml");
+        const QByteArray demo = Read_Demo_Plant_File(QStringLiteral("BACnet_Slave.xml"));
         QVERIFY(demo.contains("<BACnet_in_Write>\n    <row "));
-        Check_Round_Trip(demo, Demo_File("ParGen.xml"));
+        Check_Round_Trip(demo, Read_Demo_Plant_File(QStringLiteral("ParGen.xml")));
     }
 
     void edge_rows_round_trip() {

@@ -52,11 +52,6 @@ QList<HART_Variable_Row> Edge_Rows() {
     return {quoted, command, kept_params, disabled};
 }
 
-QByteArray Demo_File(const char* name) {
-    return Read_Test_File(QStringLiteral(QUILLON_SOURCE_DIR "/examples/Demo Plant/") +
-                          QLatin1String(name));
-}
-
 } // namespace
 
 class Test_HART_Csv : public QObject {
@@ -80,7 +75,7 @@ class Test_HART_Csv : public QObject {
 
 private Q_SLOTS:
     void demo_plant_round_trip() {
-        const QByteArray demo = Demo_File("HART_Variables.xml");
+        const QByteArray demo = Read_Demo_Plant_File(QStringLiteral("HART_Variables.xml"));
         QVERIFY(demo.contains("<row "));
         Check_Round_Trip(demo);
     }
@@ -176,7 +171,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString project = dir.filePath("HART_Variables.xml");
         const QString csv = dir.filePath("list.csv");
-        const QByteArray demo = Demo_File("HART_Variables.xml");
+        const QByteArray demo = Read_Demo_Plant_File(QStringLiteral("HART_Variables.xml"));
         QVERIFY(Write_Test_File(project, demo));
         QVERIFY(Write_Test_File(csv, Header + "Y,0x261A0012AB,4,Var,246,,0,N,N,None,1000,a\r\n"));
         QList<Csv_Problem> problems;

@@ -17,3 +17,10 @@ inline QByteArray Read_Test_File(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+#ifdef QUILLON_SOURCE_DIR
+/// The bytes of one file of the shipped Demo Plant project.
+inline QByteArray Read_Demo_Plant_File(const QString& name) {
+    return Read_Test_File(QStringLiteral(QUILLON_SOURCE_DIR "/examples/Demo Plant/") + name);
+}
+#endif
