@@ -86,12 +86,12 @@ void Table_Editor::Finish() {
 
 std::tuple<QPushButton*, QPushButton*> Table_Editor::Add_Csv_Buttons(Csv_Buttons_Setup setup) {
     csv_ = std::move(setup);
-    for (const char* name : {"Btn_Export_Csv", "Btn_Import_Csv"}) {
-        auto* button = new QPushButton(&dialog_);
-        button->setObjectName(QLatin1String(name));
-        button->setAutoDefault(false); // Enter belongs to the grid
-        row_buttons_->addWidget(button);
-        csv_buttons_[name[4] == 'E' ? 0 : 1] = button;
+    constexpr std::array<const char*, 2> Names{"Btn_Export_Csv", "Btn_Import_Csv"};
+    for (size_t i = 0; i < Names.size(); ++i) {
+        csv_buttons_[i] = new QPushButton(&dialog_);
+        csv_buttons_[i]->setObjectName(QLatin1String(Names[i]));
+        csv_buttons_[i]->setAutoDefault(false); // Enter belongs to the grid
+        row_buttons_->addWidget(csv_buttons_[i]);
     }
     connect(csv_buttons_[0], &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getSaveFileName(
