@@ -21,16 +21,21 @@
 #include <QValidator>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace comm {
 
 namespace {
 
+using R = ParGen_Record;
+
 constexpr int Dialog_Width = 600;
 constexpr int Dialog_Height = 640;
 constexpr int Caption_Width = 200;
+constexpr int Drop_Down_Width = 160;
 
 /// BACnet device names are typed in lower case: letters are lowered as they are entered.
 class Lower_Case_Validator : public QValidator {
@@ -74,6 +79,43 @@ void Set_Enabled(const Octet_Boxes& boxes, bool enabled) {
         box->setEnabled(enabled);
 }
 
+/// Panel titles by ParGen_Panel.
+constexpr std::array<int, 5> Panel_Titles{919, 406, 725, 913, 438};
+
+/// The boxes whose texts want another width than the row gives them.
+struct Control_Width {
+    const char* control;
+    int minimum;
+    int fixed;
+};
+constexpr Control_Width Widths[] = {
+    {"E_EthConn_Device_Name", 260, 0},   // a host name of up to 63 characters
+    {"E_HART_Master_Diagnostic", 0, 80}, // a data-area position
+};
+
+void Set_Width(QWidget* control) {
+    for (const Control_Width& width : Widths) {
+        if (control->objectName() != QLatin1String(width.control))
+            continue;
+        if (width.minimum > 0)
+            control->setMinimumWidth(width.minimum);
+        if (width.fixed > 0)
+            control->setFixedWidth(width.fixed);
+    }
+}
+
+/// The check box that enables @p field and stands as its caption, or null.
+const ParGen_Field* Captioning_Flag(const ParGen_Field& field) {
+    return field.caption == 0 && field.check.only_if ? Field_Of(field.check.only_if) : nullptr;
+}
+
+/// True for a check box that stands as the caption of another field's row.
+bool Captions_A_Row(const ParGen_Field& flag) {
+    return std::ranges::any_of(ParGen_Fields(), [&](const ParGen_Field& field) {
+        return Captioning_Flag(field) == &flag;
+    });
+}
+
 } // namespace
 
 TFParGen::TFParGen(const project::Editor_Context& context, QWidget* parent)
@@ -90,21 +132,12 @@ void TFParGen::FormCreate() {
     auto* group_layout = new QVBoxLayout(group);
     group_layout->setSpacing(6);
     // The titles are numbered and follow a language change like every other text (Set_Lang).
-    CP_Ethernet_Connection = new Category_Panel(QString(), group);
-    CP_HART_Master = new Category_Panel(QString(), group);
-    CP_BACnet_Slave = new Category_Panel(QString(), group);
-    CP_Web_Pages = new Category_Panel(QString(), group);
-    CP_Ethernet = new Category_Panel(QString(), group);
-    for (Category_Panel* panel :
-         {CP_Ethernet_Connection, CP_HART_Master, CP_BACnet_Slave, CP_Web_Pages, CP_Ethernet})
+    for (Category_Panel*& panel : panels_) {
+        panel = new Category_Panel(QString(), group);
         group_layout->addWidget(panel);
+    }
     group_layout->addStretch(1);
-
-    Build_Ethernet_Connection();
-    Build_HART_Master();
-    Build_BACnet_Slave();
-    Build_Web_Pages();
-    Build_Ethernet();
+    Build_Fields();
 
     Panel_Group = new QScrollArea(this);
     Panel_Group->setObjectName(QStringLiteral("Panel_Group"));
@@ -126,7 +159,46 @@ void TFParGen::FormCreate() {
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this, &TFParGen::Set_Lang);
 }
 
-// --- Building blocks -------------------------------------------------------------------------
+// --- Building the rows -----------------------------------------------------------------------
+
+void TFParGen::Build_Fields() {
+    std::vector<const ParGen_Field*> fields;
+    for (const ParGen_Field& field : ParGen_Fields())
+        fields.push_back(&field);
+    std::ranges::sort(fields, {}, &ParGen_Field::place);
+
+    const ParGen_Field* previous = nullptr;
+    project::IP_Address_Edit* previous_address = nullptr;
+    for (const ParGen_Field* field : fields) {
+        if (Captions_A_Row(*field))
+            continue; // built with the row it captions
+        QWidget* control = Build_Row(*field);
+        auto* address = qobject_cast<project::IP_Address_Edit*>(control);
+        // "." after an address's last byte moves on to the next address of the same panel.
+        if (address && previous_address && previous->panel == field->panel)
+            previous_address->Chain_To(address);
+        previous = field;
+        previous_address = address;
+    }
+}
+
+QWidget* TFParGen::Build_Row(const ParGen_Field& field) {
+    QWidget* caption = nullptr;
+    if (const ParGen_Field* flag = Captioning_Flag(field))
+        caption = New_Control(*flag);
+    else if (field.kind != Field_Kind::Flag)
+        caption = New_Label();
+    if (field.caption != 0 && caption)
+        captions_ << std::pair{caption, field.caption};
+
+    QWidget* control = New_Control(field);
+    QWidget* row = Add_Row(panels_[size_t(field.panel)], caption, control);
+    if (field.network == For_Network::BACnet_IP)
+        bacnet_ip_rows_ << row;
+    else if (field.network == For_Network::BACnet_MSTP)
+        bacnet_mstp_rows_ << row;
+    return control;
+}
 
 QLabel* TFParGen::New_Label() {
     auto* label = new QLabel(this);
@@ -134,48 +206,39 @@ QLabel* TFParGen::New_Label() {
     return label;
 }
 
-QLineEdit* TFParGen::New_Edit(const QString& name, int max_length) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    if (max_length > 0)
-        edit->setMaxLength(max_length);
-    return edit;
-}
-
-QCheckBox* TFParGen::New_Check(const QString& name) {
-    auto* check = new QCheckBox(this);
-    check->setObjectName(name);
-    return check;
-}
-
-QComboBox* TFParGen::New_Combo(const QString& name, const QStringList& items) {
-    auto* combo = new QComboBox(this);
-    combo->setObjectName(name);
-    combo->addItems(items);
-    combo->setMinimumWidth(160);
-    return combo;
-}
-
-project::IP_Address_Edit* TFParGen::New_Octets(const QString& base, Octet_Boxes& boxes) {
-    auto* address = new project::IP_Address_Edit(base, this);
-    boxes = address->Octets();
-    return address;
-}
-
-TFParGen::Address_Chain TFParGen::New_Address_Chain(const QString& prefix,
-                                                    std::array<Octet_Boxes*, 3> boxes) {
-    const std::array<QString, 3> names{QStringLiteral("IP"), QStringLiteral("SM"),
-                                       QStringLiteral("GAT")};
-    Address_Chain chain{};
-    for (size_t i = 0; i < chain.size(); ++i) {
-        chain[i] = New_Octets(prefix + names[i], *boxes[i]);
-        if (i > 0)
-            chain[i - 1]->Chain_To(chain[i]);
+QWidget* TFParGen::New_Control(const ParGen_Field& field) {
+    const QString name = QLatin1String(field.control);
+    if (field.kind == Field_Kind::Octets) {
+        auto* address = new project::IP_Address_Edit(name, this);
+        for (int i = 0; i < 4; ++i)
+            hints_ << std::pair{address->Octets()[size_t(i)], field.hint + i};
+        return address;
     }
-    return chain;
+    QWidget* control = nullptr;
+    if (field.kind == Field_Kind::Text) {
+        auto* edit = new QLineEdit(this);
+        if (field.max_length > 0)
+            edit->setMaxLength(field.max_length);
+        if (field.check.kind == Check_Kind::Device_Name)
+            edit->setValidator(new Lower_Case_Validator(edit));
+        control = edit;
+    } else if (field.kind == Field_Kind::Flag) {
+        auto* check = new QCheckBox(this);
+        captions_ << std::pair{check, field.caption};
+        control = check;
+    } else {
+        auto* combo = new QComboBox(this);
+        combo->addItems(field.items());
+        combo->setMinimumWidth(Drop_Down_Width);
+        control = combo;
+    }
+    control->setObjectName(name);
+    Set_Width(control);
+    hints_ << std::pair{control, field.hint};
+    return control;
 }
 
-QWidget* TFParGen::Add_Row(Category_Panel* panel, QWidget* caption, const QList<QWidget*>& fields) {
+QWidget* TFParGen::Add_Row(Category_Panel* panel, QWidget* caption, QWidget* control) {
     auto* row = new QWidget(panel->Content());
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -184,168 +247,10 @@ QWidget* TFParGen::Add_Row(Category_Panel* panel, QWidget* caption, const QList<
             caption->setFixedWidth(Caption_Width);
         layout->addWidget(caption);
     }
-    for (QWidget* field : fields)
-        layout->addWidget(field);
+    layout->addWidget(control);
     layout->addStretch(1);
     panel->Content_Layout()->addWidget(row);
     return row;
-}
-
-QWidget* TFParGen::Add_Octet_Row(Category_Panel* panel, QWidget* caption,
-                                 project::IP_Address_Edit* address) {
-    return Add_Row(panel, caption ? caption : New_Label(), {address});
-}
-
-// --- Panels ----------------------------------------------------------------------------------
-
-void TFParGen::Build_Ethernet_Connection() {
-    Category_Panel* panel = CP_Ethernet_Connection;
-    E_EthConn_Device_Name =
-        New_Edit(QStringLiteral("E_EthConn_Device_Name"), project::Host_Name_Chars);
-    E_EthConn_Device_Name->setMinimumWidth(260);
-    QLabel* name = New_Label();
-    Add_Row(panel, name, {E_EthConn_Device_Name});
-    CB_EthConn_En_DHCP_Cable = New_Check(QStringLiteral("CB_EthConn_En_DHCP_Cable"));
-    Add_Row(panel, nullptr, {CB_EthConn_En_DHCP_Cable});
-    CB_EthConn_En_DHCP_WiFi = New_Check(QStringLiteral("CB_EthConn_En_DHCP_WiFi"));
-    Add_Row(panel, nullptr, {CB_EthConn_En_DHCP_WiFi});
-    CB_EthConn_Enable_DNS = New_Check(QStringLiteral("CB_EthConn_Enable_DNS"));
-    Add_Row(panel, nullptr, {CB_EthConn_Enable_DNS});
-    auto* primary_dns = New_Octets(QStringLiteral("E_EthConn_Pri_DNS_IP"), E_EthConn_Pri_DNS);
-    QLabel* primary = New_Label();
-    Add_Octet_Row(panel, primary, primary_dns);
-    auto* secondary_dns = New_Octets(QStringLiteral("E_EthConn_Sec_DNS_IP"), E_EthConn_Sec_DNS);
-    QLabel* secondary = New_Label();
-    Add_Octet_Row(panel, secondary, secondary_dns);
-    primary_dns->Chain_To(secondary_dns);
-
-    captions_ << std::pair{name, 920} << std::pair{CB_EthConn_En_DHCP_Cable, 922}
-              << std::pair{CB_EthConn_En_DHCP_WiFi, 924} << std::pair{CB_EthConn_Enable_DNS, 926}
-              << std::pair{primary, 928} << std::pair{secondary, 933};
-    hints_ << std::pair{E_EthConn_Device_Name, 921} << std::pair{CB_EthConn_En_DHCP_Cable, 923}
-           << std::pair{CB_EthConn_En_DHCP_WiFi, 925} << std::pair{CB_EthConn_Enable_DNS, 927};
-    for (int i = 0; i < 4; ++i)
-        hints_ << std::pair{E_EthConn_Pri_DNS[size_t(i)], 929 + i}
-               << std::pair{E_EthConn_Sec_DNS[size_t(i)], 934 + i};
-}
-
-void TFParGen::Build_HART_Master() {
-    Category_Panel* panel = CP_HART_Master;
-    CB_HART_Master_Address =
-        New_Combo(QStringLiteral("CB_HART_Master_Address"), Master_Address_Items());
-    QLabel* address = New_Label();
-    Add_Row(panel, address, {CB_HART_Master_Address});
-    CB_HART_Master_RetryLimit =
-        New_Combo(QStringLiteral("CB_HART_Master_RetryLimit"), Retry_Limit_Items());
-    QLabel* retry = New_Label();
-    Add_Row(panel, retry, {CB_HART_Master_RetryLimit});
-    CB_HART_Master_Diagnostic = New_Check(QStringLiteral("CB_HART_Master_Diagnostic"));
-    E_HART_Master_Diagnostic = New_Edit(QStringLiteral("E_HART_Master_Diagnostic"), 8);
-    E_HART_Master_Diagnostic->setFixedWidth(80);
-    Add_Row(panel, CB_HART_Master_Diagnostic, {E_HART_Master_Diagnostic});
-
-    captions_ << std::pair{address, 407} << std::pair{retry, 409}
-              << std::pair{CB_HART_Master_Diagnostic, 978};
-    hints_ << std::pair{CB_HART_Master_Address, 408} << std::pair{CB_HART_Master_RetryLimit, 410}
-           << std::pair{CB_HART_Master_Diagnostic, 979} << std::pair{E_HART_Master_Diagnostic, 980};
-}
-
-void TFParGen::Build_BACnet_Slave() {
-    Category_Panel* panel = CP_BACnet_Slave;
-    auto labelled = [&](QWidget* field, int caption, int hint) {
-        QLabel* label = New_Label();
-        captions_ << std::pair{label, caption};
-        hints_ << std::pair{field, hint};
-        return Add_Row(panel, label, {field});
-    };
-    CB_BACnet_Slave_Type = New_Combo(QStringLiteral("CB_BACnet_Slave_Type"), BACnet_Type_Items());
-    labelled(CB_BACnet_Slave_Type, 726, 727);
-
-    // BACnet/IP rows.
-    const Address_Chain addresses =
-        New_Address_Chain(QStringLiteral("E_BACnet_IP_Slave_"),
-                          {&E_BACnet_IP_Slave_IP, &E_BACnet_IP_Slave_SM, &E_BACnet_IP_Slave_GAT});
-    CB_BACnet_IP_Slave_GAT = New_Check(QStringLiteral("CB_BACnet_IP_Slave_GAT"));
-    QLabel* ip = New_Label();
-    QLabel* mask = New_Label();
-    bacnet_ip_rows_ << Add_Octet_Row(panel, ip, addresses[0])
-                    << Add_Octet_Row(panel, mask, addresses[1])
-                    << Add_Octet_Row(panel, CB_BACnet_IP_Slave_GAT, addresses[2]);
-    captions_ << std::pair{ip, 728} << std::pair{mask, 733}
-              << std::pair{CB_BACnet_IP_Slave_GAT, 738};
-    hints_ << std::pair{CB_BACnet_IP_Slave_GAT, 739};
-    for (int i = 0; i < 4; ++i)
-        hints_ << std::pair{E_BACnet_IP_Slave_IP[size_t(i)], 729 + i}
-               << std::pair{E_BACnet_IP_Slave_SM[size_t(i)], 734 + i}
-               << std::pair{E_BACnet_IP_Slave_GAT[size_t(i)], 740 + i};
-    E_BACnet_IP_Slave_Port = New_Edit(QStringLiteral("E_BACnet_IP_Slave_Port"));
-    E_BACnet_IP_Slave_Device_Name =
-        New_Edit(QStringLiteral("E_BACnet_IP_Slave_Device_Name"), project::Device_Name_Chars);
-    E_BACnet_IP_Slave_Device_Identifier =
-        New_Edit(QStringLiteral("E_BACnet_IP_Slave_Device_Identifier"));
-    bacnet_ip_rows_ << labelled(E_BACnet_IP_Slave_Port, 744, 745)
-                    << labelled(E_BACnet_IP_Slave_Device_Name, 746, 747)
-                    << labelled(E_BACnet_IP_Slave_Device_Identifier, 748, 749);
-
-    // BACnet MS/TP rows, shown in the place of the IP rows.
-    CB_BACnet_MSTP_Slave_Baudrate =
-        New_Combo(QStringLiteral("CB_BACnet_MSTP_Slave_Baudrate"), Baudrate_Items());
-    CB_BACnet_MSTP_Slave_Parity =
-        New_Combo(QStringLiteral("CB_BACnet_MSTP_Slave_Parity"), Parity_Items());
-    E_BACnet_MSTP_Slave_Device_Name =
-        New_Edit(QStringLiteral("E_BACnet_MSTP_Slave_Device_Name"), project::Device_Name_Chars);
-    E_BACnet_MSTP_Slave_MAC_Address = New_Edit(QStringLiteral("E_BACnet_MSTP_Slave_MAC_Address"));
-    E_BACnet_MSTP_Slave_Max_Master = New_Edit(QStringLiteral("E_BACnet_MSTP_Slave_Max_Master"), 15);
-    E_BACnet_MSTP_Slave_Max_Info_Frame =
-        New_Edit(QStringLiteral("E_BACnet_MSTP_Slave_Max_Info_Frame"));
-    E_BACnet_MSTP_Slave_Device_Instance =
-        New_Edit(QStringLiteral("E_BACnet_MSTP_Slave_Device_Instance"), 15);
-    E_BACnet_MSTP_Slave_Network = New_Edit(QStringLiteral("E_BACnet_MSTP_Slave_Network"));
-    bacnet_mstp_rows_ << labelled(CB_BACnet_MSTP_Slave_Baudrate, 750, 751)
-                      << labelled(CB_BACnet_MSTP_Slave_Parity, 752, 753)
-                      << labelled(E_BACnet_MSTP_Slave_Device_Name, 754, 755)
-                      << labelled(E_BACnet_MSTP_Slave_MAC_Address, 756, 757)
-                      << labelled(E_BACnet_MSTP_Slave_Max_Master, 758, 759)
-                      << labelled(E_BACnet_MSTP_Slave_Max_Info_Frame, 760, 761)
-                      << labelled(E_BACnet_MSTP_Slave_Device_Instance, 762, 763)
-                      << labelled(E_BACnet_MSTP_Slave_Network, 764, 765);
-
-    for (QLineEdit* name : {E_BACnet_IP_Slave_Device_Name, E_BACnet_MSTP_Slave_Device_Name})
-        name->setValidator(new Lower_Case_Validator(name));
-
-    CB_BACnet_Slave_Desc_32_Chars = New_Check(QStringLiteral("CB_BACnet_Slave_Desc_32_Chars"));
-    Add_Row(panel, nullptr, {CB_BACnet_Slave_Desc_32_Chars});
-    captions_ << std::pair{CB_BACnet_Slave_Desc_32_Chars, 766};
-    hints_ << std::pair{CB_BACnet_Slave_Desc_32_Chars, 767};
-}
-
-void TFParGen::Build_Web_Pages() {
-    E_WebPages_User = New_Edit(QStringLiteral("E_WebPages_User"), project::Web_Pages_Login_Chars);
-    E_WebPages_Password =
-        New_Edit(QStringLiteral("E_WebPages_Password"), project::Web_Pages_Login_Chars);
-    QLabel* user = New_Label();
-    QLabel* password = New_Label();
-    Add_Row(CP_Web_Pages, user, {E_WebPages_User});
-    Add_Row(CP_Web_Pages, password, {E_WebPages_Password});
-    captions_ << std::pair{user, 914} << std::pair{password, 916};
-    hints_ << std::pair{E_WebPages_User, 915} << std::pair{E_WebPages_Password, 917};
-}
-
-void TFParGen::Build_Ethernet() {
-    const Address_Chain addresses = New_Address_Chain(
-        QStringLiteral("E_Ethernet_"), {&E_Ethernet_IP, &E_Ethernet_SM, &E_Ethernet_GAT});
-    CB_Ethernet_En_GAT = New_Check(QStringLiteral("CB_Ethernet_En_GAT"));
-    QLabel* ip = New_Label();
-    QLabel* mask = New_Label();
-    Add_Octet_Row(CP_Ethernet, ip, addresses[0]);
-    Add_Octet_Row(CP_Ethernet, mask, addresses[1]);
-    Add_Octet_Row(CP_Ethernet, CB_Ethernet_En_GAT, addresses[2]);
-    captions_ << std::pair{ip, 439} << std::pair{mask, 444} << std::pair{CB_Ethernet_En_GAT, 449};
-    hints_ << std::pair{CB_Ethernet_En_GAT, 450};
-    for (int i = 0; i < 4; ++i)
-        hints_ << std::pair{E_Ethernet_IP[size_t(i)], 440 + i}
-               << std::pair{E_Ethernet_SM[size_t(i)], 445 + i}
-               << std::pair{E_Ethernet_GAT[size_t(i)], 451 + i};
 }
 
 void TFParGen::Build_Buttons(QVBoxLayout* layout) {
@@ -365,8 +270,9 @@ void TFParGen::Watch_Changes() {
         connect(combo, &QComboBox::currentIndexChanged, this, changed);
     for (QCheckBox* check : findChildren<QCheckBox*>())
         connect(check, &QCheckBox::toggled, this, changed);
-    connect(CB_BACnet_Slave_Type, &QComboBox::currentIndexChanged, this, &TFParGen::Move_GroupBoxs);
-    for (QCheckBox* dhcp : {CB_EthConn_En_DHCP_Cable, CB_EthConn_En_DHCP_WiFi})
+    connect(Drop_Down(&R::BACnet_Type), &QComboBox::currentIndexChanged, this,
+            &TFParGen::Move_GroupBoxs);
+    for (QCheckBox* dhcp : {Check_Box(&R::Eth_Conn_DHCP_Cable), Check_Box(&R::Eth_Conn_DHCP_WiFi)})
         connect(dhcp, &QCheckBox::clicked, this, &TFParGen::Move_GroupBoxs);
 }
 
@@ -383,14 +289,9 @@ void TFParGen::Set_Lang() {
     header_.L_SW_Desc->setText(state_.Text(401));
     Btn_OK->setText(state_.Text(402));
     Btn_Cancel->setText(state_.Text(403));
-    const std::array<std::pair<Category_Panel*, int>, 5> panels{{{CP_Ethernet_Connection, 919},
-                                                                 {CP_HART_Master, 406},
-                                                                 {CP_BACnet_Slave, 725},
-                                                                 {CP_Web_Pages, 913},
-                                                                 {CP_Ethernet, 438}}};
-    for (size_t i = 0; i < panels.size(); ++i)
-        panels[i].first->Set_Title(QString::number(i + 1) + QStringLiteral(". ") +
-                                   state_.Text(panels[i].second));
+    for (size_t i = 0; i < panels_.size(); ++i)
+        panels_[i]->Set_Title(QString::number(i + 1) + QStringLiteral(". ") +
+                              state_.Text(Panel_Titles[i]));
     for (const auto& [widget, id] : captions_)
         Set_Caption(widget, state_.Text(id));
     for (const auto& [widget, id] : hints_)
@@ -398,20 +299,52 @@ void TFParGen::Set_Lang() {
 }
 
 void TFParGen::Move_GroupBoxs() {
-    CB_EthConn_En_DHCP_WiFi->setEnabled(false);
-    const bool by_dhcp = CB_EthConn_En_DHCP_Cable->isChecked();
-    const bool mstp = CB_BACnet_Slave_Type->currentIndex() != 0;
+    Check_Box(&R::Eth_Conn_DHCP_WiFi)->setEnabled(false); // this model has no Wi-Fi
+    const bool by_dhcp = Check_Box(&R::Eth_Conn_DHCP_Cable)->isChecked();
+    const bool mstp = Drop_Down(&R::BACnet_Type)->currentIndex() != 0;
     for (QWidget* row : bacnet_ip_rows_)
         row->setVisible(!mstp);
     for (QWidget* row : bacnet_mstp_rows_)
         row->setVisible(mstp);
-    for (const Octet_Boxes& boxes :
-         {E_BACnet_IP_Slave_IP, E_BACnet_IP_Slave_SM, E_BACnet_IP_Slave_GAT, E_Ethernet_IP,
-          E_Ethernet_SM, E_Ethernet_GAT})
-        Set_Enabled(boxes, !by_dhcp);
-    CB_Ethernet_En_GAT->setEnabled(!by_dhcp);
+    // DHCP gives the converter its own addresses; the DNS servers stay as typed.
+    for (auto member : {&R::BACnet_IP, &R::BACnet_SM, &R::BACnet_GAT, &R::Ethernet_IP,
+                        &R::Ethernet_SM, &R::Ethernet_GAT})
+        Set_Enabled(Address_Boxes(member), !by_dhcp);
+    Check_Box(&R::Ethernet_EN_GAT)->setEnabled(!by_dhcp);
     // The device's own Ethernet addresses matter only for MS/TP; BACnet/IP brings its own.
-    CP_Ethernet->setVisible(mstp);
+    Panel(ParGen_Panel::Ethernet)->setVisible(mstp);
+}
+
+template <class Widget> Widget* TFParGen::Control(const QString& name) const {
+    auto* control = findChild<Widget*>(name);
+    if (!control)
+        qFatal("The communication dialog has no control %s of that kind", qPrintable(name));
+    return control;
+}
+
+template <class Widget> Widget* TFParGen::Control_Of(const ParGen_Field* field) const {
+    if (!field)
+        qFatal("The communication dialog was asked for a member that is no field");
+    return Control<Widget>(QLatin1String(field->control));
+}
+
+QLineEdit* TFParGen::Text_Box(QString ParGen_Record::*member) const {
+    return Control_Of<QLineEdit>(Field_Of(member));
+}
+
+QCheckBox* TFParGen::Check_Box(QString ParGen_Record::*member) const {
+    return Control_Of<QCheckBox>(Field_Of(member));
+}
+
+QComboBox* TFParGen::Drop_Down(QString ParGen_Record::*member) const {
+    return Control_Of<QComboBox>(Field_Of(member));
+}
+
+Octet_Boxes TFParGen::Address_Boxes(Octet_Texts ParGen_Record::*member) const {
+    const ParGen_Field* field = Field_Of(member);
+    if (!field)
+        qFatal("The communication dialog was asked for a member that is no field");
+    return Octet_Controls(*field);
 }
 
 Octet_Boxes TFParGen::Octet_Controls(const ParGen_Field& field) const {
@@ -440,7 +373,7 @@ void TFParGen::Record_To_Controls(const ParGen_Record& r) {
             break;
         }
     }
-    CB_EthConn_En_DHCP_WiFi->setChecked(false); // this model has no Wi-Fi
+    Check_Box(&R::Eth_Conn_DHCP_WiFi)->setChecked(false); // this model has no Wi-Fi
 }
 
 ParGen_Record TFParGen::Controls_To_Record() const {

@@ -67,53 +67,17 @@ public:
     void Record_To_Controls(const ParGen_Record& record);
     ParGen_Record Controls_To_Record() const;
 
+    /// The controls of the record's fields, each looked up by its member (every member has
+    /// one; asking for a member by the wrong kind of control stops the program).
+    QLineEdit* Text_Box(QString ParGen_Record::*member) const;
+    QCheckBox* Check_Box(QString ParGen_Record::*member) const;
+    QComboBox* Drop_Down(QString ParGen_Record::*member) const;
+    Octet_Boxes Address_Boxes(Octet_Texts ParGen_Record::*member) const;
+    Category_Panel* Panel(ParGen_Panel panel) const { return panels_[size_t(panel)]; }
+
     bool Is_Change = false;
 
-    Category_Panel* CP_Ethernet_Connection = nullptr;
-    Category_Panel* CP_HART_Master = nullptr;
-    Category_Panel* CP_BACnet_Slave = nullptr;
-    Category_Panel* CP_Web_Pages = nullptr;
-    Category_Panel* CP_Ethernet = nullptr;
     QScrollArea* Panel_Group = nullptr;
-
-    QLineEdit* E_EthConn_Device_Name = nullptr;
-    QCheckBox* CB_EthConn_En_DHCP_Cable = nullptr;
-    QCheckBox* CB_EthConn_En_DHCP_WiFi = nullptr;
-    QCheckBox* CB_EthConn_Enable_DNS = nullptr;
-    Octet_Boxes E_EthConn_Pri_DNS{};
-    Octet_Boxes E_EthConn_Sec_DNS{};
-
-    QComboBox* CB_HART_Master_Address = nullptr;
-    QComboBox* CB_HART_Master_RetryLimit = nullptr;
-    QCheckBox* CB_HART_Master_Diagnostic = nullptr;
-    QLineEdit* E_HART_Master_Diagnostic = nullptr;
-
-    QComboBox* CB_BACnet_Slave_Type = nullptr;
-    Octet_Boxes E_BACnet_IP_Slave_IP{};
-    Octet_Boxes E_BACnet_IP_Slave_SM{};
-    QCheckBox* CB_BACnet_IP_Slave_GAT = nullptr;
-    Octet_Boxes E_BACnet_IP_Slave_GAT{};
-    QLineEdit* E_BACnet_IP_Slave_Port = nullptr;
-    QLineEdit* E_BACnet_IP_Slave_Device_Name = nullptr;
-    QLineEdit* E_BACnet_IP_Slave_Device_Identifier = nullptr;
-    QComboBox* CB_BACnet_MSTP_Slave_Baudrate = nullptr;
-    QComboBox* CB_BACnet_MSTP_Slave_Parity = nullptr;
-    QLineEdit* E_BACnet_MSTP_Slave_Device_Name = nullptr;
-    QLineEdit* E_BACnet_MSTP_Slave_MAC_Address = nullptr;
-    QLineEdit* E_BACnet_MSTP_Slave_Max_Master = nullptr;
-    QLineEdit* E_BACnet_MSTP_Slave_Max_Info_Frame = nullptr;
-    QLineEdit* E_BACnet_MSTP_Slave_Device_Instance = nullptr;
-    QLineEdit* E_BACnet_MSTP_Slave_Network = nullptr;
-    QCheckBox* CB_BACnet_Slave_Desc_32_Chars = nullptr;
-
-    QLineEdit* E_WebPages_User = nullptr;
-    QLineEdit* E_WebPages_Password = nullptr;
-
-    Octet_Boxes E_Ethernet_IP{};
-    Octet_Boxes E_Ethernet_SM{};
-    QCheckBox* CB_Ethernet_En_GAT = nullptr;
-    Octet_Boxes E_Ethernet_GAT{};
-
     QPushButton* Btn_OK = nullptr;
     QPushButton* Btn_Cancel = nullptr;
 
@@ -123,34 +87,23 @@ protected:
 
 private:
     void FormCreate();
-    void Build_Ethernet_Connection();
-    void Build_HART_Master();
-    void Build_BACnet_Slave();
-    void Build_Web_Pages();
-    void Build_Ethernet();
+    void Build_Fields();
+    /// Builds the row of @p field (with the check box that captions it) and returns its control.
+    QWidget* Build_Row(const ParGen_Field& field);
     void Build_Buttons(QVBoxLayout* layout);
     void Watch_Changes();
     void Watch_Wheel(QWidget* root);
-    /// The control named @p name (of this dialog's own fields: always there).
-    template <class Widget> Widget* Control(const QString& name) const {
-        return findChild<Widget*>(name);
-    }
+    /// The control named @p name of this dialog's own fields (stops the program when missing).
+    template <class Widget> Widget* Control(const QString& name) const;
+    template <class Widget> Widget* Control_Of(const ParGen_Field* field) const;
     Octet_Boxes Octet_Controls(const ParGen_Field& field) const;
     /// The field a failing check's message id is about, or null.
     QWidget* Checked_Field(int message) const;
 
     QLabel* New_Label();
-    QLineEdit* New_Edit(const QString& name, int max_length = 0);
-    QCheckBox* New_Check(const QString& name);
-    QComboBox* New_Combo(const QString& name, const QStringList& items);
-    /// An address named @p base; @p boxes takes its four boxes.
-    project::IP_Address_Edit* New_Octets(const QString& base, Octet_Boxes& boxes);
-    /// Address, mask and gateway named @p prefix + "IP", "SM", "GAT", chained in that order.
-    using Address_Chain = std::array<project::IP_Address_Edit*, 3>;
-    Address_Chain New_Address_Chain(const QString& prefix, std::array<Octet_Boxes*, 3> boxes);
-    QWidget* Add_Row(Category_Panel* panel, QWidget* caption, const QList<QWidget*>& fields);
-    QWidget* Add_Octet_Row(Category_Panel* panel, QWidget* caption,
-                           project::IP_Address_Edit* address);
+    /// The control of @p field, named, hinted and limited as the field says.
+    QWidget* New_Control(const ParGen_Field& field);
+    QWidget* Add_Row(Category_Panel* panel, QWidget* caption, QWidget* control);
 
     project::Editor_State& state_;
     project::User_Prompt& prompt_;
@@ -163,6 +116,8 @@ private:
     // Wheel scrolling not yet applied: less than a pixel, kept for the next step.
     double wheel_pending_ = 0;
 
+    std::array<Category_Panel*, 5> panels_{};
+    /// The rows shown for one BACnet type only.
     QList<QWidget*> bacnet_ip_rows_;
     QList<QWidget*> bacnet_mstp_rows_;
 };

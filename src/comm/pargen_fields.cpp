@@ -109,4 +109,18 @@ std::span<const ParGen_Field> ParGen_Fields() {
     return Fields;
 }
 
+const ParGen_Field* Field_Of(QString ParGen_Record::*member) {
+    for (const ParGen_Field& field : Fields)
+        if (field.text == member)
+            return &field;
+    return nullptr;
+}
+
+const ParGen_Field* Field_Of(Octet_Texts ParGen_Record::*member) {
+    for (const ParGen_Field& field : Fields)
+        if (field.octets == member)
+            return &field;
+    return nullptr;
+}
+
 } // namespace comm

@@ -190,10 +190,8 @@ QString ParGen_Record::*Device_Name_Member(bool mstp) {
 }
 
 QLatin1String Element_Name(QString ParGen_Record::*member) {
-    for (const ParGen_Field& field : ParGen_Fields())
-        if (field.text == member)
-            return QLatin1String(field.element);
-    return {};
+    const ParGen_Field* field = Field_Of(member);
+    return field ? QLatin1String(field->element) : QLatin1String();
 }
 
 bool Is_BACnet_MSTP(const ParGen_Record& record) {

@@ -137,6 +137,9 @@ struct ParGen_Field {
 
 /// The fields in file order.
 std::span<const ParGen_Field> ParGen_Fields();
+/// The field of a record member; null for a member that is no field.
+const ParGen_Field* Field_Of(QString ParGen_Record::*member);
+const ParGen_Field* Field_Of(Octet_Texts ParGen_Record::*member);
 
 /// @brief Calls @p visit(element_name, text) for the 57 elements in file order.
 /// Works on a const or a mutable record (text is then a QString&).

@@ -23,6 +23,9 @@
 
 namespace {
 
+using R = comm::ParGen_Record;
+using P = comm::ParGen_Panel;
+
 /// A dialog on a project folder of its own, shown (not modal) so focus and visibility are real.
 struct Fixture {
     QTemporaryDir dir;
@@ -59,22 +62,24 @@ private Q_SLOTS:
         QVERIFY(f.Show());
         comm::TFParGen& d = *f.dialog;
         QCOMPARE(d.Controls_To_Record(), comm::ParGen_Record());
-        QCOMPARE(d.E_EthConn_Pri_DNS[0]->text(), QStringLiteral("8"));
-        QCOMPARE(d.CB_HART_Master_Address->currentText(), QStringLiteral("Primary Master"));
-        QCOMPARE(d.CB_BACnet_MSTP_Slave_Baudrate->currentText(), QStringLiteral("57600"));
+        QCOMPARE(d.Address_Boxes(&R::Eth_Conn_Primary_DNS)[0]->text(), QStringLiteral("8"));
+        QCOMPARE(d.Drop_Down(&R::HART_Master_Address)->currentText(),
+                 QStringLiteral("Primary Master"));
+        QCOMPARE(d.Drop_Down(&R::BACnet_Ser_Baudrate)->currentText(), QStringLiteral("57600"));
         QVERIFY(!d.Is_Change);
         QCOMPARE(d.windowTitle(), QStringLiteral("Set Communication"));
-        QCOMPARE(d.CP_Ethernet_Connection->Title(), QStringLiteral("1. Ethernet Connection"));
-        QCOMPARE(d.CP_HART_Master->Title(), QStringLiteral("2. HART Master"));
-        QCOMPARE(d.CP_BACnet_Slave->Title(), QStringLiteral("3. BACnet Slave"));
-        QCOMPARE(d.CP_Web_Pages->Title(), QStringLiteral("4. Web Pages"));
-        QCOMPARE(d.CP_Ethernet->Title(), QStringLiteral("5. Ethernet"));
-        QCOMPARE(d.CB_EthConn_En_DHCP_Cable->text(),
+        QCOMPARE(d.Panel(P::Ethernet_Connection)->Title(),
+                 QStringLiteral("1. Ethernet Connection"));
+        QCOMPARE(d.Panel(P::HART_Master)->Title(), QStringLiteral("2. HART Master"));
+        QCOMPARE(d.Panel(P::BACnet_Slave)->Title(), QStringLiteral("3. BACnet Slave"));
+        QCOMPARE(d.Panel(P::Web_Pages)->Title(), QStringLiteral("4. Web Pages"));
+        QCOMPARE(d.Panel(P::Ethernet)->Title(), QStringLiteral("5. Ethernet"));
+        QCOMPARE(d.Check_Box(&R::Eth_Conn_DHCP_Cable)->text(),
                  QStringLiteral("Obtain an IP Address Automatically (DHCP for Cable Connection)"));
-        QCOMPARE(d.E_BACnet_IP_Slave_Port->toolTip(),
+        QCOMPARE(d.Text_Box(&R::BACnet_PORT)->toolTip(),
                  QStringLiteral("Insert the Ethernet Port for the BACnet, default port is 47808"));
         QCOMPARE(d.Btn_OK->text(), QStringLiteral("OK"));
-        QVERIFY(!d.CB_EthConn_En_DHCP_WiFi->isEnabled());
+        QVERIFY(!d.Check_Box(&R::Eth_Conn_DHCP_WiFi)->isEnabled());
     }
 
     void panel_titles_follow_a_language_change() {
@@ -88,9 +93,9 @@ private Q_SLOTS:
             f.state.String_Table.Set(id, text);
         lang::Language_Changes().Notify();
         comm::TFParGen& d = *f.dialog;
-        QCOMPARE(QStringList({d.CP_Ethernet_Connection->Title(), d.CP_HART_Master->Title(),
-                              d.CP_BACnet_Slave->Title(), d.CP_Web_Pages->Title(),
-                              d.CP_Ethernet->Title()}),
+        QCOMPARE(QStringList({d.Panel(P::Ethernet_Connection)->Title(),
+                              d.Panel(P::HART_Master)->Title(), d.Panel(P::BACnet_Slave)->Title(),
+                              d.Panel(P::Web_Pages)->Title(), d.Panel(P::Ethernet)->Title()}),
                  QStringList({"1. Connessione Ethernet", "2. HART Master", "3. BACnet Slave",
                               "4. Pagine Web", "5. Rete"}));
     }
@@ -132,31 +137,31 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.Show());
         comm::TFParGen& d = *f.dialog;
-        QVERIFY(d.E_BACnet_IP_Slave_Port->isVisible());
-        QVERIFY(!d.E_BACnet_MSTP_Slave_Network->isVisible());
-        QVERIFY(!d.CP_Ethernet->isVisible());
+        QVERIFY(d.Text_Box(&R::BACnet_PORT)->isVisible());
+        QVERIFY(!d.Text_Box(&R::BACnet_Ser_Network)->isVisible());
+        QVERIFY(!d.Panel(P::Ethernet)->isVisible());
 
-        d.CB_BACnet_Slave_Type->setCurrentIndex(1);
+        d.Drop_Down(&R::BACnet_Type)->setCurrentIndex(1);
         QVERIFY(d.Is_Change);
-        QVERIFY(!d.E_BACnet_IP_Slave_Port->isVisible());
-        QVERIFY(d.E_BACnet_MSTP_Slave_Network->isVisible());
-        QVERIFY(d.CP_Ethernet->isVisible());
-        QVERIFY(d.E_Ethernet_IP[0]->isEnabled());
+        QVERIFY(!d.Text_Box(&R::BACnet_PORT)->isVisible());
+        QVERIFY(d.Text_Box(&R::BACnet_Ser_Network)->isVisible());
+        QVERIFY(d.Panel(P::Ethernet)->isVisible());
+        QVERIFY(d.Address_Boxes(&R::Ethernet_IP)[0]->isEnabled());
 
-        QTest::mouseClick(d.CB_EthConn_En_DHCP_Cable, Qt::LeftButton, {},
-                          d.CB_EthConn_En_DHCP_Cable->rect().center());
-        QVERIFY(d.CB_EthConn_En_DHCP_Cable->isChecked());
-        QVERIFY(!d.E_Ethernet_IP[0]->isEnabled());
-        QVERIFY(!d.E_Ethernet_GAT[3]->isEnabled());
-        QVERIFY(!d.CB_Ethernet_En_GAT->isEnabled());
+        QTest::mouseClick(d.Check_Box(&R::Eth_Conn_DHCP_Cable), Qt::LeftButton, {},
+                          d.Check_Box(&R::Eth_Conn_DHCP_Cable)->rect().center());
+        QVERIFY(d.Check_Box(&R::Eth_Conn_DHCP_Cable)->isChecked());
+        QVERIFY(!d.Address_Boxes(&R::Ethernet_IP)[0]->isEnabled());
+        QVERIFY(!d.Address_Boxes(&R::Ethernet_GAT)[3]->isEnabled());
+        QVERIFY(!d.Check_Box(&R::Ethernet_EN_GAT)->isEnabled());
 
-        d.CB_BACnet_Slave_Type->setCurrentIndex(0);
-        QVERIFY(!d.E_BACnet_IP_Slave_SM[2]->isEnabled());
-        QVERIFY(d.CB_BACnet_IP_Slave_GAT->isEnabled());
-        QVERIFY(d.E_BACnet_IP_Slave_Port->isEnabled());
-        QVERIFY(!d.CP_Ethernet->isVisible());
+        d.Drop_Down(&R::BACnet_Type)->setCurrentIndex(0);
+        QVERIFY(!d.Address_Boxes(&R::BACnet_SM)[2]->isEnabled());
+        QVERIFY(d.Check_Box(&R::BACnet_EN_GAT)->isEnabled());
+        QVERIFY(d.Text_Box(&R::BACnet_PORT)->isEnabled());
+        QVERIFY(!d.Panel(P::Ethernet)->isVisible());
         // The gateway check boxes enable nothing.
-        QVERIFY(d.E_BACnet_IP_Slave_Device_Identifier->isEnabled());
+        QVERIFY(d.Text_Box(&R::BACnet_DEV_IDE)->isEnabled());
     }
 
     void dot_key_moves_along_the_chain_data() {
@@ -192,8 +197,8 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.Show());
         comm::TFParGen& d = *f.dialog;
-        d.CB_BACnet_Slave_Type->setCurrentIndex(mstp ? 1 : 0);
-        d.CB_EthConn_En_DHCP_Cable->setChecked(dhcp);
+        d.Drop_Down(&R::BACnet_Type)->setCurrentIndex(mstp ? 1 : 0);
+        d.Check_Box(&R::Eth_Conn_DHCP_Cable)->setChecked(dhcp);
         d.Move_GroupBoxs();
         QApplication::setActiveWindow(&d);
         QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -213,32 +218,32 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.Show());
         comm::TFParGen& d = *f.dialog;
-        d.CB_BACnet_Slave_Type->setCurrentIndex(1);
-        d.CB_EthConn_En_DHCP_Cable->setChecked(false);
+        d.Drop_Down(&R::BACnet_Type)->setCurrentIndex(1);
+        d.Check_Box(&R::Eth_Conn_DHCP_Cable)->setChecked(false);
         d.Move_GroupBoxs();
         QApplication::setActiveWindow(&d);
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        d.E_Ethernet_IP[3]->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), d.E_Ethernet_IP[3]);
+        d.Address_Boxes(&R::Ethernet_IP)[3]->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), d.Address_Boxes(&R::Ethernet_IP)[3]);
         // A hand-made case: the mask boxes disabled while the address stays editable.
-        for (QLineEdit* box : d.E_Ethernet_SM)
+        for (QLineEdit* box : d.Address_Boxes(&R::Ethernet_SM))
             box->setEnabled(false);
-        QTest::keyClick(d.E_Ethernet_IP[3], Qt::Key_Period);
-        QCOMPARE(QApplication::focusWidget(), d.E_Ethernet_IP[3]);
-        QCOMPARE(d.E_Ethernet_IP[3]->text(), QStringLiteral("10"));
+        QTest::keyClick(d.Address_Boxes(&R::Ethernet_IP)[3], Qt::Key_Period);
+        QCOMPARE(QApplication::focusWidget(), d.Address_Boxes(&R::Ethernet_IP)[3]);
+        QCOMPARE(d.Address_Boxes(&R::Ethernet_IP)[3]->text(), QStringLiteral("10"));
     }
 
     void device_names_typed_in_lower_case() {
         Fixture f;
         QVERIFY(f.Show());
-        for (QLineEdit* name :
-             {f.dialog->E_BACnet_IP_Slave_Device_Name, f.dialog->E_BACnet_MSTP_Slave_Device_Name}) {
+        for (QLineEdit* name : {f.dialog->Text_Box(&R::BACnet_NAME_STA),
+                                f.dialog->Text_Box(&R::BACnet_Ser_NAME_STA)}) {
             name->clear();
             QTest::keyClicks(name, "MyDev9X");
             QCOMPARE(name->text(), QStringLiteral("mydev9x"));
         }
-        QTest::keyClicks(f.dialog->E_EthConn_Device_Name, "Host");
-        QCOMPARE(f.dialog->E_EthConn_Device_Name->text(), QStringLiteral("Host"));
+        QTest::keyClicks(f.dialog->Text_Box(&R::Eth_Conn_Device_Name), "Host");
+        QCOMPARE(f.dialog->Text_Box(&R::Eth_Conn_Device_Name)->text(), QStringLiteral("Host"));
     }
 
     void cancel_asks_only_after_a_change() {
@@ -254,13 +259,13 @@ private Q_SLOTS:
         QCOMPARE(d.result(), int(QDialog::Rejected));
 
         QVERIFY(f.Show());
-        d.CB_BACnet_Slave_Type->setCurrentIndex(1);
+        d.Drop_Down(&R::BACnet_Type)->setCurrentIndex(1);
         f.prompt.answers = {false};
         QTest::mouseClick(d.Btn_Cancel, Qt::LeftButton);
         QCOMPARE(f.prompt.questions,
                  QStringList{QStringLiteral("Do you want to exit without saving changes?")});
         QVERIFY(d.isVisible());
-        QCOMPARE(d.CB_BACnet_Slave_Type->currentIndex(), 1);
+        QCOMPARE(d.Drop_Down(&R::BACnet_Type)->currentIndex(), 1);
 
         f.prompt.answers = {true};
         QTest::mouseClick(d.Btn_Cancel, Qt::LeftButton);
@@ -270,8 +275,8 @@ private Q_SLOTS:
 
         // A new showing starts from the file again.
         QVERIFY(f.Show());
-        QCOMPARE(d.CB_BACnet_Slave_Type->currentIndex(), 0);
-        QCOMPARE(d.E_BACnet_IP_Slave_Port->text(), QStringLiteral("1234"));
+        QCOMPARE(d.Drop_Down(&R::BACnet_Type)->currentIndex(), 0);
+        QCOMPARE(d.Text_Box(&R::BACnet_PORT)->text(), QStringLiteral("1234"));
     }
 
     // The title-bar close box and Esc ask the same question as Cancel.
@@ -294,13 +299,13 @@ private Q_SLOTS:
             else
                 QTest::keyClick(&d, Qt::Key_Escape);
         };
-        d.E_WebPages_User->setText(QStringLiteral("x"));
+        d.Text_Box(&R::Web_Pages_User)->setText(QStringLiteral("x"));
         f.prompt.answers = {false, true};
         leave();
         QCOMPARE(f.prompt.questions,
                  QStringList{QStringLiteral("Do you want to exit without saving changes?")});
         QVERIFY(d.isVisible());
-        QCOMPARE(d.E_WebPages_User->text(), QStringLiteral("x"));
+        QCOMPARE(d.Text_Box(&R::Web_Pages_User)->text(), QStringLiteral("x"));
         leave();
         QCOMPARE(f.prompt.questions.size(), 2);
         QVERIFY(!d.isVisible());
@@ -322,7 +327,7 @@ private Q_SLOTS:
         const QByteArray original = f.File();
         QVERIFY(f.Show());
         comm::TFParGen& d = *f.dialog;
-        QCOMPARE(d.E_Ethernet_IP[0]->text(), QStringLiteral("300"));
+        QCOMPARE(d.Address_Boxes(&R::Ethernet_IP)[0]->text(), QStringLiteral("300"));
         QTest::mouseClick(d.Btn_OK, Qt::LeftButton);
         // Panel 5 is hidden with BACnet/IP, yet its addresses are checked.
         QCOMPARE(f.prompt.errors,
@@ -331,13 +336,13 @@ private Q_SLOTS:
         QVERIFY(d.isVisible());
         QCOMPARE(f.File(), original);
         // The field the message names is shown and focused, so it can be corrected.
-        QVERIFY(d.CP_Ethernet->isVisible());
-        QTRY_VERIFY(d.E_Ethernet_IP[0]->hasFocus());
+        QVERIFY(d.Panel(P::Ethernet)->isVisible());
+        QTRY_VERIFY(d.Address_Boxes(&R::Ethernet_IP)[0]->hasFocus());
 
-        d.E_Ethernet_IP[0]->setText(QStringLiteral("10"));
-        d.CB_EthConn_Enable_DNS->setChecked(false);
-        d.E_EthConn_Pri_DNS[0]->setText(QStringLiteral("999"));
-        d.CB_HART_Master_Address->setCurrentIndex(1);
+        d.Address_Boxes(&R::Ethernet_IP)[0]->setText(QStringLiteral("10"));
+        d.Check_Box(&R::Eth_Conn_Enable_DNS)->setChecked(false);
+        d.Address_Boxes(&R::Eth_Conn_Primary_DNS)[0]->setText(QStringLiteral("999"));
+        d.Drop_Down(&R::HART_Master_Address)->setCurrentIndex(1);
         QTest::mouseClick(d.Btn_OK, Qt::LeftButton);
         QCOMPARE(f.prompt.errors.size(), 1);
         QVERIFY(!d.isVisible());
@@ -377,7 +382,7 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), 0);
         const int step = QApplication::wheelScrollLines() * bar->singleStep();
 
-        QComboBox* combo = d.CB_HART_Master_RetryLimit;
+        QComboBox* combo = d.Drop_Down(&R::HART_Master_Retry_Limit);
         const QPointF at = combo->rect().center();
         QWheelEvent down(at, combo->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {},
                          Qt::NoScrollPhase, false);
@@ -402,17 +407,17 @@ private Q_SLOTS:
         QVERIFY(f.Show());
         comm::TFParGen& d = *f.dialog;
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        d.E_BACnet_IP_Slave_Port->setText(QStringLiteral("10000"));
-        d.CP_BACnet_Slave->Set_Collapsed(true);
-        d.E_EthConn_Device_Name->setFocus();
+        d.Text_Box(&R::BACnet_PORT)->setText(QStringLiteral("10000"));
+        d.Panel(P::BACnet_Slave)->Set_Collapsed(true);
+        d.Text_Box(&R::Eth_Conn_Device_Name)->setFocus();
         QTest::mouseClick(d.Btn_OK, Qt::LeftButton);
         QCOMPARE(f.prompt.errors.size(), 1);
         QVERIFY(f.prompt.errors.first().startsWith(QStringLiteral("Error BACnet!! PORT")));
-        QVERIFY(!d.CP_BACnet_Slave->Collapsed());
-        QTRY_COMPARE(QApplication::focusWidget(), d.E_BACnet_IP_Slave_Port);
+        QVERIFY(!d.Panel(P::BACnet_Slave)->Collapsed());
+        QTRY_COMPARE(QApplication::focusWidget(), d.Text_Box(&R::BACnet_PORT));
         QWidget* viewport = d.Panel_Group->viewport();
-        const QRect field(d.E_BACnet_IP_Slave_Port->mapTo(viewport, QPoint(0, 0)),
-                          d.E_BACnet_IP_Slave_Port->size());
+        const QRect field(d.Text_Box(&R::BACnet_PORT)->mapTo(viewport, QPoint(0, 0)),
+                          d.Text_Box(&R::BACnet_PORT)->size());
         QVERIFY(viewport->rect().contains(field));
     }
 
@@ -431,6 +436,38 @@ private Q_SLOTS:
         QCOMPARE(comm::Check_Control(958), QStringLiteral("E_EthConn_Pri_DNS_IP2"));
         QCOMPARE(comm::Check_Control(793), QStringLiteral("E_BACnet_MSTP_Slave_MAC_Address"));
         QVERIFY(comm::Check_Control(1).isEmpty());
+    }
+
+    // Tab walks the fields as they stand on the screen: top to bottom, a row's caption check
+    // box before the address it enables.
+    void tab_follows_the_rows_data() {
+        QTest::addColumn<int>("type");
+        QTest::newRow("BACnet/IP") << 0;
+        QTest::newRow("BACnet MS/TP") << 1;
+    }
+    void tab_follows_the_rows() {
+        QFETCH(int, type);
+        Fixture f;
+        QVERIFY(f.Show());
+        comm::TFParGen& d = *f.dialog;
+        d.Drop_Down(&R::BACnet_Type)->setCurrentIndex(type);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QPoint last(-1, -1);
+        QStringList walked;
+        for (QWidget* w = d.nextInFocusChain(); w != &d; w = w->nextInFocusChain()) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(&d) ||
+                !d.Panel_Group->widget()->isAncestorOf(w))
+                continue;
+            // Controls of one row are centred on one line, give or take a pixel of rounding.
+            const QPoint at = w->mapTo(d.Panel_Group->widget(), w->rect().center());
+            const bool next_row = at.y() > last.y() + 2;
+            const bool same_row_on_right = std::abs(at.y() - last.y()) <= 2 && at.x() > last.x();
+            walked << w->objectName();
+            QVERIFY2(next_row || same_row_on_right, qPrintable(walked.join(u' ')));
+            last = at;
+        }
+        QCOMPARE(walked.size(),
+                 type == 0 ? 36 : 41); // the BACnet/IP or the MS/TP rows and the Ethernet panel
     }
 
     void fixed_width() {
@@ -457,7 +494,7 @@ private Q_SLOTS:
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<comm::TFParGen*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            shown_port = dialog->E_BACnet_IP_Slave_Port->text();
+            shown_port = dialog->Text_Box(&R::BACnet_PORT)->text();
             dialog->Btn_Cancel->click();
         });
         window.Btn_Prm_Gen->click();
@@ -469,10 +506,10 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.Show());
         comm::TFParGen& d = *f.dialog;
-        d.CP_HART_Master->Set_Collapsed(true);
-        QVERIFY(!d.CB_HART_Master_Address->isVisible());
-        d.CP_HART_Master->Set_Collapsed(false);
-        QVERIFY(d.CB_HART_Master_Address->isVisible());
+        d.Panel(P::HART_Master)->Set_Collapsed(true);
+        QVERIFY(!d.Drop_Down(&R::HART_Master_Address)->isVisible());
+        d.Panel(P::HART_Master)->Set_Collapsed(false);
+        QVERIFY(d.Drop_Down(&R::HART_Master_Address)->isVisible());
     }
 };
 
