@@ -6,12 +6,10 @@
 #include "bacnet/eng_unit_dialog.h"
 #include "lang/language_events.h"
 #include "project/editor_dialog.h"
-#include "project/save_file.h"
 #include "project/sheet_actions.h"
 #include "project/table_editor.h"
 #include "project/table_view.h"
 
-#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -92,9 +90,9 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& co
     std::tie(Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow) = editor_->Buttons();
     std::tie(Btn_Export_Csv, Btn_Import_Csv) = editor_->Add_Csv_Buttons(
         {QStringLiteral("BACnet_Slave.csv"), Str_Export_Csv, Str_Export_Csv + 1,
-         Str_Export_Csv_Title, Str_Import_Csv_Title, Str_Csv_Filter,
-         [this](const QString& path) { return Export_Csv(path); },
-         [this](const QString& path) { return Import_Csv(path); }});
+         Str_Export_Csv_Title, Str_Import_Csv_Title, Str_Csv_Filter, Str_Csv_Refused,
+         [this] { return Export_BACnet_Csv(read_model_->Rows(), write_model_->Rows()); },
+         [this](const QByteArray& bytes) { return Take_Csv(bytes); }});
 
     read_model_ = new BACnet_Access_Model(Access_Table::Read, this);
     write_model_ = new BACnet_Access_Model(Access_Table::Write, this);
@@ -267,33 +265,24 @@ bool TFBACnetSlaveSetAccess::eventFilter(QObject* watched, QEvent* event) {
 // --- CSV point lists ----------------------------------------------------------------------------
 
 bool TFBACnetSlaveSetAccess::Export_Csv(const QString& path) {
-    const QString error = project::Save_File_Atomically(
-        path, Export_BACnet_Csv(read_model_->Rows(), write_model_->Rows()), state_.String_Table);
-    if (!error.isEmpty())
-        prompt_.Error(error);
-    return error.isEmpty();
+    return editor_->Export_Csv(path);
 }
 
 bool TFBACnetSlaveSetAccess::Import_Csv(const QString& path) {
-    QByteArray bytes;
-    if (const QString error = project::Read_Csv_File(path, bytes, state_.String_Table);
-        !error.isEmpty()) {
-        prompt_.Error(error);
-        return false;
-    }
+    return editor_->Import_Csv(path);
+}
+
+QList<project::Csv_Problem> TFBACnetSlaveSetAccess::Take_Csv(const QByteArray& bytes) {
     const BACnet_Csv_Import import = Import_BACnet_Csv(bytes, Desc_Lenght, state_.String_Table);
-    if (!import.problems.isEmpty()) {
-        prompt_.Error(state_.Text(Str_Csv_Refused).arg(QDir::toNativeSeparators(path)) + u'\n' +
-                      project::Problem_List(import.problems, state_.String_Table));
-        return false;
-    }
+    if (!import.problems.isEmpty())
+        return import.problems;
     const int rows = Table_Rows(Desc_Lenght);
     // One step of the undo history, both tables at once.
     Sheet->Record_Step([&] {
         read_model_->Set_Rows(import.tables[0], rows);
         write_model_->Set_Rows(import.tables[1], rows);
     });
-    return true;
+    return {};
 }
 
 } // namespace bacnet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bacnet/bacnet_object_types.h"
+#include "project/csv.h"
 #include "project/editor_context.h"
 #include "project/user_prompt.h"
 
@@ -100,6 +101,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Takes a read point list into the grids (one undo step); its failing lines leave them.
+    QList<project::Csv_Problem> Take_Csv(const QByteArray& bytes);
     project::Table_View* Make_Grid(Access_Table table, BACnet_Access_Model* model,
                                    const char* name);
     bool Confirm_Table_End();

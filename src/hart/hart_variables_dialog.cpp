@@ -7,12 +7,10 @@
 #include "hart/scan_import.h"
 #include "lang/language_events.h"
 #include "project/editor_dialog.h"
-#include "project/save_file.h"
 #include "project/sheet_actions.h"
 #include "project/table_editor.h"
 #include "project/table_view.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -75,9 +73,9 @@ TFHARTVariables::TFHARTVariables(const project::Editor_Context& context, QWidget
     Scan_Dialog = new TFHART_Scan(context, this);
     std::tie(Btn_Export_Csv, Btn_Import_Csv) = editor_->Add_Csv_Buttons(
         {QStringLiteral("HART_Variables.csv"), Str_Export_Csv, Str_Export_Csv + 1,
-         Str_Export_Csv_Title, Str_Import_Csv_Title, Str_Csv_Filter,
-         [this](const QString& path) { return Export_Csv(path); },
-         [this](const QString& path) { return Import_Csv(path); }});
+         Str_Export_Csv_Title, Str_Import_Csv_Title, Str_Csv_Filter, Str_Csv_Refused,
+         [this] { return Export_HART_Csv(model_->Rows()); },
+         [this](const QByteArray& bytes) { return Take_Csv(bytes); }});
     editor_->Row_Buttons()->addWidget(Btn_Scan);
 
     model_ = new HART_Variables_Model(this);
@@ -221,29 +219,20 @@ void TFHARTVariables::Import_Scan(int result) {
 // --- CSV point lists ----------------------------------------------------------------------------
 
 bool TFHARTVariables::Export_Csv(const QString& path) {
-    const QString error =
-        project::Save_File_Atomically(path, Export_HART_Csv(model_->Rows()), state_.String_Table);
-    if (!error.isEmpty())
-        prompt_.Error(error);
-    return error.isEmpty();
+    return editor_->Export_Csv(path);
 }
 
 bool TFHARTVariables::Import_Csv(const QString& path) {
-    QByteArray bytes;
-    if (const QString error = project::Read_Csv_File(path, bytes, state_.String_Table);
-        !error.isEmpty()) {
-        prompt_.Error(error);
-        return false;
-    }
+    return editor_->Import_Csv(path);
+}
+
+QList<project::Csv_Problem> TFHARTVariables::Take_Csv(const QByteArray& bytes) {
     const HART_Csv_Import import = Import_HART_Csv(bytes, state_.String_Table);
-    if (!import.problems.isEmpty()) {
-        prompt_.Error(state_.Text(Str_Csv_Refused).arg(QDir::toNativeSeparators(path)) + u'\n' +
-                      project::Problem_List(import.problems, state_.String_Table));
-        return false;
+    if (import.problems.isEmpty()) {
+        // One step of the undo history, like any other change of the table.
+        Sheet->Record_Step([&] { model_->Set_Rows(import.rows); });
     }
-    // One step of the undo history, like any other change of the table.
-    Sheet->Record_Step([&] { model_->Set_Rows(import.rows); });
-    return true;
+    return import.problems;
 }
 
 } // namespace hart

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/csv.h"
 #include "project/editor_context.h"
 #include "project/user_prompt.h"
 
@@ -84,6 +85,8 @@ public:
     bool Do_Copy = false;
 
 private:
+    /// Takes a read point list into the grids (one undo step); its failing lines leave them.
+    QList<project::Csv_Problem> Take_Csv(const QByteArray& bytes);
     void Init_Table();
     /// False when the user keeps rows that the save would drop: the empty row is then selected.
     bool Confirm_Table_End();

@@ -4,6 +4,7 @@
 #include "project/dialog_header.h"
 #include "project/editor_dialog.h"
 #include "project/grid_delegate.h"
+#include "project/save_file.h"
 #include "project/user_prompt.h"
 
 #include <QDialog>
@@ -98,16 +99,37 @@ std::tuple<QPushButton*, QPushButton*> Table_Editor::Add_Csv_Buttons(Csv_Buttons
             &dialog_, state_.Text(csv_.export_title),
             QDir(state_.Project_Folder).filePath(csv_.file_name), state_.Text(csv_.filter_text));
         if (!path.isEmpty())
-            csv_.export_to(path);
+            Export_Csv(path);
     });
     connect(csv_buttons_[1], &QPushButton::clicked, this, [this] {
         const QString path =
             QFileDialog::getOpenFileName(&dialog_, state_.Text(csv_.import_title),
                                          state_.Project_Folder, state_.Text(csv_.filter_text));
         if (!path.isEmpty())
-            csv_.import_from(path);
+            Import_Csv(path);
     });
     return {csv_buttons_[0], csv_buttons_[1]};
+}
+
+bool Table_Editor::Export_Csv(const QString& path) {
+    const QString error = Save_File_Atomically(path, csv_.export_bytes(), state_.String_Table);
+    if (!error.isEmpty())
+        prompt_.Error(error);
+    return error.isEmpty();
+}
+
+bool Table_Editor::Import_Csv(const QString& path) {
+    QByteArray bytes;
+    if (const QString error = Read_Csv_File(path, bytes, state_.String_Table); !error.isEmpty()) {
+        prompt_.Error(error);
+        return false;
+    }
+    const QList<Csv_Problem> problems = csv_.import_bytes(bytes);
+    if (problems.isEmpty())
+        return true;
+    prompt_.Error(state_.Text(csv_.refused_text).arg(QDir::toNativeSeparators(path)) + u'\n' +
+                  Problem_List(problems, state_.String_Table));
+    return false;
 }
 
 void Table_Editor::Set_Lang() {

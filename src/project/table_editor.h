@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/csv.h"
 #include "project/dialog_header.h"
 #include "project/editor_context.h"
 #include "project/table_rows.h"
@@ -62,12 +63,7 @@ struct Table_Setup {
     std::function<void(QAbstractItemModel&, const QModelIndex&)> choice_made;
 };
 
-/// @brief The scaffolding every table editor dialog shares: the row buttons and their four
-/// actions on the grid shown, the grids with their editors, the snapshot that tells Cancel
-/// whether anything would be lost, the notice of rows dropped from an over-long file, the
-/// question before a save drops rows below a table's end, and a window fitted to the columns.
-/// The dialog keeps its own file, validation and special cells.
-/// The point-list buttons of a table dialog: their texts, and what a chosen file goes to.
+/// The point-list buttons of a table dialog: their texts, and what the lists are made of.
 struct Csv_Buttons_Setup {
     QString file_name; // proposed for an export, in the project folder
     int export_text = 0;
@@ -75,10 +71,19 @@ struct Csv_Buttons_Setup {
     int export_title = 0;
     int import_title = 0;
     int filter_text = 0;
-    std::function<bool(const QString&)> export_to;
-    std::function<bool(const QString&)> import_from;
+    int refused_text = 0; // a refused list: "%1" is its file, its failing lines follow
+    /// The point list of the grids, as its file holds it.
+    std::function<QByteArray()> export_bytes;
+    /// Takes a point list read from a file: its failing lines with the grids unchanged, or
+    /// none after the grids took it.
+    std::function<QList<Csv_Problem>(const QByteArray&)> import_bytes;
 };
 
+/// @brief The scaffolding every table editor dialog shares: the row buttons and their four
+/// actions on the grid shown, the grids with their editors, the snapshot that tells Cancel
+/// whether anything would be lost, the notice of rows dropped from an over-long file, the
+/// question before a save drops rows below a table's end, and a window fitted to the columns.
+/// The dialog keeps its own file, validation and special cells.
 class Table_Editor : public QObject {
     Q_OBJECT
 
@@ -102,6 +107,11 @@ public:
     QHBoxLayout* Row_Buttons() const { return row_buttons_; }
     /// Export CSV and Import CSV on the row-button line: each asks for a file and hands it on.
     std::tuple<QPushButton*, QPushButton*> Add_Csv_Buttons(Csv_Buttons_Setup setup);
+    /// Writes the point list to @p path (atomically); false after showing why not.
+    bool Export_Csv(const QString& path);
+    /// Reads the point list of @p path into the grids; a list that cannot be read or has
+    /// failing lines leaves the grids as they were, and the user is shown why.
+    bool Import_Csv(const QString& path);
     /// Delete, Insert, Copy and Paste Row.
     std::tuple<QPushButton*, QPushButton*, QPushButton*, QPushButton*> Buttons() const {
         return {buttons_[Delete], buttons_[Insert], buttons_[Copy], buttons_[Paste]};
