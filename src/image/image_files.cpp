@@ -292,6 +292,24 @@ Folder_Swap Folder_Swap::System() {
     return swap;
 }
 
+namespace {
+
+// Qt clears a dead holder's lock file under a second lock file, named after the first with
+// ".rmlock" added. A process killed in that short step leaves the second one behind, and no
+// later lock looks at it again: cleared by the same rules once its holder is gone, so nothing
+// stays in the user's project folder.
+void Clear_Stale_Removal_Lock(const QString& lock_file) {
+    const QString removal = lock_file + QStringLiteral(".rmlock");
+    if (!QFileInfo::exists(removal))
+        return;
+    QLockFile stale(removal);
+    stale.setStaleLockTime(Lock_Stale_Ms);
+    if (stale.tryLock(0))
+        stale.unlock();
+}
+
+} // namespace
+
 QString Image_Lock_File(const QString& project_folder) {
     return QDir(project_folder).filePath(QStringLiteral("compile.lock"));
 }
@@ -310,6 +328,7 @@ std::shared_ptr<Image_Lock> Image_Lock::Take(const QString& project_folder, int 
                                              const lang::String_Table& texts, QString& error) {
     std::shared_ptr<Image_Lock> lock(new Image_Lock(project_folder));
     if (lock->file_->tryLock(wait_ms)) {
+        Clear_Stale_Removal_Lock(lock->file_->fileName());
         lock->refresh_ = std::make_unique<QTimer>();
         QObject::connect(lock->refresh_.get(), &QTimer::timeout, [file = lock->file_->fileName()] {
             QFile touched(file);

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSysInfo>
 #include <QTest>
 #include <QThread>
 
@@ -212,6 +213,42 @@ private Q_SLOTS:
         QTest::qWait(6000);
         QVERIFY(!image::Image_Lock::Take(dir.path(), 0, Built_In_Texts(), error));
         QVERIFY2(error.contains("in use by another compile or update"), qPrintable(error));
+    }
+
+    // A compile killed while it held the lock, or while it cleared a dead holder's lock, leaves
+    // its files beside the project: the next compile gets through and clears them.
+    void lock_files_of_a_killed_compile_are_cleared_data() {
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("lock") << QStringList{"compile.lock"} << false;
+        QTest::newRow("lock and its removal lock")
+            << QStringList{"compile.lock", "compile.lock.rmlock"} << false;
+        QTest::newRow("removal lock") << QStringList{"compile.lock.rmlock"} << false;
+        QTest::newRow("removal lock killed before it was written")
+            << QStringList{"compile.lock.rmlock"} << true;
+    }
+    void lock_files_of_a_killed_compile_are_cleared() {
+        QFETCH(QStringList, left);
+        QFETCH(bool, empty);
+        QTemporaryDir dir;
+        QProcess gone;
+        gone.start("true");
+        QVERIFY(gone.waitForStarted());
+        const qint64 dead_pid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        for (const QString& name : left) {
+            QFile file(QDir(dir.path()).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (!empty)
+                file.write(QByteArray::number(dead_pid) + "\nquillon-cli\n" +
+                           QSysInfo::machineHostName().toUtf8() + "\n");
+            // Old enough to be stale whatever it holds.
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(image::Write_Image_Files(*state_, dir.path(), Built_In_Texts()), QString());
+        QCOMPARE(Read_Pair(dir.path()), new_pair_);
+        QCOMPARE(Entries(dir.path()), QStringList{"bin"});
     }
 
     void file_in_the_folder_place_is_kept() {
