@@ -48,6 +48,9 @@ void Read_HART(const QString& path, Area_Project& project, const lang::String_Ta
         return;
     }
     project.HART_Rows = load.rows;
+    project.HART_Converter_Texts = hart::Read_HART_Variable_Texts(path, hart::Converter_Defaults(),
+                                                                  hart::HART_Variables_Rows, texts)
+                                       .rows;
     project.HART_Row_Count = static_cast<int>(load.rows.size()) + load.dropped_rows;
     project.HART_Error = hart::Too_Many_Rows(path, project.HART_Row_Count, texts);
 }

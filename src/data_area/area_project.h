@@ -29,8 +29,9 @@ inline constexpr uint8_t Whole_Byte = 0xFF;
 /// A file that cannot be read leaves its part empty and its error in Load_Errors.
 struct Area_Project {
     bool ParGen_Loaded = false;
-    comm::ParGen_Record ParGen; // as the dialog shows it
-    QList<hart::HART_Variable_Row> HART_Rows;
+    comm::ParGen_Record ParGen;                            // as the dialog shows it
+    QList<hart::HART_Variable_Row> HART_Rows;              // as the dialog shows them
+    QList<hart::HART_Variable_Texts> HART_Converter_Texts; // as the compile reads them
     int HART_Row_Count = 0; // rows the file holds (more than the grid's 100 is refused)
     bacnet::BACnet_Access_File BACnet;
     QString ParGen_Error;

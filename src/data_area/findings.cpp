@@ -33,6 +33,7 @@ constexpr int Str_Read_Unfilled = 1727;
 constexpr int Str_Diagnostic_Overlap = 1728;
 constexpr int Str_Beyond_Area = 1729;
 constexpr int Str_Table_Row = 1730;
+constexpr int Str_Check_Text = 1731;
 
 constexpr int Area_Size = project::Data_Area_Size;
 constexpr int Col_Position = hart::HART_Variables_Model::Col_Position;
@@ -213,6 +214,30 @@ void Name_Checks(const Area_Project& project, Collector& out) {
         if (const QString bad = Bad_Characters(name); !bad.isEmpty())
             out.Object(Severity::Warning, "name-charset", object.table, row, Mnemonic,
                        out.texts().Text(Str_Name_Charset).arg(bad));
+    }
+}
+
+// A box the dialog shows checked that the converter reads unchecked (a hand-edited "y", "1" or
+// empty text): the engineer would see a polled row, a swap or a conversion the converter does
+// not make. Swap and Conv Int matter only on a row the converter polls.
+void Check_Texts(const Area_Project& project, Collector& out) {
+    using Model = hart::HART_Variables_Model;
+    const qsizetype rows = std::min(project.HART_Rows.size(), project.HART_Converter_Texts.size());
+    for (qsizetype i = 0; i < rows; ++i) {
+        const hart::HART_Variable_Row& shown = project.HART_Rows[i];
+        const hart::HART_Variable_Texts& read = project.HART_Converter_Texts[i];
+        if (shown.Device_Address.trimmed().isEmpty())
+            continue; // no row of the table: the dialog does not save it
+        const bool polled = hart::Converter_Checked(read.Enable);
+        const std::array<std::tuple<bool, const QString*, int>, 3> boxes{{
+            {shown.Enable, &read.Enable, Model::Col_Enable},
+            {shown.Swap && polled, &read.Swap, Model::Col_Swap},
+            {shown.Conv_Int && polled, &read.ConvInt, Model::Col_Conv_Int},
+        }};
+        for (const auto& [checked, text, column] : boxes)
+            if (checked && !hart::Converter_Checked(*text))
+                out.HART(Severity::Warning, "check-text", static_cast<int>(i) + 1, column,
+                         out.texts().Text(Str_Check_Text).arg(*text));
     }
 }
 
@@ -405,6 +430,7 @@ QList<Finding> Find_Problems(const Area_Project& project, const Data_Area_Map& m
     Collector out(texts);
     Communication_Checks(project, out);
     HART_Checks(project, out);
+    Check_Texts(project, out);
     BACnet_Checks(project, out);
     Name_Checks(project, out);
     Beyond_Area(map, out);

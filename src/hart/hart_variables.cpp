@@ -130,6 +130,22 @@ HART_Variable_Texts Dialog_Defaults() {
     return defaults;
 }
 
+} // namespace
+
+HART_Variable_Texts Converter_Defaults() {
+    HART_Variable_Texts defaults;
+    defaults.Enable = QStringLiteral("Y");
+    defaults.Preamble_Count = QStringLiteral("5");
+    defaults.Var_Cmd_Type = QStringLiteral("Var");
+    return defaults;
+}
+
+bool Converter_Checked(const QString& text) {
+    return text == QLatin1String("Y");
+}
+
+namespace {
+
 bool Is_Checked(const QString& text) {
     return text != QLatin1String("N");
 }

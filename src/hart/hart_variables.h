@@ -108,6 +108,14 @@ struct HART_Texts_Load {
 HART_Texts_Load Read_HART_Variable_Texts(const QString& path, const HART_Variable_Texts& defaults,
                                          qsizetype max_rows, const lang::String_Table& texts);
 
+/// @brief The converter's reading of the file, which the compile makes: a check box is checked
+/// only by exactly "Y"; a missing Enable polls the row (as the dialog shows it), a missing
+/// Preamble_Count is the converter's 5, a missing Type "Var". The dialog reads a box unchecked
+/// only from exactly "N", so other texts ("y", "1", empty) show checked but do not reach the
+/// converter as checked.
+HART_Variable_Texts Converter_Defaults();
+bool Converter_Checked(const QString& text);
+
 /// The message refusing a file whose table holds more rows than the grid (empty when it fits).
 [[nodiscard]] QString Too_Many_Rows(const QString& path, qsizetype row_count,
                                     const lang::String_Table& texts);

@@ -21,20 +21,6 @@ namespace {
 
 constexpr int Str_Hart_Section_Too_Large = 1557;
 
-// The compile's reading of a row: only "Y" checks a box, a missing Enable polls the row
-// (the dialog shows it enabled), a missing Preamble_Count takes the converter's 5.
-hart::HART_Variable_Texts Compile_Defaults() {
-    hart::HART_Variable_Texts defaults;
-    defaults.Enable = QStringLiteral("Y");
-    defaults.Preamble_Count = QStringLiteral("5");
-    defaults.Var_Cmd_Type = QStringLiteral("Var");
-    return defaults;
-}
-
-bool Is_Yes(const QString& text) {
-    return text == QLatin1String("Y");
-}
-
 // The timeout is an unsigned 32-bit number of milliseconds; negative values keep their
 // 32-bit pattern as a signed reading would.
 uint32_t Timeout_Value(const QString& text) {
@@ -47,9 +33,9 @@ uint32_t Timeout_Value(const QString& text) {
 
 uint32_t Operation_Bits(const hart::HART_Variable_Texts& row) {
     uint32_t operation = 0;
-    if (Is_Yes(row.ConvInt))
+    if (hart::Converter_Checked(row.ConvInt))
         operation += 2;
-    if (Is_Yes(row.Swap))
+    if (hart::Converter_Checked(row.Swap))
         operation += (operation & 2) ? 4 : 1;
     return operation + Hart_Operation_Code(row.Var_Operation);
 }
@@ -139,15 +125,15 @@ uint32_t Hart_Operation_Code(const QString& operation) {
 
 QString Build_Hart_Bank(const QString& path, uint32_t base, THart_Bank& bank,
                         const lang::String_Table& texts) {
-    const hart::HART_Texts_Load load =
-        hart::Read_HART_Variable_Texts(path, Compile_Defaults(), hart::HART_Variables_Rows, texts);
+    const hart::HART_Texts_Load load = hart::Read_HART_Variable_Texts(
+        path, hart::Converter_Defaults(), hart::HART_Variables_Rows, texts);
     if (load.status != project::Load_Status::Loaded)
         return load.error; // empty when the file is missing
     const QString too_many = hart::Too_Many_Rows(path, load.row_count, texts);
     if (!too_many.isEmpty())
         return too_many;
     for (const hart::HART_Variable_Texts& row : load.rows)
-        if (Is_Yes(row.Enable))
+        if (hart::Converter_Checked(row.Enable))
             bank.hart_var_place.push_back(Read_Record(row));
     if (bank.hart_var_place.empty())
         return {};

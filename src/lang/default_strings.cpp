@@ -545,6 +545,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1728, "Bytes %1 to %2 are also written by the HART diagnostic at position %3"},
     {1729, "The value runs to byte %1, past the last byte (1439) of the data area"},
     {1730, "%1 row %2"},
+    {1731, "The file holds \"%1\" here: the dialog shows the box checked, the converter reads it as unchecked. OK in the HART variables dialog writes it as Y."},
     {1740, "Byte %1"},
     {1741, "HART row %1"},
     {1742, "HART row %1 (command: marks its Position only)"},

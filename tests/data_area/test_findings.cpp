@@ -5,7 +5,10 @@
 #include "data_area/findings.h"
 #include "hart/hart_variables.h"
 #include "lang/string_table.h"
+#include "support/temp_files.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -176,6 +179,50 @@ private Q_SLOTS:
         found.sort();
         codes.sort();
         QCOMPARE(found, codes);
+    }
+
+    // A check box of the HART table that the dialog shows checked while the compile reads it
+    // unchecked: the engineer would see a polled row, a swap or a conversion the converter
+    // does not make.
+    void check_texts_read_differently_data() {
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("Y and N") << QByteArray(R"(Enable="Y" Swap="Y" ConvInt="N")")
+                                 << QStringList{};
+        QTest::newRow("lower-case y")
+            << QByteArray(R"(Enable="y" Swap="N" ConvInt="N")") << QStringList{"Enable: \"y\""};
+        QTest::newRow("empty Enable")
+            << QByteArray(R"(Enable="" Swap="N" ConvInt="N")") << QStringList{"Enable: \"\""};
+        QTest::newRow("Swap 1 on a polled row")
+            << QByteArray(R"(Enable="Y" Swap="1" ConvInt="N")") << QStringList{"Swap: \"1\""};
+        QTest::newRow("Conv Int missing on a polled row")
+            << QByteArray(R"(Enable="Y" Swap="N")") << QStringList{"ConvInt: \"\""};
+        QTest::newRow("Enable missing: both poll")
+            << QByteArray(R"(Swap="N" ConvInt="N")") << QStringList{};
+        QTest::newRow("Swap 1 on a row neither polls")
+            << QByteArray(R"(Enable="N" Swap="1" ConvInt="N")") << QStringList{};
+    }
+
+    void check_texts_read_differently() {
+        QFETCH(QByteArray, attributes);
+        QFETCH(QStringList, found);
+        QTemporaryDir dir;
+        QVERIFY(Write_Test_File(QDir(dir.path()).filePath("HART_Variables.xml"),
+                                "<HART><HART_Variables><row " + attributes +
+                                    R"( Device_Address="1" Preamble_Count="5" Var_Cmd_Type="Var")"
+                                    R"( Var_Cmd_Number="0" Position="0" Var_Operation="None")"
+                                    R"( TimeOut="1000" Mnemonic="T"/></HART_Variables></HART>)"));
+        QStringList shown;
+        for (const Finding& f : data_area::Lint_Project(dir.path(), texts_)) {
+            if (f.code != QLatin1String("check-text"))
+                continue;
+            QCOMPARE(f.severity, data_area::Severity::Warning);
+            QCOMPARE(f.row, 1);
+            QVERIFY2(f.message.contains(QStringLiteral("the converter reads it as unchecked")),
+                     qPrintable(f.message));
+            shown << f.column_name + QStringLiteral(": \"") + f.message.section(u'"', 1, 1) + u'"';
+        }
+        QCOMPARE(shown, found);
     }
 
     void map_runs_group_bytes_of_the_same_users() {
