@@ -45,7 +45,7 @@ public:
     /// unfolded and focused: where a problem of the settings lies.
     int Show_At_Check(int message);
 
-    /// Applies the captions and hints of the string table (panel titles stay as built).
+    /// Applies the string table: the caption, the numbered panel titles, captions and hints.
     void Set_Lang();
     /// Loads the file into the controls; false (with @p error set) when it cannot be read.
     bool FormShow(QString& error);
