@@ -466,8 +466,8 @@ private Q_SLOTS:
             QVERIFY2(next_row || same_row_on_right, qPrintable(walked.join(u' ')));
             last = at;
         }
-        QCOMPARE(walked.size(),
-                 type == 0 ? 36 : 41); // the BACnet/IP or the MS/TP rows and the Ethernet panel
+        // The BACnet/IP rows, or the MS/TP rows and the Ethernet panel.
+        QCOMPARE(walked.size(), type == 0 ? 36 : 41);
     }
 
     void fixed_width() {
