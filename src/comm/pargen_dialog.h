@@ -6,7 +6,6 @@
 #include "project/user_prompt.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QList>
 
 #include <array>
@@ -14,15 +13,10 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLayout;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
-
-namespace project {
-class IP_Address_Edit;
-}
 
 namespace comm {
 
