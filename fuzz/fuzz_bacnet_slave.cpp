@@ -2,7 +2,7 @@
 // project check do, and saved back; what the dialog saves must read back.
 
 #include "bacnet/bacnet_access.h"
-#include "fuzz_support.h"
+#include "fuzz_texts.h"
 #include "lang/string_table.h"
 #include "project/project_paths.h"
 

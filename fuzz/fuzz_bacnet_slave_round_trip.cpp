@@ -2,7 +2,7 @@
 // file cannot keep, and leaves the old file, or every saved row reads back as it was.
 
 #include "bacnet/bacnet_access.h"
-#include "fuzz_support.h"
+#include "fuzz_texts.h"
 
 #include <QDir>
 

@@ -2,7 +2,7 @@
 // separated in the input by fuzz::File_Separator; an empty part is a missing file), the two
 // bank files out, and read back.
 
-#include "fuzz_support.h"
+#include "fuzz_texts.h"
 #include "image/compile_image.h"
 #include "image/image_files.h"
 #include "image/image_reader.h"

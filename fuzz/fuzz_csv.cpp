@@ -3,7 +3,7 @@
 // list exported again imports to the same table.
 
 #include "bacnet/bacnet_csv.h"
-#include "fuzz_support.h"
+#include "fuzz_texts.h"
 #include "hart/hart_csv.h"
 #include "project/csv.h"
 

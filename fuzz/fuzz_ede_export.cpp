@@ -2,7 +2,7 @@
 // fuzz::File_Separator; an empty part is a missing file) in, the EDE file out.
 
 #include "bacnet/ede_export.h"
-#include "fuzz_support.h"
+#include "fuzz_texts.h"
 #include "project/project_paths.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // HART_Variables.xml: read as the HART variables dialog shows it, validated as its OK and the
 // project check do, and saved back; what the dialog saves must read back.
 
-#include "fuzz_support.h"
+#include "fuzz_texts.h"
 #include "hart/hart_variables.h"
 #include "lang/string_table.h"
 #include "project/project_paths.h"

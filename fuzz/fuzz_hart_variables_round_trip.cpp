@@ -1,7 +1,7 @@
 // HART_Variables.xml written from any grid texts: either the save refuses, naming a text the
 // file cannot keep, and leaves the old file, or every saved row reads back as it was.
 
-#include "fuzz_support.h"
+#include "fuzz_texts.h"
 #include "hart/hart_variables.h"
 
 #include <QDir>

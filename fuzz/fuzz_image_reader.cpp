@@ -2,7 +2,7 @@
 // bank 1 (little-endian, cut to what follows); bank 1 follows, and the rest is bank 2.
 // A pair that decodes must also print, and compare equal to itself.
 
-#include "fuzz_support.h"
+#include "fuzz_texts.h"
 #include "image/image_diff.h"
 #include "image/image_reader.h"
 #include "image/image_text.h"

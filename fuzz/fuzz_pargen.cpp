@@ -3,7 +3,7 @@
 
 #include "comm/pargen_record.h"
 #include "comm/pargen_validation.h"
-#include "fuzz_support.h"
+#include "fuzz_texts.h"
 
 #include <QDir>
 

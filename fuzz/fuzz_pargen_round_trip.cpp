@@ -3,7 +3,7 @@
 // as it was.
 
 #include "comm/pargen_record.h"
-#include "fuzz_support.h"
+#include "fuzz_texts.h"
 
 #include <QDir>
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "lang/string_table.h"
-
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -11,10 +9,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 /// Helpers shared by the fuzz harnesses: every harness feeds its input through the same file
 /// readers the program uses, so the input is written to a real file in a scratch folder.
+/// Nothing here needs a layer of the program, so the protocol harness links its own layer
+/// alone; the texts the readers word their messages with are in fuzz_texts.h.
 namespace fuzz {
 
 /// A scratch folder that lives as long as the fuzzing process.
@@ -32,12 +33,6 @@ inline QString Fresh_Folder(const QString& name) {
     folder.removeRecursively();
     QDir().mkpath(folder.path());
     return folder.path();
-}
-
-/// The built-in English texts the readers and writers word their messages with.
-inline const lang::String_Table& Texts() {
-    static const lang::String_Table texts;
-    return texts;
 }
 
 inline QByteArray Bytes(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 // naming a text the file cannot keep, and leaves the old script, or the script reads back
 // well-formed, naming the address and the files as they were given.
 
-#include "fuzz_support.h"
+#include "fuzz_texts.h"
 #include "image/update_script.h"
 #include "project/xml_file.h"
 
