@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+/// The entry every harness defines: libFuzzer calls it, and so does the replay of the seeds.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
 /// Helpers shared by the fuzz harnesses: every harness feeds its input through the same file
 /// readers the program uses, so the input is written to a real file in a scratch folder.
 /// Nothing here needs a layer of the program, so the protocol harness links its own layer
