@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace app {
 
@@ -11,18 +14,44 @@ QWidget* Owner(QWidget* parent) {
     return parent ? parent : QApplication::activeWindow();
 }
 
-// A message of thousands of lines (every failing line of a refused point list) would make a
-// box taller than the screen, its OK button out of reach: the box shows the first lines, and
-// the whole message scrolls (and can be copied) under the box's details button.
+// A message of thousands of lines (every failing line of a refused point list), or one quoting a
+// long text of a file, would make a box larger than the screen, its OK button out of reach: the
+// box shows the first lines and characters, and the whole message scrolls (and can be copied)
+// under the box's details button.
 constexpr int Most_Lines_In_Box = 25;
+constexpr qsizetype Most_Characters_In_Box = 2000;
+// A box wraps a line only where it may break: a longer run without a break opportunity (a
+// value quoted from a file) is given some, zero-width spaces, so that it wraps as well.
+constexpr qsizetype Longest_Unbroken_Run = 60;
+
+QString Breakable(const QString& text) {
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    QString shown;
+    shown.reserve(text.size() + text.size() / Longest_Unbroken_Run);
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype to = breaks.toNextBoundary();
+        if (to < 0 || to > text.size())
+            to = text.size();
+        for (qsizetype at = from; at < to; at += Longest_Unbroken_Run) {
+            if (at > from)
+                shown += QChar(0x200B);
+            shown += QStringView(text).mid(at, std::min(Longest_Unbroken_Run, to - at));
+        }
+        from = to;
+    }
+    return shown;
+}
 
 void Set_Text(QMessageBox& box, const QString& text) {
     const QStringList lines = text.split(u'\n');
-    if (lines.size() <= Most_Lines_In_Box) {
-        box.setText(text);
+    QString shown = lines.first(std::min<qsizetype>(lines.size(), Most_Lines_In_Box)).join(u'\n');
+    shown.truncate(Most_Characters_In_Box);
+    if (shown.size() == text.size()) {
+        box.setText(Breakable(text));
         return;
     }
-    box.setText(lines.first(Most_Lines_In_Box).join(u'\n') + QStringLiteral("\n\u2026"));
+    box.setText(Breakable(shown) + QStringLiteral("\n\u2026"));
     box.setDetailedText(text);
 }
 

@@ -28,6 +28,8 @@ void On_Next_Box(std::function<void(QMessageBox&)> look) {
 }
 
 QString Lines(int count) {
+    if (count < 0) // one line of that many characters, with no place to wrap it
+        return QStringLiteral("line 1, column 2: ") + QString(-count, u'x');
     QStringList lines;
     for (int i = 1; i <= count; ++i)
         lines << QStringLiteral("line %1, column 2: not a number").arg(i);
@@ -49,6 +51,7 @@ private Q_SLOTS:
         QTest::newRow("as many as the box shows") << 25 << false;
         QTest::newRow("one more") << 26 << true;
         QTest::newRow("thousands") << 5000 << true;
+        QTest::newRow("one endless line") << -20000 << true;
     }
     void long_messages_keep_the_box_on_the_screen() {
         QFETCH(int, lines);
@@ -57,19 +60,25 @@ private Q_SLOTS:
         QString shown;
         QString details;
         int height = 0;
+        int width = 0;
         On_Next_Box([&](QMessageBox& box) {
             shown = box.text();
             details = box.detailedText();
             height = box.sizeHint().height();
+            width = box.sizeHint().width();
         });
         app::Message_Box_Prompt prompt;
         prompt.Error(message);
         QVERIFY(shown.startsWith(QStringLiteral("line 1, column 2")));
-        QVERIFY2(height <= QGuiApplication::primaryScreen()->availableGeometry().height(),
-                 qPrintable(QString::number(height)));
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QVERIFY2(height <= screen.height() && width <= screen.width(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(width).arg(height)));
         if (in_details) {
+            // The box shows the start of the message (its long runs made breakable), then "…".
             QCOMPARE(details, message);
-            QVERIFY(shown.contains(QStringLiteral("line 25,")) && !shown.contains("line 26,"));
+            QVERIFY(shown.endsWith(QStringLiteral("\n\u2026")));
+            QVERIFY(shown.count(u'\n') <= 25);
+            QVERIFY(message.startsWith(shown.chopped(2).remove(QChar(0x200B))));
         } else {
             QCOMPARE(shown, message);
             QVERIFY(details.isEmpty());
