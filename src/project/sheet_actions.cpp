@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -28,6 +29,7 @@ namespace project {
 
 namespace {
 
+constexpr int Str_Not_One_Block = 1185;
 constexpr int Str_Copy = 1191;
 constexpr int Str_Paste = 1192;
 constexpr int Str_Clear = 1193;
@@ -114,6 +116,18 @@ Block Selected_Block(const QTableView& grid) {
         block.right = std::max(block.right, cell.column());
     }
     return block;
+}
+
+// True when the selected data cells fill their rectangle (or only the current cell stands for
+// the selection): cells picked one by one with Ctrl, leaving gaps, are no block to copy, or the
+// cells in the gaps would go along and be pasted over others.
+bool Fills_Block(const QTableView& grid, const Block& block) {
+    QSet<std::pair<int, int>> cells;
+    for (const QModelIndex& cell : grid.selectionModel()->selectedIndexes())
+        if (cell.column() >= First_Data_Column)
+            cells.insert({cell.row(), cell.column()});
+    return cells.isEmpty() ||
+           cells.size() == qsizetype(block.bottom - block.top + 1) * (block.right - block.left + 1);
 }
 
 // A drop-down still open in the current cell (the keys reach the grid through it) takes its
@@ -412,6 +426,10 @@ void Sheet_Actions::Copy(QTableView* grid) {
     const Block block = index < 0 ? Block() : Selected_Block(*grid);
     if (block.Empty())
         return;
+    if (!Fills_Block(*grid, block)) {
+        prompt_.Warning(texts_.Text(Str_Not_One_Block));
+        return;
+    }
     QList<QStringList> rows;
     for (int row = block.top; row <= block.bottom; ++row) {
         QStringList cells;

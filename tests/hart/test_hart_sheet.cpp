@@ -42,6 +42,7 @@ private Q_SLOTS:
     void Paste_Refuses_Every_Bad_Cell_And_Writes_Nothing();
     void Paste_Never_Goes_Past_The_Table();
     void Copied_Block_Pastes_Back_The_Same();
+    void Copy_Takes_One_Block_Only();
     void One_Value_Fills_The_Selected_Cells();
     void Open_Drop_Down_Does_Not_Write_Over_A_Paste();
     void Delete_Key_Clears_Editable_Cells();
@@ -224,6 +225,29 @@ void Test_HART_Sheet::Copied_Block_Pastes_Back_The_Same() {
     QCOMPARE(Row_Text(10), Row_Text(0));
     QCOMPARE(Row_Text(11), Row_Text(1));
     QVERIFY(dialog_->ASG->selectionModel()->isSelected(Index(11, Col::Col_Mnemonic)));
+}
+
+// Cells picked one by one with Ctrl leave gaps: the cells between them must not go along and
+// be pasted over others. A block picked in pieces is one block.
+void Test_HART_Sheet::Copy_Takes_One_Block_Only() {
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QItemSelectionModel& selection = *dialog_->ASG->selectionModel();
+    selection.select(Index(0, Col::Col_Device_Address), QItemSelectionModel::ClearAndSelect);
+    selection.select(Index(2, Col::Col_Mnemonic), QItemSelectionModel::Select);
+    dialog_->Sheet->Copy(dialog_->ASG);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QCOMPARE(prompt_.warnings.size(), 1);
+    QVERIFY(prompt_.warnings[0].startsWith(QStringLiteral("Nothing was copied")));
+
+    selection.select(
+        QItemSelection(Index(0, Col::Col_Device_Address), Index(0, Col::Col_Preamble_Count)),
+        QItemSelectionModel::ClearAndSelect);
+    selection.select(
+        QItemSelection(Index(0, Col::Col_Device_Address), Index(1, Col::Col_Preamble_Count)),
+        QItemSelectionModel::Select); // overlaps the first piece
+    dialog_->Sheet->Copy(dialog_->ASG);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("0x0011223344\t5\n\t\n"));
+    QCOMPARE(prompt_.warnings.size(), 1);
 }
 
 void Test_HART_Sheet::One_Value_Fills_The_Selected_Cells() {
