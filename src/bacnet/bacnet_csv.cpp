@@ -187,30 +187,15 @@ QByteArray Export_BACnet_Csv(const QList<BACnet_Access_Row>& read_rows,
 BACnet_Csv_Import Import_BACnet_Csv(QByteArrayView bytes, bool desc_lenght,
                                     const lang::String_Table& texts) {
     BACnet_Csv_Import import;
-    const project::Csv_Read read = project::Read_Csv(bytes, texts);
-    if (read.error) {
-        import.problems << *read.error;
-        return import;
-    }
-    const QStringList& titles = BACnet_Csv_Titles();
-    const project::Csv_Record header =
-        read.records.isEmpty() ? project::Csv_Record{1, {}} : read.records.front();
-    if (const auto problem = project::Check_Header(header, titles, texts)) {
-        import.problems << *problem;
-        return import;
-    }
-    const int table_rows = Table_Rows(desc_lenght);
     const QList<int> ignored{Table_Column - 1, Csv_Column(Col::Col_Swap) - 1,
                              Csv_Column(Col::Col_Swap_Word) - 1};
+    const std::optional<QList<project::Csv_Record>> records =
+        project::Point_List_Records(bytes, BACnet_Csv_Titles(), ignored, texts, import.problems);
+    if (!records)
+        return import;
+    const int table_rows = Table_Rows(desc_lenght);
     std::array<QList<int>, 2> lines; // the line of each row, per table
-    for (qsizetype r = 1; r < read.records.size(); ++r) {
-        const project::Csv_Record& record = read.records[r];
-        if (const auto problem = project::Check_Field_Count(record, titles.size(), texts)) {
-            import.problems << *problem;
-            continue;
-        }
-        if (project::Is_Blank_Record(record, ignored))
-            continue;
+    for (const project::Csv_Record& record : *records) {
         const std::optional<QString> name =
             project::Choice_Value(record.fields[Table_Column - 1], {Read_Name, Write_Name});
         if (!name || name->isEmpty()) {

@@ -148,29 +148,14 @@ QByteArray Export_HART_Csv(const QList<HART_Variable_Row>& rows) {
 
 HART_Csv_Import Import_HART_Csv(QByteArrayView bytes, const lang::String_Table& texts) {
     HART_Csv_Import import;
-    const project::Csv_Read read = project::Read_Csv(bytes, texts);
-    if (read.error) {
-        import.problems << *read.error;
-        return import;
-    }
-    const QStringList& titles = HART_Csv_Titles();
-    const project::Csv_Record header =
-        read.records.isEmpty() ? project::Csv_Record{1, {}} : read.records.front();
-    if (const auto problem = project::Check_Header(header, titles, texts)) {
-        import.problems << *problem;
-        return import;
-    }
     const QList<int> check_columns{Csv_Column(Col::Col_Enable), Csv_Column(Col::Col_Swap),
                                    Csv_Column(Col::Col_Conv_Int)};
+    const std::optional<QList<project::Csv_Record>> records = project::Point_List_Records(
+        bytes, HART_Csv_Titles(), check_columns, texts, import.problems);
+    if (!records)
+        return import;
     QList<int> lines; // the line of each table row
-    for (qsizetype r = 1; r < read.records.size(); ++r) {
-        const project::Csv_Record& record = read.records[r];
-        if (const auto problem = project::Check_Field_Count(record, titles.size(), texts)) {
-            import.problems << *problem;
-            continue;
-        }
-        if (project::Is_Blank_Record(record, check_columns))
-            continue;
+    for (const project::Csv_Record& record : *records) {
         if (import.rows.size() >= HART_Variables_Rows) {
             import.problems << project::Csv_Problem{
                 record.line, 1, texts.Text(Str_Too_Many_Rows).arg(HART_Variables_Rows)};

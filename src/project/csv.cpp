@@ -325,4 +325,29 @@ bool Is_Blank_Record(const Csv_Record& record, const QList<int>& ignored) {
     return true;
 }
 
+std::optional<QList<Csv_Record>> Point_List_Records(QByteArrayView bytes, const QStringList& titles,
+                                                    const QList<int>& ignored,
+                                                    const lang::String_Table& texts,
+                                                    QList<Csv_Problem>& problems) {
+    const Csv_Read read = Read_Csv(bytes, texts);
+    if (read.error) {
+        problems << *read.error;
+        return std::nullopt;
+    }
+    const Csv_Record header = read.records.isEmpty() ? Csv_Record{1, {}} : read.records.front();
+    if (const auto problem = Check_Header(header, titles, texts)) {
+        problems << *problem;
+        return std::nullopt;
+    }
+    QList<Csv_Record> records;
+    for (qsizetype r = 1; r < read.records.size(); ++r) {
+        const Csv_Record& record = read.records[r];
+        if (const auto problem = Check_Field_Count(record, titles.size(), texts))
+            problems << *problem;
+        else if (!Is_Blank_Record(record, ignored))
+            records << record;
+    }
+    return records;
+}
+
 } // namespace project

@@ -114,4 +114,13 @@ void Sort_Problems(QList<Csv_Problem>& problems);
 /// True when every field but those of @p ignored columns (from 0) is empty after trimming.
 bool Is_Blank_Record(const Csv_Record& record, const QList<int>& ignored = {});
 
+/// @brief The data records of a point list whose header row holds @p titles: every record after
+/// the header with as many fields as titles and some text outside the @p ignored columns
+/// (from 0; blank records are passed over). Each record with another number of fields adds its
+/// problem to @p problems. Nothing, with its problem, when the text or the header fails.
+std::optional<QList<Csv_Record>> Point_List_Records(QByteArrayView bytes, const QStringList& titles,
+                                                    const QList<int>& ignored,
+                                                    const lang::String_Table& texts,
+                                                    QList<Csv_Problem>& problems);
+
 } // namespace project
