@@ -62,18 +62,6 @@ void Set_Flag(QCheckBox* check, const QString& text) {
     check->setChecked(text == u'1');
 }
 
-void Set_Octets(const Octet_Boxes& boxes, const Octet_Texts& texts) {
-    for (size_t i = 0; i < boxes.size(); ++i)
-        boxes[i]->setText(texts[i]);
-}
-
-Octet_Texts Octets(const Octet_Boxes& boxes) {
-    Octet_Texts texts;
-    for (size_t i = 0; i < boxes.size(); ++i)
-        texts[i] = boxes[i]->text();
-    return texts;
-}
-
 void Set_Enabled(const Octet_Boxes& boxes, bool enabled) {
     for (QLineEdit* box : boxes)
         box->setEnabled(enabled);
@@ -341,17 +329,7 @@ QComboBox* TFParGen::Drop_Down(QString ParGen_Record::*member) const {
 }
 
 Octet_Boxes TFParGen::Address_Boxes(Octet_Texts ParGen_Record::*member) const {
-    const ParGen_Field* field = Field_Of(member);
-    if (!field)
-        qFatal("The communication dialog was asked for a member that is no field");
-    return Octet_Controls(*field);
-}
-
-Octet_Boxes TFParGen::Octet_Controls(const ParGen_Field& field) const {
-    Octet_Boxes boxes{};
-    for (size_t i = 0; i < boxes.size(); ++i)
-        boxes[i] = Control<QLineEdit>(QLatin1String(field.control) + QString::number(i + 1));
-    return boxes;
+    return Control_Of<project::IP_Address_Edit>(Field_Of(member))->Octets();
 }
 
 void TFParGen::Record_To_Controls(const ParGen_Record& r) {
@@ -365,7 +343,7 @@ void TFParGen::Record_To_Controls(const ParGen_Record& r) {
             Set_Flag(Control<QCheckBox>(name), r.*field.text);
             break;
         case Field_Kind::Octets:
-            Set_Octets(Octet_Controls(field), r.*field.octets);
+            Control<project::IP_Address_Edit>(name)->Set_Octet_Texts(r.*field.octets);
             break;
         case Field_Kind::Item_Text:
         case Field_Kind::Item_Index:
@@ -388,7 +366,7 @@ ParGen_Record TFParGen::Controls_To_Record() const {
             r.*field.text = Flag(Control<QCheckBox>(name));
             break;
         case Field_Kind::Octets:
-            r.*field.octets = Octets(Octet_Controls(field));
+            r.*field.octets = Control<project::IP_Address_Edit>(name)->Octet_Texts();
             break;
         case Field_Kind::Item_Text:
             r.*field.text = Control<QComboBox>(name)->currentText();

@@ -90,7 +90,6 @@ private:
     /// The control named @p name of this dialog's own fields (stops the program when missing).
     template <class Widget> Widget* Control(const QString& name) const;
     template <class Widget> Widget* Control_Of(const ParGen_Field* field) const;
-    Octet_Boxes Octet_Controls(const ParGen_Field& field) const;
     /// The field a failing check's message id is about, or null.
     QWidget* Checked_Field(int message) const;
 
