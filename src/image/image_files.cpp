@@ -54,8 +54,7 @@ const QString Staging_Mark_Name = QStringLiteral("compile.staging");
 // Age of a lock file after which it is stale (shorter than a compile's wait, so that the
 // compile after one killed mid-lock gets through), and how often its holder renews it.
 constexpr int Lock_Stale_Ms = 20000;
-constexpr int Lock_Refresh_Ms = 5000;
-static_assert(Lock_Stale_Ms < Default_Lock_Wait_Ms && Lock_Refresh_Ms * 3 < Lock_Stale_Ms);
+static_assert(Lock_Stale_Ms < Default_Lock_Wait_Ms && Default_Lock_Refresh_Ms * 3 < Lock_Stale_Ms);
 
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -325,7 +324,8 @@ Image_Lock::Image_Lock(const QString& project_folder)
 Image_Lock::~Image_Lock() = default;
 
 std::shared_ptr<Image_Lock> Image_Lock::Take(const QString& project_folder, int wait_ms,
-                                             const lang::String_Table& texts, QString& error) {
+                                             const lang::String_Table& texts, QString& error,
+                                             int refresh_ms) {
     std::shared_ptr<Image_Lock> lock(new Image_Lock(project_folder));
     if (lock->file_->tryLock(wait_ms)) {
         Clear_Stale_Removal_Lock(lock->file_->fileName());
@@ -337,7 +337,7 @@ std::shared_ptr<Image_Lock> Image_Lock::Take(const QString& project_folder, int 
                                     QFileDevice::FileModificationTime);
         });
         if (QAbstractEventDispatcher::instance()) // a short compile without one needs none
-            lock->refresh_->start(Lock_Refresh_Ms);
+            lock->refresh_->start(refresh_ms);
         return lock;
     }
     const QString lock_file = Native(lock->file_->fileName());

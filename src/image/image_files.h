@@ -25,15 +25,21 @@ QString Image_Lock_File(const QString& project_folder);
 /// How long a compile waits for another compile or update to release the image by default.
 inline constexpr int Default_Lock_Wait_Ms = 30000;
 
+/// How often the holder of the image lock renews its file by default, so that no compile takes
+/// a lock held for minutes (an update) for a stale one.
+inline constexpr int Default_Lock_Refresh_Ms = 5000;
+
 /// @brief The project's image lock, held (by any number of owners of the shared pointer) until
 /// the last one lets go. A compile holds it while it replaces the banks; an update holds it
 /// from its compile until the updater has ended, so the updater reads one pair.
 class Image_Lock {
 public:
     /// Takes the lock of @p project_folder, waiting at most @p wait_ms for another holder
-    /// (0: not at all). Null when it cannot, with the message to show in @p error.
+    /// (0: not at all), and renews its file every @p refresh_ms while the event loop runs.
+    /// Null when it cannot, with the message to show in @p error.
     static std::shared_ptr<Image_Lock> Take(const QString& project_folder, int wait_ms,
-                                            const lang::String_Table& texts, QString& error);
+                                            const lang::String_Table& texts, QString& error,
+                                            int refresh_ms = Default_Lock_Refresh_Ms);
     ~Image_Lock();
     Image_Lock(const Image_Lock&) = delete;
     Image_Lock& operator=(const Image_Lock&) = delete;

@@ -102,10 +102,12 @@ private Q_SLOTS:
         app::TFQuillonFirmWare window(program.state, program.prompt);
         window.Checker().Set_Server(QUrl("http://127.0.0.1:9"));
         window.Set_Update_Periods(3000, 20000);
-        QTest::qWait(1000);
+        // Once part of the first period has gone, enabling again must not start it anew: a
+        // restart would leave the whole 3000 ms again.
+        QTRY_VERIFY(window.Timer_Update->remainingTime() <= 2500);
+        const int left = window.Timer_Update->remainingTime();
         window.Set_Update_Timer();
-        // A restart would leave about 3000 ms; the timer's own slack stays well below 500 ms.
-        QVERIFY(window.Timer_Update->remainingTime() <= 2500);
+        QVERIFY(window.Timer_Update->remainingTime() <= left);
     }
 
     void options_ok_starts_the_timer() {

@@ -6,9 +6,9 @@
 #include "image/update_device.h"
 #include "save_tables.h"
 #include "support/built_in_texts.h"
+#include "support/kill_seed.h"
 
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,12 +34,13 @@ void Test_Interrupted_Save::Killed_While_Saving_Leaves_A_Whole_File() {
     const QByteArray whole_b = Read_Test_File(version_b);
     QVERIFY(whole_a.size() > 150000);
 
+    QRandomGenerator random = Kill_Random();
     int saw_b = 0;
     for (int round = 0; round < 20; ++round) {
         QProcess child;
         child.start(QStringLiteral(SAVE_CHILD), {path});
         QVERIFY(child.waitForReadyRead(30000));
-        QTest::qWait(int(QRandomGenerator::global()->bounded(5, 200)));
+        QTest::qWait(int(random.bounded(5, 200)));
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);

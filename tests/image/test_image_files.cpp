@@ -2,10 +2,10 @@
 #include "project/save_file.h"
 #include "support/built_in_texts.h"
 #include "support/cli_runner.h"
+#include "support/kill_seed.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSysInfo>
 #include <QTest>
 #include <QThread>
@@ -201,16 +201,17 @@ private Q_SLOTS:
     void lock_held_for_minutes_stays_held() {
         QTemporaryDir dir;
         QString error;
-        const auto held = image::Image_Lock::Take(dir.path(), 0, Built_In_Texts(), error);
+        const auto held = image::Image_Lock::Take(dir.path(), 0, Built_In_Texts(), error, 20);
         QVERIFY(held);
         // As if an update had held it for an hour: its holder renews it, so no compile takes
         // it for a stale one.
-        QFile lock_file(image::Image_Lock_File(dir.path()));
+        const QString lock_path = image::Image_Lock_File(dir.path());
+        QFile lock_file(lock_path);
         QVERIFY(lock_file.open(QIODevice::ReadOnly));
-        QVERIFY(lock_file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
-                                      QFileDevice::FileModificationTime));
+        const QDateTime hour_ago = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        QVERIFY(lock_file.setFileTime(hour_ago, QFileDevice::FileModificationTime));
         lock_file.close();
-        QTest::qWait(6000);
+        QTRY_VERIFY(QFileInfo(lock_path).lastModified().toUTC() > hour_ago.addSecs(60));
         QVERIFY(!image::Image_Lock::Take(dir.path(), 0, Built_In_Texts(), error));
         QVERIFY2(error.contains("in use by another compile or update"), qPrintable(error));
     }
@@ -336,7 +337,7 @@ private Q_SLOTS:
 
         int current = 0;
         int became_new = 0;
-        QRandomGenerator* random = QRandomGenerator::global();
+        QRandomGenerator random = Kill_Random();
         for (int kill = 0; kill < 60; ++kill) {
             const int next = 1 - current;
             Replace_Project(dir.path(), projects[next]);
@@ -346,7 +347,7 @@ private Q_SLOTS:
             // Half of the kills aim at the end of the compile, where the banks are written.
             const qint64 from = kill % 2 ? compile_us / 2 : 0;
             QThread::usleep(static_cast<unsigned long>(
-                from + random->bounded(static_cast<qint64>(compile_us * 0.6) + 1)));
+                from + random.bounded(static_cast<qint64>(compile_us * 0.6) + 1)));
             process.kill();
             process.waitForFinished();
             const Pair found = Read_Pair(dir.path());
