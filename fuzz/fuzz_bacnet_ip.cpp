@@ -1,7 +1,9 @@
 // The BACnet/IP request decoder and the device's answer path: datagrams (the input, split at
 // fuzz::File_Separator) go to a device of every object type the converter serves, with time
 // passing between them. Every answer must be a whole BVLC frame no longer than the device's
-// largest; the tag reader also walks the raw input on its own.
+// largest, sent to one host (never a broadcast, multicast or unspecified address named in a
+// Forwarded-NPDU); segments and notifications go only to the senders themselves. The tag
+// reader also walks the raw input on its own.
 
 #include "bacnet_ip/bacnet_engine.h"
 #include "fuzz_support.h"
@@ -13,6 +15,8 @@ using namespace bacnet_ip;
 constexpr uint16_t Types[] = {0, 1, 2, 3, 4, 5, 13, 14, 19, 21, 22, 23, 30, 40, 44, 45, 46, 47, 48};
 // BVLC header, the longest NPDU header (routed back with a 255-byte address), 1476-byte APDU.
 constexpr qsizetype Longest_Answer = 4 + 2 + 3 + 255 + 1 + 1476;
+constexpr uint32_t Sender = 0x7F000001;          // every datagram comes from 127.0.0.1
+constexpr uint32_t Local_Broadcast = 0x0AFFFFFF; // the device's network: 10.0.0.0/8
 
 Value Initial(uint16_t type, int i) {
     switch (Value_Kind_Of(type)) {
@@ -44,6 +48,23 @@ void Check_Answer(const Outgoing& out) {
         fuzz::Property_Broken("BVLC length differs from the datagram");
     if (d.size() > Longest_Answer)
         fuzz::Property_Broken("answer longer than the device may send");
+    if (out.broadcast)
+        return;
+    const uint8_t first = uint8_t(out.to.ip >> 24);
+    if (out.to.port == 0 || first == 0 || first >= 224 || out.to.ip == Local_Broadcast)
+        fuzz::Property_Broken("answer to an address that is no single host");
+    // The APDU past the BVLC and NPDU headers: segments and confirmed notifications are owed
+    // to a sender only, never to an origin a Forwarded-NPDU names.
+    qsizetype at = 6;
+    if (d.size() > 8 && (uint8_t(d[5]) & 0x20))
+        at += 3 + qsizetype(uint8_t(d[8])) + 1;
+    if (at >= d.size())
+        return;
+    const uint8_t type = uint8_t(d[at]);
+    const bool segment = (type >> 4) == 3 && (type & 0x08);
+    const bool request = (type >> 4) == 0;
+    if ((segment || request) && out.to.ip != Sender)
+        fuzz::Property_Broken("segment or notification to an address that did not ask");
 }
 
 } // namespace
@@ -75,7 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Engine_Limits limits;
     limits.max_transactions = 4;
     limits.max_subscriptions = 8;
+    limits.max_transactions_per_peer = 2;
+    limits.max_subscriptions_per_peer = 4;
     Engine engine(model, limits);
+    engine.Set_Local_Broadcasts({Local_Broadcast});
     engine.send = Check_Answer;
 
     const QList<QByteArray> datagrams = fuzz::Split_Files(fuzz::Bytes(data, size), 64);
@@ -84,8 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (datagram.isEmpty())
             continue;
         // The sender's port comes from the datagram so that different clients meet.
-        engine.Receive(datagram, {0x7F000001, uint16_t(47809 + (uint8_t(datagram.back()) & 1))},
-                       now);
+        engine.Receive(datagram, {Sender, uint16_t(47809 + (uint8_t(datagram.back()) & 1))}, now);
         now += 700;
         engine.Tick(now);
         engine.Value_Changed(int(uint8_t(datagram[0]) % objects.size()), now);

@@ -1,5 +1,8 @@
 #include "bacnet_ip/bacnet_codec.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -152,13 +155,15 @@ void Writer::App(const Value& value) {
         }
         void operator()(const QString& v) { w.App_Text(v); }
         void operator()(const Bit_String& v) {
-            const int octets = (v.size + 7) / 8;
+            // The value holds 64 bits: a longer size is cut to them.
+            const int size = std::min<int>(v.size, Bit_String::Max_Size);
+            const int octets = (size + 7) / 8;
             w.Tag(uint8_t(App_Tag::Bit_String), false, uint32_t(octets + 1));
-            w.Raw(uint8_t(octets * 8 - v.size));
+            w.Raw(uint8_t(octets * 8 - size));
             for (int o = 0; o < octets; ++o) {
                 uint8_t byte = 0;
                 for (int b = 0; b < 8; ++b)
-                    if (o * 8 + b < v.size && v.Bit(o * 8 + b))
+                    if (o * 8 + b < size && v.Bit(o * 8 + b))
                         byte |= uint8_t(0x80 >> b);
                 w.Raw(byte);
             }
@@ -484,21 +489,22 @@ bool Reader::Skip() {
         p_ = end;
         return true;
     }
-    // Constructed: walk to the matching closing tag, counting depth without recursion.
+    // Constructed: walk to the matching closing tag without recursion, keeping the numbers of
+    // the tags still open; a closing tag must close the last of them.
     const uint8_t* const start = p_;
     p_ = after;
-    int depth = 1;
-    while (depth > 0) {
+    QVarLengthArray<uint8_t, 16> open{tag.number};
+    while (!open.isEmpty()) {
         struct Tag inner;
-        if (!Header(inner, after)) {
+        if (!Header(inner, after) || (inner.closing && inner.number != open.last())) {
             p_ = start;
             return false;
         }
         if (inner.opening) {
-            ++depth;
+            open.append(inner.number);
             p_ = after;
         } else if (inner.closing) {
-            --depth;
+            open.removeLast();
             p_ = after;
         } else {
             const uint8_t *at = nullptr, *end = nullptr;

@@ -44,7 +44,8 @@ inline constexpr uint32_t Wildcard_Instance = 0x3FFFFF;
 
 /// Up to 64 bits; bit n of the standard's numbering is (bits >> n) & 1.
 struct Bit_String {
-    uint8_t size = 0;
+    static constexpr int Max_Size = 64;
+    uint8_t size = 0; // written as at most Max_Size bits
     uint64_t bits = 0;
     bool Bit(int n) const { return (bits >> n) & 1; }
     friend bool operator==(const Bit_String&, const Bit_String&) = default;
@@ -150,7 +151,8 @@ public:
     bool App_Enumerated(uint32_t& v);
     bool App_Object_Id(Object_Id& id);
 
-    /// Skips one element: a primitive value, or an opening tag up to its matching closing tag.
+    /// Skips one element: a primitive value, or an opening tag up to its matching closing tag;
+    /// false when a closing tag inside does not match the tag it closes.
     bool Skip();
 
 private:

@@ -7,6 +7,8 @@ namespace {
 constexpr uint32_t Protocol_Revision_Value = 14;
 constexpr uint32_t Max_APDU = 1476;
 constexpr uint32_t Segmented_Transmit = 1;
+// The device takes no segmented request (it aborts them): one segment is all it accepts.
+constexpr uint32_t Max_Segments_Accepted_Value = 1;
 
 using namespace bacnet_ip::object_type;
 
@@ -81,6 +83,7 @@ const QList<uint32_t>& Device_Required() {
                                       Object_List,
                                       Max_APDU_Length_Accepted,
                                       Segmentation_Supported,
+                                      Max_Segments_Accepted,
                                       APDU_Segment_Timeout,
                                       APDU_Timeout,
                                       Number_Of_APDU_Retries,
@@ -381,6 +384,9 @@ std::optional<Error> Device_Model::Read_Device(uint32_t property, std::optional<
     case Segmentation_Supported:
         out.App_Enumerated(Segmented_Transmit);
         break;
+    case Max_Segments_Accepted:
+        out.App_Unsigned(Max_Segments_Accepted_Value);
+        break;
     case APDU_Segment_Timeout:
         out.App_Unsigned(d.apdu_segment_timeout_ms);
         break;
@@ -553,6 +559,8 @@ std::optional<Error> Device_Model::Check_Value(int object, const Value& value) c
 std::optional<Error> Device_Model::Write(int object, uint32_t property,
                                          std::optional<uint32_t> index, const Value& value,
                                          uint8_t priority) {
+    if (priority < 1 || priority > 16) // the slot of a priority array, as the caller gives it
+        return Error{error_class::Services, error_code::Parameter_Out_Of_Range};
     if (!Has_Property(object, property))
         return Unknown_Property();
     const Error denied{error_class::Property, error_code::Write_Access_Denied};

@@ -44,6 +44,7 @@ enum : uint32_t {
     Event_State = 36,
     Firmware_Revision = 44,
     Max_APDU_Length_Accepted = 62,
+    Max_Segments_Accepted = 167,
     Max_Pres_Value = 65,
     Mode = 160,
     Model_Name = 70,
@@ -212,7 +213,8 @@ public:
     /// Encodes one property (application tagged) into @p out, or returns the error.
     std::optional<Error> Read(int object, uint32_t property, std::optional<uint32_t> index,
                               Writer& out) const;
-    /// Writes one property; only present values of writable objects are writable.
+    /// Writes one property; only present values of writable objects are writable. A priority
+    /// outside 1 to 16 is refused (Parameter_Out_Of_Range).
     std::optional<Error> Write(int object, uint32_t property, std::optional<uint32_t> index,
                                const Value& value, uint8_t priority);
 

@@ -1,5 +1,7 @@
 #include "bacnet_ip/bacnet_engine.h"
 
+#include <algorithm>
+
 namespace bacnet_ip {
 
 namespace {
@@ -21,6 +23,33 @@ uint8_t Reject_Reason(const Reader& r, uint8_t expected_context) {
     return reject::Invalid_Tag;
 }
 
+/// The largest APDU the client of a request takes, within the device's own.
+int Client_Max_APDU(const Confirmed_Header& h) {
+    return std::min(std::max(Max_APDU_Size(h.max_apdu), 50), Own_Max_APDU);
+}
+
+struct Property_Reference {
+    Object_Id id;
+    uint32_t property = 0;
+    std::optional<uint32_t> index;
+};
+
+/// The object, property and array index that open ReadProperty and WriteProperty; the Reject
+/// reason when they do not decode.
+std::optional<uint8_t> Read_Reference(Reader& r, Property_Reference& ref) {
+    if (!r.Context_Object_Id(0, ref.id))
+        return Reject_Reason(r, 0);
+    if (!r.Context_Enumerated(1, ref.property))
+        return Reject_Reason(r, 1);
+    if (r.Next_Is_Context(2)) {
+        uint32_t i = 0;
+        if (!r.Context_Unsigned(2, i))
+            return reject::Invalid_Tag;
+        ref.index = i;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 struct Engine::Answer {
@@ -40,21 +69,35 @@ Engine::Engine(Device_Model& model, Engine_Limits limits) : model_(model), limit
         limits_.proposed_window = 16;
 }
 
+bool Engine::Answerable(const IP_Address& address) const {
+    const uint8_t first = uint8_t(address.ip >> 24);
+    // "This network" (0/8), multicast (224/4), the reserved block and the limited broadcast
+    // (240/4): none of them is one host.
+    if (address.port == 0 || first == 0 || first >= 224)
+        return false;
+    return !local_broadcasts_.contains(address.ip);
+}
+
+void Engine::Send_To(const IP_Address& to, const QByteArray& datagram) {
+    if (send && Answerable(to))
+        send({to, false, datagram});
+}
+
 void Engine::Send_APDU(const Peer& to, const QByteArray& apdu, bool broadcast,
                        bool expecting_reply) {
-    if (!send)
-        return;
     QByteArray npdu = NPDU_Header(to.route, expecting_reply);
     npdu.append(apdu);
-    send({to.address, broadcast, BVLC_Wrap(npdu, broadcast)});
+    if (!broadcast)
+        Send_To(to.address, BVLC_Wrap(npdu, false));
+    else if (send) // to the device's own broadcast address, never to one a sender names
+        send({to.address, true, BVLC_Wrap(npdu, true)});
 }
 
 void Engine::Receive(const uint8_t* data, size_t size, IP_Address from, int64_t now_ms) {
     const Link_Frame frame = Parse_BVLC(data, size);
     if (frame.kind == Link_Frame::Kind::BBMD_Request) {
         // The device is no BBMD: every BBMD function is refused.
-        if (send)
-            send({from, false, BVLC_Result(BVLC_NAK_For(frame.function))});
+        Send_To(from, BVLC_Result(BVLC_NAK_For(frame.function)));
         return;
     }
     if (frame.kind != Link_Frame::Kind::NPDU)
@@ -70,12 +113,15 @@ void Engine::Receive(const uint8_t* data, size_t size, IP_Address from, int64_t 
     const size_t apdu_size = frame.npdu_size - apdu_offset;
     if (apdu_size < 2)
         return;
-    const Peer peer{frame.has_origin ? frame.origin : from, header.source};
+    // A Forwarded-NPDU names its original source; the device answers there as a device that
+    // is no BBMD must, but nothing more (see Confirmed, Segment_Ack and Subscribe_COV).
+    const Peer peer{frame.has_origin ? frame.origin : from, header.source, frame.has_origin};
     const bool broadcast =
         frame.broadcast || (header.destination && header.destination->network == 0xFFFF);
     switch (apdu[0] >> 4) {
     case pdu::Confirmed_Request:
-        Confirmed(peer, apdu, apdu_size, now_ms);
+        if (Answerable(peer.address)) // a request whose answer may go nowhere is not executed
+            Confirmed(peer, apdu, apdu_size, now_ms);
         break;
     case pdu::Unconfirmed_Request:
         Unconfirmed(peer, broadcast, apdu, apdu_size);
@@ -83,6 +129,8 @@ void Engine::Receive(const uint8_t* data, size_t size, IP_Address from, int64_t 
     case pdu::Segment_Ack:
         Segment_Ack(peer, apdu, apdu_size, now_ms);
         break;
+    // Acks and aborts concern state kept for a peer that spoke for itself: a forwarded peer
+    // never equals one (Peer::forwarded), so a third party cannot end or steer it.
     case pdu::Simple_Ack:
     case pdu::Complex_Ack:
     case pdu::Error:
@@ -121,7 +169,7 @@ void Engine::Confirmed(const Peer& peer, const uint8_t* apdu, size_t size, int64
         answer = Read_Property(data, data_size);
         break;
     case service::Read_Property_Multiple:
-        answer = Read_Property_Multiple(data, data_size);
+        answer = Read_Property_Multiple(data, data_size, Answer_Limit(peer, h));
         break;
     case service::Write_Property:
         answer = Write_Property(data, data_size, changed);
@@ -148,45 +196,76 @@ void Engine::Confirmed(const Peer& peer, const uint8_t* apdu, size_t size, int64
     case Answer::Kind::Abort:
         Send_APDU(peer, Abort_PDU(h.invoke_id, answer.reason));
         break;
-    case Answer::Kind::Complex: {
-        const int max_apdu = std::min(std::max(Max_APDU_Size(h.max_apdu), 50), Own_Max_APDU);
-        if (Unsegmented_Header + answer.data.size() <= max_apdu) {
-            QByteArray out = Complex_Ack_Header(h.invoke_id, h.service);
-            out.append(answer.data);
-            Send_APDU(peer, out);
-            break;
-        }
-        if (!h.segmented_response_accepted) {
-            Send_APDU(peer, Abort_PDU(h.invoke_id, abort_reason::Segmentation_Not_Supported));
-            break;
-        }
-        Transaction t;
-        t.peer = peer;
-        t.invoke_id = h.invoke_id;
-        t.service = h.service;
-        t.payload = max_apdu - Segmented_Header;
-        t.count = int((answer.data.size() + t.payload - 1) / t.payload);
-        const int max_segments = Max_Segments(h.max_segments);
-        if ((max_segments > 0 && t.count > max_segments) ||
-            answer.data.size() > limits_.max_answer_bytes) {
-            Send_APDU(peer, Abort_PDU(h.invoke_id, abort_reason::Buffer_Overflow));
-            break;
-        }
-        if (Transactions() >= limits_.max_transactions) {
-            Send_APDU(peer, Abort_PDU(h.invoke_id, abort_reason::Out_Of_Resources));
-            break;
-        }
-        t.data = std::move(answer.data);
-        t.window_size = 1; // the first segment goes alone; its ack sets the window
-        transactions_.append(std::move(t));
-        Send_Window(transactions_.last(), now);
+    case Answer::Kind::Complex:
+        Send_Complex(peer, h, std::move(answer.data), now);
         break;
-    }
     }
     if (changed >= 0)
         Value_Changed(changed, now);
     if (subscribed >= 0)
         Notify(subscriptions_[subscribed], now); // the initial notification
+}
+
+int Engine::Answer_Limit(const Peer& peer, const Confirmed_Header& h) const {
+    const int max_apdu = Client_Max_APDU(h);
+    const int unsegmented = max_apdu - Unsegmented_Header;
+    if (!h.segmented_response_accepted || peer.forwarded)
+        return unsegmented;
+    int limit = limits_.max_answer_bytes;
+    const int max_segments = Max_Segments(h.max_segments);
+    if (max_segments > 0)
+        limit = std::min(limit, max_segments * (max_apdu - Segmented_Header));
+    return std::max(limit, unsegmented);
+}
+
+int Engine::Peer_Transactions(const Peer& peer) const {
+    return int(std::count_if(transactions_.begin(), transactions_.end(), [&](const Transaction& t) {
+        return t.peer.address.ip == peer.address.ip;
+    }));
+}
+
+int Engine::Peer_Subscriptions(const Peer& peer) const {
+    return int(
+        std::count_if(subscriptions_.begin(), subscriptions_.end(),
+                      [&](const Subscription& s) { return s.peer.address.ip == peer.address.ip; }));
+}
+
+void Engine::Send_Complex(const Peer& peer, const Confirmed_Header& h, QByteArray data,
+                          int64_t now) {
+    const int max_apdu = Client_Max_APDU(h);
+    if (Unsegmented_Header + data.size() <= max_apdu) {
+        QByteArray out = Complex_Ack_Header(h.invoke_id, h.service);
+        out.append(data);
+        Send_APDU(peer, out);
+        return;
+    }
+    // A forwarded request gets one unsegmented answer: its segments would go to an address
+    // anyone may name.
+    if (!h.segmented_response_accepted || peer.forwarded) {
+        Send_APDU(peer, Abort_PDU(h.invoke_id, abort_reason::Segmentation_Not_Supported));
+        return;
+    }
+    Transaction t;
+    t.peer = peer;
+    t.invoke_id = h.invoke_id;
+    t.service = h.service;
+    t.payload = max_apdu - Segmented_Header;
+    t.count = int((data.size() + t.payload - 1) / t.payload);
+    const int max_segments = Max_Segments(h.max_segments);
+    if ((max_segments > 0 && t.count > max_segments) || data.size() > limits_.max_answer_bytes) {
+        Send_APDU(peer, Abort_PDU(h.invoke_id, abort_reason::Buffer_Overflow));
+        return;
+    }
+    // Each address has its share of the answers in progress, so one peer cannot take all.
+    if (Transactions() >= limits_.max_transactions ||
+        Peer_Transactions(peer) >= limits_.max_transactions_per_peer) {
+        Send_APDU(peer, Abort_PDU(h.invoke_id, abort_reason::Out_Of_Resources));
+        return;
+    }
+    t.data = std::move(data);
+    t.window_size = 1; // the first segment goes alone; the peer's own ack opens the window
+    transactions_.append(std::move(t));
+    Send_Window(transactions_.last(), now);
 }
 
 void Engine::Send_Window(Transaction& t, int64_t now) {
@@ -206,7 +285,11 @@ void Engine::Send_Window(Transaction& t, int64_t now) {
 }
 
 void Engine::Segment_Ack(const Peer& peer, const uint8_t* apdu, size_t size, int64_t now) {
-    if (size < 4 || (apdu[0] & 0x01)) // only a client's ack (SRV clear) concerns an answer
+    // Only the transaction's own peer, speaking for itself, moves its window: an ack inside a
+    // Forwarded-NPDU names an address anyone may write. Where the ack was sent (some clients
+    // broadcast theirs) and its server bit (some clients set it) do not matter: the device
+    // sends no segmented requests, so every ack it gets is about one of its answers.
+    if (size < 4 || peer.forwarded)
         return;
     const uint8_t invoke_id = apdu[1];
     const uint8_t sequence = apdu[2];
@@ -267,8 +350,7 @@ void Engine::Tick(int64_t now_ms) {
         } else if (uint32_t(p.retries) < retries) {
             ++p.retries;
             p.deadline = now_ms + model_.Identity().apdu_timeout_ms;
-            if (send)
-                send({p.peer.address, false, p.datagram});
+            Send_To(p.peer.address, p.datagram);
             ++i;
         } else {
             pending_.removeAt(i);
@@ -282,19 +364,10 @@ void Engine::Tick(int64_t now_ms) {
 
 Engine::Answer Engine::Read_Property(const uint8_t* data, size_t size) {
     Reader r(data, size);
-    Object_Id id;
-    uint32_t property = 0;
-    std::optional<uint32_t> index;
-    if (!r.Context_Object_Id(0, id))
-        return Answer::Rejected(Reject_Reason(r, 0));
-    if (!r.Context_Enumerated(1, property))
-        return Answer::Rejected(Reject_Reason(r, 1));
-    if (r.Next_Is_Context(2)) {
-        uint32_t i = 0;
-        if (!r.Context_Unsigned(2, i))
-            return Answer::Rejected(reject::Invalid_Tag);
-        index = i;
-    }
+    Property_Reference ref;
+    if (const auto reason = Read_Reference(r, ref))
+        return Answer::Rejected(*reason);
+    const auto& [id, property, index] = ref;
     if (!r.At_End())
         return Answer::Rejected(r.Peek() ? reject::Too_Many_Arguments : reject::Invalid_Tag);
     if (property > Max_Property)
@@ -315,7 +388,7 @@ Engine::Answer Engine::Read_Property(const uint8_t* data, size_t size) {
     return Answer::Complex(std::move(w.bytes));
 }
 
-Engine::Answer Engine::Read_Property_Multiple(const uint8_t* data, size_t size) {
+Engine::Answer Engine::Read_Property_Multiple(const uint8_t* data, size_t size, int limit) {
     struct Reference {
         uint32_t property;
         std::optional<uint32_t> index;
@@ -375,11 +448,16 @@ Engine::Answer Engine::Read_Property_Multiple(const uint8_t* data, size_t size) 
         }
         w.Closing(4);
     };
+    // Past @p limit the answer is refused whatever follows: building stops there, so that the
+    // time and memory a request takes stay proportional to what the client can receive.
+    auto full = [&] { return w.bytes.size() > limit; };
     for (const Spec& spec : specs) {
         const int object = model_.Find(spec.id);
         w.Context_Object_Id(0, object == No_Object ? spec.id : model_.Id_Of(object));
         w.Opening(1);
         for (const Reference& ref : spec.references) {
+            if (full())
+                return Answer::Complex(std::move(w.bytes));
             if (object == No_Object) {
                 error_result(ref.property, ref.index,
                              {error_class::Object, error_code::Unknown_Object});
@@ -391,7 +469,8 @@ Engine::Answer Engine::Read_Property_Multiple(const uint8_t* data, size_t size) 
                                          : ref.property == prop::Required ? Property_Set::Required
                                                                           : Property_Set::Optional;
                 for (uint32_t p : model_.Properties(object, set))
-                    value_result(object, p, std::nullopt);
+                    if (!full())
+                        value_result(object, p, std::nullopt);
                 continue;
             }
             value_result(object, ref.property, ref.index);
@@ -403,19 +482,10 @@ Engine::Answer Engine::Read_Property_Multiple(const uint8_t* data, size_t size) 
 
 Engine::Answer Engine::Write_Property(const uint8_t* data, size_t size, int& changed) {
     Reader r(data, size);
-    Object_Id id;
-    uint32_t property = 0;
-    std::optional<uint32_t> index;
-    if (!r.Context_Object_Id(0, id))
-        return Answer::Rejected(Reject_Reason(r, 0));
-    if (!r.Context_Enumerated(1, property))
-        return Answer::Rejected(Reject_Reason(r, 1));
-    if (r.Next_Is_Context(2)) {
-        uint32_t i = 0;
-        if (!r.Context_Unsigned(2, i))
-            return Answer::Rejected(reject::Invalid_Tag);
-        index = i;
-    }
+    Property_Reference ref;
+    if (const auto reason = Read_Reference(r, ref))
+        return Answer::Rejected(*reason);
+    const auto& [id, property, index] = ref;
     if (!r.Opening(3))
         return Answer::Rejected(Reject_Reason(r, 3));
     QList<Value> values;
@@ -513,6 +583,10 @@ Engine::Answer Engine::Subscribe_COV(const Peer& peer, const uint8_t* data, size
         return Answer::Rejected(r.Peek() ? reject::Too_Many_Arguments : reject::Invalid_Tag);
     if (lifetime && !confirmed)
         return Answer::Rejected(reject::Missing_Required_Parameter);
+    // Notifications go only to a subscriber that asked for itself, never to an address named
+    // inside a Forwarded-NPDU.
+    if (peer.forwarded)
+        return Answer::Failed({error_class::Services, error_code::COV_Subscription_Failed});
 
     const int object = model_.Find(id);
     if (object == No_Object)
@@ -539,7 +613,9 @@ Engine::Answer Engine::Subscribe_COV(const Peer& peer, const uint8_t* data, size
             subscribed = int(i);
             return Answer::Simple();
         }
-    if (Subscriptions() >= limits_.max_subscriptions)
+    // Each address has its share, indefinite subscriptions (lifetime 0) included.
+    if (Subscriptions() >= limits_.max_subscriptions ||
+        Peer_Subscriptions(peer) >= limits_.max_subscriptions_per_peer)
         return Answer::Failed({error_class::Resources, 19 /* no space to add list element */});
     subscriptions_.append(s);
     subscribed = int(subscriptions_.size() - 1);
@@ -608,8 +684,7 @@ void Engine::Notify(Subscription& s, int64_t now) {
         QByteArray npdu = NPDU_Header(s.peer.route, true);
         npdu.append(apdu);
         Pending p{s.peer, id, BVLC_Wrap(npdu, false), 0, now + model_.Identity().apdu_timeout_ms};
-        if (send)
-            send({p.peer.address, false, p.datagram});
+        Send_To(p.peer.address, p.datagram);
         pending_.append(std::move(p));
         return;
     }

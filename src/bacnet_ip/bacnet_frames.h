@@ -155,6 +155,7 @@ enum : uint16_t {
     COV_Subscription_Failed = 43,
     Optional_Functionality_Not_Supported = 45,
     Property_Is_Not_An_Array = 50,
+    Parameter_Out_Of_Range = 80,
 };
 }
 

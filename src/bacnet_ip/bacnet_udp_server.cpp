@@ -24,6 +24,15 @@ bool Udp_Server::Start(const QHostAddress& address, uint16_t port) {
     return true;
 }
 
+void Udp_Server::Set_Broadcast(const QHostAddress& address, uint16_t port) {
+    broadcast_ = address;
+    broadcast_port_ = port;
+    bool ipv4 = false;
+    const uint32_t ip = address.toIPv4Address(&ipv4);
+    engine_.Set_Local_Broadcasts(ipv4 && !address.isLoopback() ? QList<uint32_t>{ip}
+                                                               : QList<uint32_t>{});
+}
+
 void Udp_Server::Value_Changed(int object) {
     engine_.Value_Changed(object, clock_.elapsed());
 }

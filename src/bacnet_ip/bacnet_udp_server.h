@@ -21,11 +21,9 @@ public:
     bool Start(const QHostAddress& address, uint16_t port = Default_Port);
     uint16_t Port() const { return socket_.localPort(); }
     /// Where broadcast answers (I-Am, I-Have to a broadcast) go; default 255.255.255.255 on the
-    /// server's own port (port 0).
-    void Set_Broadcast(const QHostAddress& address, uint16_t port) {
-        broadcast_ = address;
-        broadcast_port_ = port;
-    }
+    /// server's own port (port 0). A network's broadcast address is never answered to; a
+    /// loopback one (tests) stays answerable.
+    void Set_Broadcast(const QHostAddress& address, uint16_t port);
     /// The engine's timer period in milliseconds (default 50).
     void Set_Tick_Interval(int ms) { timer_.setInterval(ms); }
     /// Tells COV subscribers of @p object about a change (see Engine::Value_Changed).

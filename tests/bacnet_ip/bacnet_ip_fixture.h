@@ -27,6 +27,70 @@ inline Device_Identity Test_Identity() {
     return d;
 }
 
+/// An APDU as the NPDU of an Original-Unicast-NPDU (expecting a reply).
+inline QByteArray Unicast(const QByteArray& apdu) {
+    return BVLC_Wrap(QByteArray::fromHex("0104") + apdu, false);
+}
+
+/// An APDU in a Forwarded-NPDU that names @p origin as its original source.
+inline QByteArray Forwarded(IP_Address origin, const QByteArray& apdu) {
+    QByteArray frame = QByteArray::fromHex("8104");
+    const QByteArray npdu = QByteArray::fromHex("0104") + apdu;
+    const int length = 10 + int(npdu.size());
+    frame.append(char(length >> 8)).append(char(length & 0xFF));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        frame.append(char((origin.ip >> shift) & 0xFF));
+    frame.append(char(origin.port >> 8)).append(char(origin.port & 0xFF));
+    return frame + npdu;
+}
+
+/// The APDU of a confirmed request; max_apdu_code 0 is 50 bytes, max_segments_code 7 more
+/// than 64 segments.
+inline QByteArray Confirmed_APDU(uint8_t invoke_id, uint8_t service, const QByteArray& body,
+                                 uint8_t max_apdu_code = 5, uint8_t max_segments_code = 7,
+                                 bool segmented_ok = true) {
+    QByteArray apdu;
+    apdu.append(char(segmented_ok ? 0x02 : 0x00));
+    apdu.append(char((max_segments_code << 4) | max_apdu_code));
+    apdu.append(char(invoke_id));
+    apdu.append(char(service));
+    return apdu + body;
+}
+
+inline QByteArray Confirmed(uint8_t invoke_id, uint8_t service, const QByteArray& body,
+                            uint8_t max_apdu_code = 5, uint8_t max_segments_code = 7,
+                            bool segmented_ok = true) {
+    return Unicast(
+        Confirmed_APDU(invoke_id, service, body, max_apdu_code, max_segments_code, segmented_ok));
+}
+
+inline QByteArray Segment_Ack_APDU(uint8_t invoke_id, uint8_t sequence, uint8_t window,
+                                   bool nak = false, bool server = false) {
+    QByteArray apdu;
+    apdu.append(char((pdu::Segment_Ack << 4) | (nak ? 0x02 : 0) | (server ? 0x01 : 0)));
+    apdu.append(char(invoke_id));
+    apdu.append(char(sequence));
+    apdu.append(char(window));
+    return apdu;
+}
+
+inline QByteArray Segment_Ack(uint8_t invoke_id, uint8_t sequence, uint8_t window,
+                              bool nak = false) {
+    return Unicast(Segment_Ack_APDU(invoke_id, sequence, window, nak));
+}
+
+inline QByteArray Read_Property_Body(Object_Id id, uint32_t property) {
+    Writer w;
+    w.Context_Object_Id(0, id);
+    w.Context_Enumerated(1, property);
+    return w.bytes;
+}
+
+/// The APDU of an answer: past the BVLC and a plain NPDU header.
+inline QByteArray APDU_Of(const Outgoing& out) {
+    return out.datagram.mid(6);
+}
+
 struct Test_Device {
     Memory_Source source;
     std::unique_ptr<Device_Model> model;
@@ -90,9 +154,9 @@ struct Test_Device {
 
     static constexpr IP_Address Client{0x7F000001, 47809};
 
-    QList<Outgoing> Request(const QByteArray& datagram, int64_t now = 0) {
+    QList<Outgoing> Request(const QByteArray& datagram, int64_t now = 0, IP_Address from = Client) {
         sent.clear();
-        engine->Receive(datagram, Client, now);
+        engine->Receive(datagram, from, now);
         return sent;
     }
 };

@@ -158,6 +158,7 @@ add('rp_device_name', unicast(rp(1, DEV, P.OBJECT_NAME)), [['s', unicast(rpAck(1
 add('rp_device_wildcard', unicast(rp(2, id(O.DEVICE, 4194303), P.OBJECT_IDENTIFIER)), [['s', unicast(rpAck(2, DEV, P.OBJECT_IDENTIFIER, oid(DEV)))]]);
 add('rp_device_vendor_id', unicast(rp(3, DEV, P.VENDOR_IDENTIFIER)), [['s', unicast(rpAck(3, DEV, P.VENDOR_IDENTIFIER, uns(VENDOR)))]]);
 add('rp_device_max_apdu', unicast(rp(4, DEV, P.MAX_APDU_LENGTH_ACCEPTED)), [['s', unicast(rpAck(4, DEV, P.MAX_APDU_LENGTH_ACCEPTED, uns(1476)))]]);
+add('rp_device_max_segments', unicast(rp(10, DEV, P.MAX_SEGMENTS_ACCEPTED)), [['s', unicast(rpAck(10, DEV, P.MAX_SEGMENTS_ACCEPTED, uns(1)))]]);
 add('rp_device_segmentation', unicast(rp(5, DEV, P.SEGMENTATION_SUPPORTED)), [['s', unicast(rpAck(5, DEV, P.SEGMENTATION_SUPPORTED, enm(1)))]]);
 add('rp_device_database_revision', unicast(rp(6, DEV, P.DATABASE_REVISION)), [['s', unicast(rpAck(6, DEV, P.DATABASE_REVISION, uns(7)))]]);
 add('rp_device_address_binding', unicast(rp(7, DEV, P.DEVICE_ADDRESS_BINDING)), [['s', unicast(rpAck(7, DEV, P.DEVICE_ADDRESS_BINDING, []))]]);
@@ -275,6 +276,10 @@ add('seg_too_many_segments', unicast(rpm(101, [[DEV, [P.ALL]]], { ...small, maxS
     if (whole.length <= 45 || whole.length > 90) throw new Error('the object list should take two segments');
     vectors.push(`seg_whole_exchange;${[request, unicast(ack(0, 4)), unicast(ack(1, 4))].map(hex).join('+')};` +
         `s:${hex(unicast(segment(0, true)))} s:${hex(unicast(segment(1, false)))}`);
+    // The same with the acks some clients send: by broadcast, with the server bit set.
+    const broadcastAck = (n, window) => { const b = buf(); apdu.encodeSegmentAck(b, E.PduType.SEGMENT_ACK | E.PduSegAckBit.SERVER, 103, n, window); return bytes(b); };
+    vectors.push(`seg_acks_by_broadcast;${[request, broadcast(broadcastAck(0, 4)), broadcast(broadcastAck(1, 4))].map(hex).join('+')};` +
+        `s:${hex(unicast(segment(0, true)))} s:${hex(unicast(segment(1, false)))}`);
 }
 
 // Malformed requests and what the device answers
@@ -304,6 +309,15 @@ add('bbmd_distribute_broadcast', bvlcOnly(E.BvlcResultPurpose.DISTRIBUTE_BROADCA
 add('bvlc_length_mismatch', raw('810a000901001008'), []);
 add('forwarded_who_is', frame(unconfirmed(U.WHO_IS, () => {}), { func: E.BvlcResultPurpose.FORWARDED_NPDU, origin: '10.1.2.3:47808' }), [['b', broadcast(iAm)]]);
 add('forwarded_rp', frame(rp(120, AI0, P.PRESENT_VALUE), { func: E.BvlcResultPurpose.FORWARDED_NPDU, origin: '10.1.2.3:47808' }), [['o', unicast(rpAck(120, AI0, P.PRESENT_VALUE, real(21.5)))]]);
+// A forwarded request gets one unsegmented answer at its origin, no subscription, and nothing at
+// an origin that is no single host.
+const forwarded = (a, origin = '10.1.2.3:47808') => frame(a, { func: E.BvlcResultPurpose.FORWARDED_NPDU, origin });
+add('forwarded_rp_segmented', forwarded(confirmed(S.READ_PROPERTY, 123, (b) => services.ReadProperty.encode(b, O.DEVICE, DEVICE, P.OBJECT_LIST, E.ASN1_ARRAY_ALL), small)),
+    [['o', unicast(abort(123, E.AbortReason.SEGMENTATION_NOT_SUPPORTED))]]);
+add('forwarded_subscribe_cov', forwarded(confirmed(S.SUBSCRIBE_COV, 124, (b) => services.SubscribeCov.encode(b, 1, AI0, false, false, 0))),
+    [['o', unicast(error(S.SUBSCRIBE_COV, 124, EC.SERVICES, ER.COV_SUBSCRIPTION_FAILED))]]);
+add('forwarded_broadcast_origin', forwarded(rp(125, AI0, P.PRESENT_VALUE), '255.255.255.255:47808'), []);
+add('forwarded_multicast_origin', forwarded(rp(126, AI0, P.PRESENT_VALUE), '224.0.0.1:47808'), []);
 add('routed_rp', unicast(rp(121, AI0, P.PRESENT_VALUE), { control: E.NpduControlBit.EXPECTING_REPLY, source: { net: 5, adr: [0x21] } }),
     [['s', unicast(rpAck(121, AI0, P.PRESENT_VALUE, real(21.5)), { dest: { net: 5, adr: [0x21] }, hop: 255 })]]);
 add('global_broadcast_who_is', frame(unconfirmed(U.WHO_IS, () => {}), { func: E.BvlcResultPurpose.ORIGINAL_BROADCAST_NPDU, dest: { net: 0xffff, adr: [] }, hop: 255 }), [['b', broadcast(iAm)]]);

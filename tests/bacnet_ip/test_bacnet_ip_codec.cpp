@@ -23,6 +23,7 @@ private Q_SLOTS:
     void Malformed_data();
     void Malformed();
     void Skip_Constructed();
+    void Long_Bit_String_Is_Cut();
 };
 
 void Test_BACnet_IP_Codec::Application_Values_data() {
@@ -196,6 +197,22 @@ void Test_BACnet_IP_Codec::Skip_Constructed() {
     const QByteArray stray_bytes = QByteArray::fromHex("3f");
     Reader stray_closing(stray_bytes);
     QVERIFY(!stray_closing.Skip());
+    // Balanced in count but crossed: tag 1 is closed by 3 and tag 3 by 1.
+    const QByteArray crossed_bytes = QByteArray::fromHex("3e 1e 2100 3f 1f 2105");
+    Reader crossed(crossed_bytes);
+    QVERIFY(!crossed.Skip());
+    QCOMPARE(crossed.Remaining(), size_t(crossed_bytes.size()));
+}
+
+// A bit string value holds 64 bits; one that claims more is written as its 64.
+void Test_BACnet_IP_Codec::Long_Bit_String_Is_Cut() {
+    Writer w;
+    w.App(Bit_String{200, ~uint64_t(0)});
+    QCOMPARE(w.bytes.toHex(), QByteArray("850900ffffffffffffffff"));
+    Reader r(w.bytes);
+    Value back;
+    QCOMPARE(r.App(back), Decode::Ok);
+    QCOMPARE(std::get<Bit_String>(back), (Bit_String{64, ~uint64_t(0)}));
 }
 
 QTEST_GUILESS_MAIN(Test_BACnet_IP_Codec)

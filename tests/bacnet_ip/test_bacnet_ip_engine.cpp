@@ -12,37 +12,6 @@ namespace {
 
 constexpr int Objects = 2000;
 
-QByteArray Unicast(const QByteArray& apdu) {
-    return BVLC_Wrap(QByteArray::fromHex("0104") + apdu, false);
-}
-
-QByteArray Confirmed(uint8_t invoke_id, uint8_t service, const QByteArray& body,
-                     uint8_t max_apdu_code = 5, uint8_t max_segments_code = 7,
-                     bool segmented_ok = true) {
-    QByteArray apdu;
-    apdu.append(char(segmented_ok ? 0x02 : 0x00));
-    apdu.append(char((max_segments_code << 4) | max_apdu_code));
-    apdu.append(char(invoke_id));
-    apdu.append(char(service));
-    return Unicast(apdu + body);
-}
-
-QByteArray Segment_Ack(uint8_t invoke_id, uint8_t sequence, uint8_t window, bool nak = false) {
-    QByteArray apdu;
-    apdu.append(char((pdu::Segment_Ack << 4) | (nak ? 0x02 : 0)));
-    apdu.append(char(invoke_id));
-    apdu.append(char(sequence));
-    apdu.append(char(window));
-    return Unicast(apdu);
-}
-
-QByteArray Read_Property_Body(Object_Id id, uint32_t property) {
-    Writer w;
-    w.Context_Object_Id(0, id);
-    w.Context_Enumerated(1, property);
-    return w.bytes;
-}
-
 QByteArray Read_All_Body(int objects) {
     Writer w;
     for (int i = 0; i < objects; ++i) {
@@ -52,11 +21,6 @@ QByteArray Read_All_Body(int objects) {
         w.Closing(1);
     }
     return w.bytes;
-}
-
-/// The APDU of an answer: past the BVLC and a plain NPDU header.
-QByteArray APDU_Of(const Outgoing& out) {
-    return out.datagram.mid(6);
 }
 
 /// A device of 2000 objects, half analog inputs, half commandable analog outputs.
@@ -103,6 +67,9 @@ private Q_SLOTS:
     void Lost_Segments_Are_Sent_Again();
     void Bad_Window_And_Client_Abort_End_The_Answer();
     void Priority_Array_Commands_The_Value();
+    void Write_Refuses_A_Priority_Without_Slot_data();
+    void Write_Refuses_A_Priority_Without_Slot();
+    void Device_Object_Is_Complete();
     void COV_Follows_The_Value();
     void Confirmed_Notification_Is_Repeated_Until_Acknowledged();
 };
@@ -334,6 +301,57 @@ void Test_BACnet_IP_Engine::Priority_Array_Commands_The_Value() {
     slot.Context_Unsigned(2, 12);
     const QList<Outgoing> answer = device.Request(Confirmed(2, service::Read_Property, slot.bytes));
     QCOMPARE(APDU_Of(answer[0]).toHex(), QByteArray("30020c0c004000001957290c3e44404000003f"));
+}
+
+void Test_BACnet_IP_Engine::Write_Refuses_A_Priority_Without_Slot_data() {
+    QTest::addColumn<int>("priority");
+    QTest::newRow("0") << 0;
+    QTest::newRow("17") << 17;
+    QTest::newRow("255") << 255;
+}
+
+// The model's own callers (not only the request decoder) may pass any priority: one that names
+// no slot of the priority array is refused and changes nothing.
+void Test_BACnet_IP_Engine::Write_Refuses_A_Priority_Without_Slot() {
+    QFETCH(int, priority);
+    Memory_Source source;
+    source.values = {Value(1.0f)};
+    Object_Spec output;
+    output.type = object_type::Analog_Output;
+    output.name = QStringLiteral("Valve");
+    Device_Model model(Test_Identity(), {output}, source);
+    const auto error =
+        model.Write(0, prop::Present_Value, std::nullopt, Value(5.0f), uint8_t(priority));
+    QVERIFY(error);
+    QCOMPARE(*error, (Error{error_class::Services, error_code::Parameter_Out_Of_Range}));
+    QVERIFY(source.values[0] == Value(1.0f));
+    Writer slots;
+    QVERIFY(!model.Read(0, prop::Priority_Array, std::nullopt, slots));
+    QCOMPARE(slots.bytes, QByteArray(16, '\0')); // sixteen Nulls
+}
+
+// A client that reads every property the device object lists gets each of them, among them
+// max-segments-accepted, which a device that segments its answers must have.
+void Test_BACnet_IP_Engine::Device_Object_Is_Complete() {
+    Test_Device device;
+    const Device_Model& model = *device.model;
+    QVERIFY(model.Properties(Device_Object, Property_Set::Required)
+                .contains(prop::Max_Segments_Accepted));
+    Writer listed;
+    QVERIFY(!model.Read(Device_Object, prop::Property_List, std::nullopt, listed));
+    Reader r(listed.bytes);
+    QList<uint32_t> properties;
+    for (uint32_t p = 0; r.App_Enumerated(p);)
+        properties << p;
+    QVERIFY(r.At_End());
+    QVERIFY(properties.contains(prop::Max_Segments_Accepted));
+    for (const uint32_t p : properties) {
+        Writer w;
+        QVERIFY2(!model.Read(Device_Object, p, std::nullopt, w), qPrintable(QString::number(p)));
+    }
+    Writer segments;
+    QVERIFY(!model.Read(Device_Object, prop::Max_Segments_Accepted, std::nullopt, segments));
+    QCOMPARE(segments.bytes.toHex(), QByteArray("2101")); // it takes no segmented request
 }
 
 void Test_BACnet_IP_Engine::COV_Follows_The_Value() {

@@ -1,9 +1,10 @@
-// The virtual converter (converter-sim --image) against an independent BACnet client, on the
+// The virtual converter (converter-sim --image) against independent BACnet clients, on the
 // Demo Plant and on the largest project: what a building-automation tool sees must be what the
-// full-layout EDE file of the same project promises. Run by CTest inside a private network
+// full-layout EDE file of the same project promises. Two clients: @bacnet-js/client runs every
+// check, node-bacnet reads the largest project whole. Run by CTest inside a private network
 // namespace with loopback up (see CMakeLists.txt); TZ=UTC.
 //
-// The client does not check that an answer is about the object it asked for: every answer's
+// The clients do not check that an answer is about the object they asked for: every answer's
 // object identifier is compared here.
 
 import { test } from 'node:test';
@@ -14,6 +15,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { once } from 'node:events';
 import bacnet from '@bacnet-js/client';
+import NodeBacnet from 'node-bacnet';
 
 const Client = bacnet.default ?? bacnet;
 const env = (name) => {
@@ -33,6 +35,7 @@ const TYPES_WITH_UNITS = new Set([0, 1, 2, 23, 45, 46, 48]);
 const COMMUNICATION_FAILURE = 12;
 const ERROR_TYPE = 105; // how the client marks a property answered with an error
 const CLIENT_PORT = 47809; // never 47808: the server takes a system-chosen port
+const NODE_BACNET_PORT = 47810;
 const PLANT_PERIOD_MS = 200;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -139,6 +142,75 @@ async function readMany(client, address, ids, properties, chunk = 40) {
   return answers;
 }
 
+// node-bacnet answers through callbacks; the checks here await promises. It acknowledges
+// segments by broadcast (Original-Broadcast-NPDU with the server bit set), to its broadcast
+// address: here the server's own, since on loopback a broadcast reaches no other socket.
+//
+// Its version 0.2.4 reassembles a segmented answer but passes the whole APDU on still marked
+// as a segment (the more-follows bit of the first segment, the header of the last), so that it
+// starts reassembling again and the answer never reaches the caller. That one defect of the
+// client is mended here, where it hands the reassembled APDU (offset 0) back to itself;
+// requests, acks and decoding stay the client's own.
+function nodeBacnetClient(serverPort) {
+  const client = new NodeBacnet({ port: NODE_BACNET_PORT, interface: '127.0.0.1',
+    broadcastAddress: `127.0.0.1:${serverPort}`, reuseAddr: false, apduTimeout: 4000 });
+  const handlePdu = client._handlePdu.bind(client);
+  client._handlePdu = (buffer, offset, length, header) => {
+    if (offset === 0) {
+      buffer[0] &= ~0x0c; // neither segmented nor more-follows
+      header.apduType = buffer[0];
+    }
+    handlePdu(buffer, offset, length, header);
+  };
+  const promised = (method) => (...args) => new Promise((resolve, reject) => {
+    client[method](...args, (error, value) => (error ? reject(error) : resolve(value)));
+  });
+  return { readProperty: promised('readProperty'),
+    readPropertyMultiple: promised('readPropertyMultiple'), close: () => client.close() };
+}
+
+// The device's object list, segmented when long, is the EDE file's.
+async function checkObjectList(client, address, ede) {
+  const deviceId = { type: DEVICE, instance: ede.device.instance };
+  const answer = await client.readProperty(address, deviceId, P.objectList);
+  assert.deepEqual({ type: answer.objectId.type, instance: answer.objectId.instance }, deviceId);
+  const list = answer.values.map((v) => ({ type: v.value.type, instance: v.value.instance }));
+  assert.deepEqual(list[0], deviceId);
+  const key = (o) => `${o.type}:${o.instance}`;
+  assert.deepEqual(list.slice(1).map(key).sort(), ede.objects.map(key).sort());
+  const name = await client.readProperty(address, deviceId, P.name);
+  assert.equal(name.values[0].value, ede.device.name);
+}
+
+// Every object's name, type, instance and units are as the EDE file says.
+async function checkEveryObject(client, address, ede) {
+  const ids = ede.objects.map((o) => ({ type: o.type, instance: o.instance }));
+  const answers = await readMany(client, address, ids, [P.identifier, P.name, P.type,
+    P.description, P.statusFlags, P.eventState, P.outOfService, P.reliability,
+    P.presentValue]);
+  const withUnits = ede.objects.filter((o) => TYPES_WITH_UNITS.has(o.type));
+  const units = await readMany(client, address,
+    withUnits.map((o) => ({ type: o.type, instance: o.instance })), [P.units]);
+  ede.objects.forEach((object, i) => {
+    const a = answers[i];
+    const where = `${object.type}:${object.instance}`;
+    assert.deepEqual({ type: value(a.get(P.identifier)).type,
+      instance: value(a.get(P.identifier)).instance },
+    { type: object.type, instance: object.instance }, where);
+    assert.equal(value(a.get(P.name)), object.name, where);
+    assert.equal(value(a.get(P.type)), object.type, where);
+    assert.equal(value(a.get(P.description)), object.description, where);
+    assert.equal(value(a.get(P.eventState)), 0, where);
+    assert.equal(value(a.get(P.outOfService)), false, where);
+    assert.equal(typeof value(a.get(P.reliability)), 'number', where);
+    assert.equal(value(a.get(P.statusFlags)).bitsUsed, 4, where);
+    assert.notEqual(a.get(P.presentValue)?.value[0], undefined, where);
+  });
+  withUnits.forEach((object, i) => {
+    assert.equal(value(units[i].get(P.units)), object.units, `${object.type}:${object.instance}`);
+  });
+}
+
 async function readPresentValue(client, address, objectId) {
   const answer = await client.readProperty(address, objectId, P.presentValue);
   assert.deepEqual({ type: answer.objectId.type, instance: answer.objectId.instance }, objectId);
@@ -180,44 +252,13 @@ async function checkProject(t, name, project) {
     });
 
     const deviceId = { type: DEVICE, instance: ede.device.instance };
-    const ids = ede.objects.map((o) => ({ type: o.type, instance: o.instance }));
 
     await t.test('object list, segmented when long, is the EDE file\'s', async () => {
-      const answer = await client.readProperty(address, deviceId, P.objectList);
-      assert.deepEqual({ type: answer.objectId.type, instance: answer.objectId.instance }, deviceId);
-      const list = answer.values.map((v) => ({ type: v.value.type, instance: v.value.instance }));
-      assert.deepEqual(list[0], deviceId);
-      const key = (o) => `${o.type}:${o.instance}`;
-      assert.deepEqual(list.slice(1).map(key).sort(), ids.map(key).sort());
-      const name = await client.readProperty(address, deviceId, P.name);
-      assert.equal(name.values[0].value, ede.device.name);
+      await checkObjectList(client, address, ede);
     });
 
     await t.test('every object: name, type, instance, units as the EDE file says', async () => {
-      const answers = await readMany(client, address, ids, [P.identifier, P.name, P.type,
-        P.description, P.statusFlags, P.eventState, P.outOfService, P.reliability,
-        P.presentValue]);
-      const withUnits = ede.objects.filter((o) => TYPES_WITH_UNITS.has(o.type));
-      const units = await readMany(client, address,
-        withUnits.map((o) => ({ type: o.type, instance: o.instance })), [P.units]);
-      ede.objects.forEach((object, i) => {
-        const a = answers[i];
-        const where = `${object.type}:${object.instance}`;
-        assert.deepEqual({ type: value(a.get(P.identifier)).type,
-          instance: value(a.get(P.identifier)).instance },
-        { type: object.type, instance: object.instance }, where);
-        assert.equal(value(a.get(P.name)), object.name, where);
-        assert.equal(value(a.get(P.type)), object.type, where);
-        assert.equal(value(a.get(P.description)), object.description, where);
-        assert.equal(value(a.get(P.eventState)), 0, where);
-        assert.equal(value(a.get(P.outOfService)), false, where);
-        assert.equal(typeof value(a.get(P.reliability)), 'number', where);
-        assert.equal(value(a.get(P.statusFlags)).bitsUsed, 4, where);
-        assert.notEqual(a.get(P.presentValue)?.value[0], undefined, where);
-      });
-      withUnits.forEach((object, i) => {
-        assert.equal(value(units[i].get(P.units)), object.units, `${object.type}:${object.instance}`);
-      });
+      await checkEveryObject(client, address, ede);
     });
 
     // Objects that only read bytes the plant feeds, from the decoded image.
@@ -318,11 +359,33 @@ test('Demo Plant', async (t) => {
   await checkProject(t, 'Demo Plant', env('QUILLON_DEMO_PLANT'));
 });
 
+// The second client reads the project whole: the object list and every object.
+async function readWithNodeBacnet(t, project) {
+  const work = mkdtempSync(join(tmpdir(), 'quillon-node-bacnet-'));
+  const { bin, ede } = prepare(project, work);
+  const server = await startServer(bin, join(work, 'exchange.pcap'));
+  const client = nodeBacnetClient(server.port);
+  const address = { address: `127.0.0.1:${server.port}` };
+  try {
+    await t.test('node-bacnet: object list, its segments acknowledged by broadcast', async () => {
+      await checkObjectList(client, address, ede);
+    });
+    await t.test('node-bacnet: every object as the EDE file says', async () => {
+      await checkEveryObject(client, address, ede);
+    });
+  } finally {
+    client.close();
+    await stopSim(server.child);
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
 test('largest project', async (t) => {
   const folder = mkdtempSync(join(tmpdir(), 'quillon-largest-'));
   execFileSync(env('QUILLON_WRITE_LARGEST'), [folder]);
   try {
     await checkProject(t, 'largest project', folder);
+    await readWithNodeBacnet(t, folder);
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }

@@ -42,6 +42,7 @@ bool Bacnet_Link::Start(const QHostAddress& address, uint16_t port) {
     address_ = address;
     broadcast_ = Broadcast_Of(address);
     if (!broadcast_.isNull()) { // where the system lets them: a tool's Who-Is still gets in
+        engine_.Set_Local_Broadcasts({broadcast_.toIPv4Address()}); // never answered to
         network_broadcast_socket_.bind(broadcast_, Port());
         limited_broadcast_socket_.bind(QHostAddress::Broadcast, Port());
     }
