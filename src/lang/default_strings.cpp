@@ -622,6 +622,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1995, "%1: table %2, row %3"},
     {1996, "the project name \"%1\""},
     {1998, "EDE full layout, Windows code page (*.csv)"},
+    {1999, "%1: the name holds the character %2, which the converter keeps as a control character"},
     // Commissioning report
     {2270, "Report"},
     {2271, "Write a Commissioning Report of the whole Configuration"},
