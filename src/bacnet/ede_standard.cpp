@@ -26,6 +26,7 @@ constexpr int Str_No_Device_Instance = 1993;
 constexpr int Str_Bad_Device_Instance = 1994;
 constexpr int Str_Object_Row = 1995;
 constexpr int Str_Project_Name = 1996;
+constexpr int Str_Wildcard_Device_Instance = 1997;
 constexpr int Str_Control_Character = 1999;
 
 constexpr int Device_Object_Type = 8;
@@ -230,7 +231,9 @@ QString Device_Instance(const QString& text, const QString& file, QLatin1String 
     const std::optional<int32_t> number = project::Int32_Value(text);
     if (number && *number >= 0 && *number <= Max_Device_Instance)
         return QString::number(*number);
-    faults << texts.Text(Str_Bad_Device_Instance).arg(file, element, text);
+    const bool wildcard = number && *number == Wildcard_Device_Instance;
+    faults << texts.Text(wildcard ? Str_Wildcard_Device_Instance : Str_Bad_Device_Instance)
+                  .arg(file, element, text);
     return text;
 }
 

@@ -327,7 +327,7 @@ private Q_SLOTS:
                "<BACnet_Ser_NAME_STA>dev</BACnet_Ser_NAME_STA>"
             << fine << QStringList{} << QByteArray("UTF-8")
             << QStringList{"BACnet_Ser_DEV_IDE is empty"};
-        for (const char* instance : {"4194303", "-1", "12a", "99999999999"})
+        for (const char* instance : {"4194304", "-1", "12a", "99999999999"})
             QTest::addRow("device instance %s", instance)
                 << QStringLiteral("<BACnet_DEV_IDE>%1</BACnet_DEV_IDE>"
                                   "<BACnet_NAME_STA>dev</BACnet_NAME_STA>")
@@ -336,6 +336,17 @@ private Q_SLOTS:
                 << QStringList{QStringLiteral("BACnet_DEV_IDE holds \"%1\": a device instance is "
                                               "a number from 0 to 4194302")
                                    .arg(QLatin1String(instance))};
+        QTest::newRow("the wildcard instance")
+            << "<BACnet_DEV_IDE>4194303</BACnet_DEV_IDE><BACnet_NAME_STA>dev</BACnet_NAME_STA>"
+            << fine << QStringList{} << QByteArray("UTF-8")
+            << QStringList{"BACnet_DEV_IDE holds \"4194303\", BACnet's wildcard instance that "
+                           "means any device"};
+        QTest::newRow("MS/TP wildcard instance")
+            << "<BACnet_Type>1</BACnet_Type><BACnet_DEV_IDE>5</BACnet_DEV_IDE>"
+               "<BACnet_Ser_DEV_IDE>4194303</BACnet_Ser_DEV_IDE>"
+               "<BACnet_Ser_NAME_STA>dev</BACnet_Ser_NAME_STA>"
+            << fine << QStringList{} << QByteArray("UTF-8")
+            << QStringList{"BACnet_Ser_DEV_IDE holds \"4194303\", BACnet's wildcard instance"};
         // U+2080 leaves the byte 0x80 in the image, a control character Windows-1252 lacks
         // too: refused once, for what the user typed.
         QTest::newRow("a control character Windows-1252 lacks")
