@@ -34,6 +34,9 @@ struct BACnet_Object_Type {
     int choice_order;
     /// A binary object reads one bit of the data area and takes no length.
     bool binary;
+    /// The converter serves a Units property for it (the analog, integer and accumulator
+    /// types); the others have no unit, whatever the row's Eng. Unit holds.
+    bool units;
     /// Lengths in bytes it takes, with the message of each table for one outside them
     /// (0: that table does not check its length).
     int min_length;
@@ -62,31 +65,32 @@ namespace ot = bacnet_ip::object_type;
 constexpr bool R = true;
 constexpr bool W = true;
 constexpr bool Bin = true;
+constexpr bool U = true;
 constexpr bool no = false;
 // clang-format off
 inline constexpr std::array<BACnet_Object_Type, Object_Type_Count> Types{{
-    // name, display, number, read, write, choice, binary, min, max, read msg, write msg,
-    // preset, bank-1 count offset
-    {"ANALOG INPUT", "Analog Input", ot::Analog_Input, R, no, 0, no, 1, 4, 1335, 0, 0, 0x138},
-    {"ANALOG OUT", "Analog Out", ot::Analog_Output, no, W, 1, no, 1, 4, 0, 1349, 4, 0x13C},
-    {"BINARY INPUT", "Binary Input", ot::Binary_Input, R, no, 3, Bin, 0, 0, 0, 0, 1, 0x144},
-    {"BINARY OUT", "Binary Out", ot::Binary_Output, no, W, 4, Bin, 0, 0, 0, 0, 1, 0x148},
-    {"LARGE ANALOG VALUE", "Large Analog Value", ot::Large_Analog_Value, R, W, 7, no, 1, 8, 1337, 1352, 8, 0x150},
-    {"DATETIME VALUE", "Datetime Value", ot::Date_Time_Value, no, no, -1, no, 0, 0, 0, 0, 0, 0x154},
-    {"POSITIVE INTEGER VALUE", "Positive Integer Value", ot::Positive_Integer_Value, R, W, 6, no, 1, 4, 1336, 1351, 4, 0x158},
-    {"CHARACTERSTRING VALUE", "Characterstring Value", ot::Character_String_Value, no, no, -1, no, 0, 0, 0, 0, 0, 0x15C},
+    // name, display, number, read, write, choice, binary, units, min, max, read msg,
+    // write msg, preset, bank-1 count offset
+    {"ANALOG INPUT", "Analog Input", ot::Analog_Input, R, no, 0, no, U, 1, 4, 1335, 0, 0, 0x138},
+    {"ANALOG OUT", "Analog Out", ot::Analog_Output, no, W, 1, no, U, 1, 4, 0, 1349, 4, 0x13C},
+    {"BINARY INPUT", "Binary Input", ot::Binary_Input, R, no, 3, Bin, no, 0, 0, 0, 0, 1, 0x144},
+    {"BINARY OUT", "Binary Out", ot::Binary_Output, no, W, 4, Bin, no, 0, 0, 0, 0, 1, 0x148},
+    {"LARGE ANALOG VALUE", "Large Analog Value", ot::Large_Analog_Value, R, W, 7, no, U, 1, 8, 1337, 1352, 8, 0x150},
+    {"DATETIME VALUE", "Datetime Value", ot::Date_Time_Value, no, no, -1, no, no, 0, 0, 0, 0, 0, 0x154},
+    {"POSITIVE INTEGER VALUE", "Positive Integer Value", ot::Positive_Integer_Value, R, W, 6, no, U, 1, 4, 1336, 1351, 4, 0x158},
+    {"CHARACTERSTRING VALUE", "Characterstring Value", ot::Character_String_Value, no, no, -1, no, no, 0, 0, 0, 0, 0, 0x15C},
     // The converter takes at most 4 bytes for an integer value, whichever table it is in.
-    {"INTEGER VALUE", "Integer Value", ot::Integer_Value, R, W, 8, no, 1, 4, 1363, 1353, 4, 0x160},
-    {"MULTI STATE INPUT", "Multi State Input", ot::Multi_State_Input, R, no, 9, no, 1, 4, 1339, 0, 0, 0x164},
-    {"MULTI STATE OUTPUT", "Multi State Output", ot::Multi_State_Output, no, W, 10, no, 1, 4, 0, 1354, 4, 0x168},
-    {"MULTI STATE VALUE", "Multi State Value", ot::Multi_State_Value, R, W, 11, no, 1, 4, 1340, 1355, 4, 0x16C},
-    {"ANALOG VALUE", "Analog Value", ot::Analog_Value, R, W, 2, no, 1, 4, 1338, 1350, 4, 0x140},
-    {"BINARY VALUE", "Binary Value", ot::Binary_Value, R, W, 5, Bin, 0, 0, 0, 0, 1, 0x14C},
-    {"LIFE SAFETY POINT", "Life Safety Point", ot::Life_Safety_Point, R, no, 12, no, 1, 2, 1341, 0, 0, 0x170},
-    {"LIFE SAFETY ZONE", "Life Safety Zone", ot::Life_Safety_Zone, R, no, 13, no, 1, 2, 1342, 0, 0, 0x174},
-    {"ACCESS DOOR", "Access Door", ot::Access_Door, R, W, 14, no, 1, 1, 1343, 1356, 1, 0x178},
-    {"ACCUMULATOR", "Accumulator", ot::Accumulator, R, no, 15, no, 1, 4, 1344, 0, 0, 0x17C},
-    {"OCTET STRING", "Octet String", ot::Octet_String_Value, no, no, -1, no, 0, 0, 0, 0, 0, 0x700},
+    {"INTEGER VALUE", "Integer Value", ot::Integer_Value, R, W, 8, no, U, 1, 4, 1363, 1353, 4, 0x160},
+    {"MULTI STATE INPUT", "Multi State Input", ot::Multi_State_Input, R, no, 9, no, no, 1, 4, 1339, 0, 0, 0x164},
+    {"MULTI STATE OUTPUT", "Multi State Output", ot::Multi_State_Output, no, W, 10, no, no, 1, 4, 0, 1354, 4, 0x168},
+    {"MULTI STATE VALUE", "Multi State Value", ot::Multi_State_Value, R, W, 11, no, no, 1, 4, 1340, 1355, 4, 0x16C},
+    {"ANALOG VALUE", "Analog Value", ot::Analog_Value, R, W, 2, no, U, 1, 4, 1338, 1350, 4, 0x140},
+    {"BINARY VALUE", "Binary Value", ot::Binary_Value, R, W, 5, Bin, no, 0, 0, 0, 0, 1, 0x14C},
+    {"LIFE SAFETY POINT", "Life Safety Point", ot::Life_Safety_Point, R, no, 12, no, no, 1, 2, 1341, 0, 0, 0x170},
+    {"LIFE SAFETY ZONE", "Life Safety Zone", ot::Life_Safety_Zone, R, no, 13, no, no, 1, 2, 1342, 0, 0, 0x174},
+    {"ACCESS DOOR", "Access Door", ot::Access_Door, R, W, 14, no, no, 1, 1, 1343, 1356, 1, 0x178},
+    {"ACCUMULATOR", "Accumulator", ot::Accumulator, R, no, 15, no, U, 1, 4, 1344, 0, 0, 0x17C},
+    {"OCTET STRING", "Octet String", ot::Octet_String_Value, no, no, -1, no, no, 0, 0, 0, 0, 0, 0x700},
 }};
 // clang-format on
 } // namespace catalogue

@@ -61,11 +61,9 @@ TBACnet_EDE_Obj Make_Object(const Stored_Row& row, const Numbered_Object& number
     return object;
 }
 
-} // namespace
-
-QString Read_EDE_Settings(const QString& par_gen_path, EDE_Settings& settings,
-                          const lang::String_Table& strings) {
-    settings = EDE_Settings();
+// The elements the export reads, each empty when missing: the compact file writes what the
+// project holds.
+comm::ParGen_Record Stored_Defaults() {
     comm::ParGen_Record defaults;
     defaults.BACnet_Type.clear();
     defaults.BACnet_DEV_IDE.clear();
@@ -73,11 +71,25 @@ QString Read_EDE_Settings(const QString& par_gen_path, EDE_Settings& settings,
     defaults.BACnet_Desc_Chars_Limit.clear();
     defaults.BACnet_NAME_STA.clear();
     defaults.BACnet_Ser_NAME_STA.clear();
-    comm::ParGen_Record texts = defaults;
+    return defaults;
+}
+
+} // namespace
+
+QString Read_EDE_Settings(const QString& par_gen_path, EDE_Settings& settings,
+                          const lang::String_Table& strings, EDE_Reading reading) {
+    settings = EDE_Settings();
+    comm::ParGen_Record texts;
     QString error;
-    if (comm::Load_ParGen_Texts(par_gen_path, defaults, texts, error, strings) ==
-        project::Load_Status::Failed)
+    project::Load_Status status = project::Load_Status::Missing;
+    if (reading == EDE_Reading::As_Compiled)
+        status = comm::Load_Compiled_ParGen_Texts(par_gen_path, texts, error, strings);
+    else
+        status = comm::Load_ParGen_Texts(par_gen_path, Stored_Defaults(), texts, error, strings);
+    if (status == project::Load_Status::Failed)
         return error;
+    if (status == project::Load_Status::Missing)
+        return {}; // nothing to read, and the compile writes no device identity either
     settings.MSTP = comm::Is_MSTP_Type(texts);
     settings.Device_Instance = comm::Device_Instance(texts);
     settings.Device_Name = comm::Device_Name(texts);

@@ -59,12 +59,20 @@ struct EDE_Source {
     QString Project_Name;
 };
 
+/// What a missing element of `ParGen.xml` gives the export.
+enum class EDE_Reading {
+    As_Stored,   // the compact layout: an empty text, as the converter's tools always wrote it
+    As_Compiled, // the full layout: the compile's default, so the file names the served device
+};
+
 /// @brief Reads the export settings: the device instance and device name of the chosen BACnet
 /// type (`BACnet_Ser_DEV_IDE` and `BACnet_Ser_NAME_STA` for MS/TP, type 1, else
 /// `BACnet_DEV_IDE` and `BACnet_NAME_STA`) and the description-length option. A missing file gives
-/// the defaults; one that cannot be read gives an error to show.
+/// empty texts and short names (the compile then writes no device name or instance); one that
+/// cannot be read gives an error to show.
 [[nodiscard]] QString Read_EDE_Settings(const QString& par_gen_path, EDE_Settings& settings,
-                                        const lang::String_Table& texts);
+                                        const lang::String_Table& texts,
+                                        EDE_Reading reading = EDE_Reading::As_Stored);
 
 /// @brief The objects of both tables, read rows first, each with the next instance of its type.
 /// Rows whose Data_Type names no type the converter knows are left out, as the compile

@@ -26,6 +26,8 @@ constexpr int Str_No_Device_Instance = 1993;
 constexpr int Str_Bad_Device_Instance = 1994;
 constexpr int Str_Object_Row = 1995;
 constexpr int Str_Project_Name = 1996;
+constexpr int Str_Wildcard_Device_Instance = 1997;
+constexpr int Str_Control_Character = 1999;
 
 constexpr int Device_Object_Type = 8;
 constexpr int State_Text_Columns = 16; // the reference and 15 texts
@@ -34,7 +36,8 @@ const QLatin1String Device_Description("HART/BACnet converter");
 
 struct Line {
     QStringList fields;
-    QString where; // the row it comes from, in the words of the refusals; empty: fixed text
+    QString where;        // the row it comes from, in the words of the refusals; empty: fixed text
+    bool refused = false; // already refused for what it holds: not encoded, not refused again
 };
 
 // The standard's names of the object types the file refers to.
@@ -96,6 +99,39 @@ QString Character_Text(char32_t c) {
     return QStringLiteral("\"%1\" (%2)").arg(QString::fromUcs4(&c, 1), code);
 }
 
+// A served byte that is a control character (C0, DEL or C1): tools show, drop or choke on it.
+bool Is_Control(QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+}
+
+// The character of @p typed whose code unit at @p i the image keeps: a whole surrogate pair
+// when the unit is half of one.
+char32_t Typed_Character(const QString& typed, qsizetype i) {
+    const char16_t unit = typed[i].unicode();
+    if (QChar::isHighSurrogate(unit) && i + 1 < typed.size() && typed[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(unit, typed[i + 1].unicode());
+    if (QChar::isLowSurrogate(unit) && i > 0 && typed[i - 1].isHighSurrogate())
+        return QChar::surrogateToUcs4(typed[i - 1].unicode(), unit);
+    return unit;
+}
+
+// @p served (formed from @p typed by Served_Text) as the name a row takes, or its refusal:
+// empty, or holding a control character, named as the user typed it ("Δ" kept as U+0094).
+bool Check_Served_Name(const QString& typed, const QString& served, const QString& where,
+                       QStringList& faults, const lang::String_Table& texts) {
+    if (served.isEmpty()) {
+        faults << texts.Text(Str_Empty_Object_Name).arg(where);
+        return false;
+    }
+    for (qsizetype i = 0; i < served.size(); ++i)
+        if (Is_Control(served[i])) {
+            faults << texts.Text(Str_Control_Character)
+                          .arg(where, Character_Text(Typed_Character(typed, i)));
+            return false;
+        }
+    return true;
+}
+
 // The lines of one file, padded to its columns, then encoded; a line the encoding cannot
 // hold becomes a refusal naming where it comes from.
 class File_Text {
@@ -105,6 +141,8 @@ public:
         : columns_(columns), encoding_(encoding), faults_(faults), texts_(texts) {}
 
     void Add(const Line& line) {
+        if (line.refused)
+            return;
         QStringList fields;
         fields.reserve(columns_);
         for (const QString& field : line.fields)
@@ -183,6 +221,22 @@ QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+// The device instance as the file writes it, or its refusal.
+QString Device_Instance(const QString& text, const QString& file, QLatin1String element,
+                        QStringList& faults, const lang::String_Table& texts) {
+    if (text.isEmpty()) {
+        faults << texts.Text(Str_No_Device_Instance).arg(file, element);
+        return text;
+    }
+    const std::optional<int32_t> number = project::Int32_Value(text);
+    if (number && *number >= 0 && *number <= Max_Device_Instance)
+        return QString::number(*number);
+    const bool wildcard = number && *number == Wildcard_Device_Instance;
+    faults << texts.Text(wildcard ? Str_Wildcard_Device_Instance : Str_Bad_Device_Instance)
+                  .arg(file, element, text);
+    return text;
+}
+
 // The device row, or the refusals of its instance and name.
 Device Make_Device(const EDE_Settings& settings, const QString& par_gen, QStringList& faults,
                    const lang::String_Table& texts) {
@@ -191,21 +245,11 @@ Device Make_Device(const EDE_Settings& settings, const QString& par_gen, QString
         comm::Element_Name(comm::Device_Instance_Member(settings.MSTP));
     const QLatin1String name_element = comm::Element_Name(comm::Device_Name_Member(settings.MSTP));
     Device device;
-    device.instance = settings.Device_Instance;
-    if (settings.Device_Instance.isEmpty()) {
-        faults << texts.Text(Str_No_Device_Instance).arg(file, instance_element);
-    } else {
-        const std::optional<int32_t> number = project::Int32_Value(settings.Device_Instance);
-        if (number && *number >= 0 && *number <= Max_Device_Instance)
-            device.instance = QString::number(*number);
-        else
-            faults << texts.Text(Str_Bad_Device_Instance)
-                          .arg(file, instance_element, settings.Device_Instance);
-    }
+    device.instance =
+        Device_Instance(settings.Device_Instance, file, instance_element, faults, texts);
     const QString where = file + QStringLiteral(": ") + name_element;
     const QString name = Served_Text(settings.Device_Name, Device_Name_Chars);
-    if (name.isEmpty())
-        faults << texts.Text(Str_Empty_Object_Name).arg(where);
+    const bool named = Check_Served_Name(settings.Device_Name, name, where, faults, texts);
     device.line = {Row_Fields({device.instance,
                                name,
                                Device_Object_Type,
@@ -213,7 +257,7 @@ Device Make_Device(const EDE_Settings& settings, const QString& par_gen, QString
                                Device_Description,
                                QStringLiteral("N"),
                                {}}),
-                   where};
+                   where, !named};
     return device;
 }
 
@@ -233,23 +277,24 @@ QList<Object_Line> Make_Objects(const BACnet_Access_File& file, const Object_Num
                      QString::number(numbered.row + 1));
         const QString name =
             Served_Text(row.fields.Mnemonic, Object_Name_Chars(settings.Desc_Lenght));
-        if (name.isEmpty())
-            faults << texts.Text(Str_Empty_Object_Name).arg(where);
+        const bool named = Check_Served_Name(row.fields.Mnemonic, name, where, faults, texts);
         const std::optional<int32_t> unit = project::Int32_Value(row.fields.Eng_Unit);
         if (!unit)
             faults << Row_Attribute_Error(
                 file.file, numbered.table, numbered.row + 1, Attribute_Name(Attr_Eng_Unit),
                 texts.Text(attribute_text::Not_Integer).arg(row.fields.Eng_Unit), texts);
-        const int type =
-            BACnet_Object_Types()[static_cast<size_t>(numbered.type_index)].object_type;
+        const BACnet_Object_Type& kind =
+            BACnet_Object_Types()[static_cast<size_t>(numbered.type_index)];
+        const int type = kind.object_type;
         const QString instance = QString::number(numbered.instance);
         const QString settable = QLatin1String(numbered.table == Access_Table::Write ? "Y" : "N");
-        // The image keeps the unit in 16 bits.
-        const QString unit_code = QString::number(static_cast<uint16_t>(unit.value_or(0)));
+        // The image keeps the unit in 16 bits; an object without a Units property has none.
+        const QString unit_code =
+            kind.units ? QString::number(static_cast<uint16_t>(unit.value_or(0))) : QString();
         objects.append(
             {type, numbered.instance,
              Line{Row_Fields({device_instance, name, type, instance, name, settable, unit_code}),
-                  where}});
+                  where, !named}});
     }
     std::stable_sort(objects.begin(), objects.end(),
                      [](const Object_Line& a, const Object_Line& b) {
@@ -333,7 +378,8 @@ std::optional<char32_t> Encode_EDE_Text(const QString& text, EDE_Encoding encodi
 QString Build_Standard_EDE(const EDE_Source& source, EDE_Encoding encoding, const QDateTime& now,
                            EDE_File_Set& files, const lang::String_Table& texts) {
     EDE_Settings settings;
-    QString error = Read_EDE_Settings(source.ParGen_File, settings, texts);
+    QString error =
+        Read_EDE_Settings(source.ParGen_File, settings, texts, EDE_Reading::As_Compiled);
     if (!error.isEmpty())
         return error;
     const BACnet_Access_File access = Read_BACnet_Access_File(source.BACnet_Slave_File, texts);

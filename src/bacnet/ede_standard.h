@@ -22,8 +22,11 @@ namespace bacnet {
 /// Columns of every line of the standard file.
 inline constexpr int EDE_Columns = 16;
 
-/// Highest device instance a device may take: 4194303 is the "any device" wildcard.
+/// Highest device instance a device may take.
 inline constexpr qint64 Max_Device_Instance = 4194302;
+/// BACnet's wildcard device instance: a request for it means any device. The settings accept
+/// it, but no device can be told apart by it, so no EDE file names a device with it.
+inline constexpr qint64 Wildcard_Device_Instance = Max_Device_Instance + 1;
 
 /// The four files of the full layout, encoded.
 struct EDE_File_Set {

@@ -119,6 +119,19 @@ project::Load_Status Load_ParGen_Texts(const QString& path, const ParGen_Record&
     return status;
 }
 
+ParGen_Record Compile_Defaults() {
+    ParGen_Record defaults;
+    defaults.Eth_Conn_Secondary_DNS = {"8", "8", "4", "4"};
+    defaults.HART_Master_Diagnostic = QStringLiteral("-1");
+    defaults.BACnet_Ser_DEV_IDE = QStringLiteral("0");
+    return defaults;
+}
+
+project::Load_Status Load_Compiled_ParGen_Texts(const QString& path, ParGen_Record& texts,
+                                                QString& error, const lang::String_Table& strings) {
+    return Load_ParGen_Texts(path, Compile_Defaults(), texts, error, strings);
+}
+
 QString Check_Choice_Positions(const ParGen_Record& texts, const QString& path,
                                const lang::String_Table& strings) {
     const auto refuse = [&](const char* element, const QString& value) {

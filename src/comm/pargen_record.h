@@ -171,6 +171,18 @@ project::Load_Status Load_ParGen_Texts(const QString& path, const ParGen_Record&
                                        ParGen_Record& texts, QString& error,
                                        const lang::String_Table& strings);
 
+/// @brief The compile's own defaults where an element is missing or not a number; they differ
+/// from the dialog's in places (the MS/TP device instance, the secondary DNS server, and no
+/// diagnostic position).
+ParGen_Record Compile_Defaults();
+
+/// @brief The file as the compile reads it: every element's text as it stands, a missing
+/// element taking its Compile_Defaults() value. A missing file gives Missing and the defaults:
+/// the compile then writes no setting at all. Whoever tells what the compiled converter does
+/// (the compile itself, the EDE file of the served device) reads it here.
+project::Load_Status Load_Compiled_ParGen_Texts(const QString& path, ParGen_Record& texts,
+                                                QString& error, const lang::String_Table& strings);
+
 /// @brief Refuses drop-down positions the converter has no reading for: a BACnet_Type number
 /// other than 0 (BACnet/IP) or 1 (MS/TP), and a BACnet_Ser_Parity number outside 0..2. Text
 /// that is not a number keeps its default and a baud position outside its list gives 9600, so

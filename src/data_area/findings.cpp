@@ -1,9 +1,11 @@
 #include "data_area/findings.h"
 
 #include "bacnet/bacnet_object_types.h"
+#include "bacnet/ede_standard.h"
 #include "comm/pargen_validation.h"
 #include "hart/hart_variables_model.h"
 #include "lang/string_table.h"
+#include "project/numbers.h"
 #include "project/project_paths.h"
 
 #include <QHash>
@@ -34,6 +36,7 @@ constexpr int Str_Diagnostic_Overlap = 1728;
 constexpr int Str_Beyond_Area = 1729;
 constexpr int Str_Table_Row = 1730;
 constexpr int Str_Check_Text = 1731;
+constexpr int Str_Device_Wildcard = 1732;
 
 constexpr int Area_Size = project::Data_Area_Size;
 constexpr int Col_Position = hart::HART_Variables_Model::Col_Position;
@@ -115,6 +118,22 @@ void Communication_Checks(const Area_Project& project, Collector& out) {
         finding.check = check.message;
         finding.column_name = QString::fromStdString(check.element);
     }
+}
+
+// The device instance the checks accept but BACnet reserves: a request for 4194303 means any
+// device, so clients cannot address the converter by it and the EDE file refuses it.
+void Device_Wildcard(const Area_Project& project, Collector& out) {
+    if (!project.ParGen_Loaded)
+        return;
+    QString comm::ParGen_Record::*const member =
+        comm::Device_Instance_Member(comm::Is_MSTP_Type(project.ParGen));
+    if (project::Int32_Value(project.ParGen.*member) != bacnet::Wildcard_Device_Instance)
+        return;
+    Finding& finding = out.Add(Severity::Warning, "device-wildcard", Project_File::ParGen,
+                               out.texts().Text(Str_Device_Wildcard));
+    finding.column_name = comm::Element_Name(member);
+    if (const comm::ParGen_Field* field = comm::Field_Of(member))
+        finding.check = field->check.message; // opens the dialog at the field
 }
 
 void HART_Checks(const Area_Project& project, Collector& out) {
@@ -429,6 +448,7 @@ QList<Finding> Find_Problems(const Area_Project& project, const Data_Area_Map& m
                              const lang::String_Table& texts) {
     Collector out(texts);
     Communication_Checks(project, out);
+    Device_Wildcard(project, out);
     HART_Checks(project, out);
     Check_Texts(project, out);
     BACnet_Checks(project, out);

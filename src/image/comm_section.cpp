@@ -17,17 +17,6 @@ using project::Int32_Value;
 
 namespace {
 
-// The compile's own defaults where an element is missing or not a number; they differ from
-// the dialog's in places (the MS/TP device instance, the secondary DNS server, and no
-// diagnostic position).
-comm::ParGen_Record Compile_Defaults() {
-    comm::ParGen_Record defaults;
-    defaults.Eth_Conn_Secondary_DNS = {"8", "8", "4", "4"};
-    defaults.HART_Master_Diagnostic = QStringLiteral("-1");
-    defaults.BACnet_Ser_DEV_IDE = QStringLiteral("0");
-    return defaults;
-}
-
 constexpr std::array<uint32_t, 6> Baud_Rates{9600, 19200, 38400, 57600, 76800, 115200};
 
 constexpr const char* Version_Text = base::Version;
@@ -154,7 +143,7 @@ private:
     }
 
     const comm::ParGen_Record& texts_;
-    const comm::ParGen_Record defaults_ = Compile_Defaults();
+    const comm::ParGen_Record defaults_ = comm::Compile_Defaults();
     Image_State& image_;
     std::span<uint8_t> block_;
 };
@@ -165,7 +154,7 @@ QString Build_Comm_Section(const QString& path, Image_State& image,
                            const lang::String_Table& strings) {
     comm::ParGen_Record texts;
     QString error;
-    if (comm::Load_ParGen_Texts(path, Compile_Defaults(), texts, error, strings) !=
+    if (comm::Load_Compiled_ParGen_Texts(path, texts, error, strings) !=
         project::Load_Status::Loaded)
         return error; // empty when the file is missing
     const QString refused = comm::Check_Choice_Positions(texts, path, strings);

@@ -547,6 +547,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1729, "The value runs to byte %1, past the last byte (1439) of the data area"},
     {1730, "%1 row %2"},
     {1731, "The file holds \"%1\" here: the dialog shows the box checked, the converter reads it as unchecked. OK in the HART variables dialog writes it as Y."},
+    {1732, "The device instance 4194303 is BACnet's wildcard: a request for it means any device, so clients cannot address this converter by it. Choose an instance from 0 to 4194302."},
     {1740, "Byte %1"},
     {1741, "HART row %1"},
     {1742, "HART row %1 (command: marks its Position only)"},
@@ -621,7 +622,9 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1994, "%1: %2 holds \"%3\": a device instance is a number from 0 to 4194302"},
     {1995, "%1: table %2, row %3"},
     {1996, "the project name \"%1\""},
+    {1997, "%1: %2 holds \"%3\", BACnet's wildcard instance that means any device: a device instance is a number from 0 to 4194302"},
     {1998, "EDE full layout, Windows code page (*.csv)"},
+    {1999, "%1: the name holds the character %2, which the converter keeps as a control character"},
     // Commissioning report
     {2270, "Report"},
     {2271, "Write a Commissioning Report of the whole Configuration"},

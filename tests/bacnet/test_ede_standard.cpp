@@ -2,13 +2,17 @@
 // golden file, the full layout through a strict EDE reader (ede_reader.h) for the demo, the
 // largest and a hostile project, and its refusals.
 
+#include "bacnet/bacnet_object_types.h"
 #include "bacnet/ede_standard.h"
 #include "bacnet_fixtures.h"
+#include "bacnet_ip/bacnet_device.h"
 #include "ede_reader.h"
 #include "support/built_in_texts.h"
 #include "support/cli_runner.h"
 #include "support/temp_files.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +37,15 @@ const QMap<QString, int> Type_Numbers{
     {"Access Door", 30},        {"Integer Value", 45},
     {"Large Analog Value", 46}, {"Positive Integer Value", 48},
 };
+
+// The object types that have a Units property in the standard (analog, accumulator, integer and
+// large analog values); the binary, multi-state, life-safety and door objects have none.
+const QSet<int> Types_With_Units{0, 1, 2, 23, 45, 46, 48};
+
+// The unit-code a reader finds for an object of @p type whose row holds @p unit.
+QString Unit_Code(int type, const QString& unit) {
+    return Types_With_Units.contains(type) ? unit : QString();
+}
 
 const QStringList Read_Types{"Analog Input",      "Analog Value",           "Binary Input",
                              "Binary Value",      "Positive Integer Value", "Large Analog Value",
@@ -70,7 +83,7 @@ QList<EDE_Read_Object> Expected_Objects(const QList<Row>& read, const QList<Row>
             object.name = row.served;
             object.description = row.served;
             object.settable = QLatin1String(settable);
-            object.unit = row.unit;
+            object.unit = Unit_Code(object.type, row.unit);
             objects << object;
         }
     return objects;
@@ -182,7 +195,7 @@ private Q_SLOTS:
             object.type = f[3].toInt();
             object.instance = f[4].toLongLong();
             object.description = f[5];
-            object.unit = f[6];
+            object.unit = Unit_Code(object.type, f[6]);
             object.settable = write_table.contains("Mnemonic=\"" + f[2] + "\"") ? "Y" : "N";
             expected << object;
         }
@@ -245,10 +258,8 @@ private Q_SLOTS:
             {"Analog Input", "say &quot;hi&quot;", "say \"hi\""},
             {"Analog Value", "20\u00b0C", "20\u00b0C"},
             {"Binary Input", "K\u00fcche", "K\u00fcche"},
-            // The image keeps the low byte: 0xAC is "¬", 0x14 a control character.
+            // The image keeps the low byte: 0xAC is "¬".
             {"Analog Input", "5\u20ac", "5\u00ac"},
-            {"Analog Input", "em\u2014dash", "em\u0014dash"},
-            {"Analog Input", "two&#13;&#10;lines", "two\r\nlines"},
             {"Multi State Input", forty, forty.left(16)},
             {"Analog Value", "Pump", "Pump"},
         };
@@ -312,10 +323,11 @@ private Q_SLOTS:
             << QStringList{} << QByteArray("UTF-8") << QStringList{"BACnet_DEV_IDE is empty"};
         QTest::newRow("MS/TP device instance empty")
             << "<BACnet_Type>1</BACnet_Type><BACnet_DEV_IDE>5</BACnet_DEV_IDE>"
+               "<BACnet_Ser_DEV_IDE></BACnet_Ser_DEV_IDE>"
                "<BACnet_Ser_NAME_STA>dev</BACnet_Ser_NAME_STA>"
             << fine << QStringList{} << QByteArray("UTF-8")
             << QStringList{"BACnet_Ser_DEV_IDE is empty"};
-        for (const char* instance : {"4194303", "-1", "12a", "99999999999"})
+        for (const char* instance : {"4194304", "-1", "12a", "99999999999"})
             QTest::addRow("device instance %s", instance)
                 << QStringLiteral("<BACnet_DEV_IDE>%1</BACnet_DEV_IDE>"
                                   "<BACnet_NAME_STA>dev</BACnet_NAME_STA>")
@@ -324,12 +336,24 @@ private Q_SLOTS:
                 << QStringList{QStringLiteral("BACnet_DEV_IDE holds \"%1\": a device instance is "
                                               "a number from 0 to 4194302")
                                    .arg(QLatin1String(instance))};
-        // U+2080 leaves the byte 0x80 in the image, served as U+0080: no Windows-1252 character.
-        QTest::newRow("Windows-1252 lacks the character")
+        QTest::newRow("the wildcard instance")
+            << "<BACnet_DEV_IDE>4194303</BACnet_DEV_IDE><BACnet_NAME_STA>dev</BACnet_NAME_STA>"
+            << fine << QStringList{} << QByteArray("UTF-8")
+            << QStringList{"BACnet_DEV_IDE holds \"4194303\", BACnet's wildcard instance that "
+                           "means any device"};
+        QTest::newRow("MS/TP wildcard instance")
+            << "<BACnet_Type>1</BACnet_Type><BACnet_DEV_IDE>5</BACnet_DEV_IDE>"
+               "<BACnet_Ser_DEV_IDE>4194303</BACnet_Ser_DEV_IDE>"
+               "<BACnet_Ser_NAME_STA>dev</BACnet_Ser_NAME_STA>"
+            << fine << QStringList{} << QByteArray("UTF-8")
+            << QStringList{"BACnet_Ser_DEV_IDE holds \"4194303\", BACnet's wildcard instance"};
+        // U+2080 leaves the byte 0x80 in the image, a control character Windows-1252 lacks
+        // too: refused once, for what the user typed.
+        QTest::newRow("a control character Windows-1252 lacks")
             << ip << QStringList{"Analog Input|ok", "Analog Input|H\u2080"} << QStringList{}
             << QByteArray("windows-1252")
-            << QStringList{"table BACnet_in_Read, row 2: Windows-1252 cannot hold the character "
-                           "U+0080"};
+            << QStringList{"table BACnet_in_Read, row 2: the name holds the character \"\u2080\" "
+                           "(U+2080), which the converter keeps as a control character"};
         QTest::newRow("a unit that is no number")
             << ip << QStringList{"Analog Input|ok|x1"} << QStringList{} << QByteArray("UTF-8")
             << QStringList{"table BACnet_in_Read, row 1: attribute Eng_Unit is not an integer"};
@@ -366,6 +390,122 @@ private Q_SLOTS:
         QCOMPARE(Read_Test_File(output), QByteArray("old"));
         for (const QString& companion : bacnet::EDE_Companion_Files(output))
             QVERIFY(!QFile::exists(companion));
+    }
+
+    // A ParGen.xml without the device's elements compiles with the compile's defaults: the
+    // device row names the device the converter then serves, as the decoded image holds it.
+    void device_row_reads_as_the_compile_reads_it_data() {
+        QTest::addColumn<QString>("par_gen");
+        QTest::addColumn<QString>("image_key");
+        QTest::addColumn<qint64>("instance");
+        QTest::newRow("BACnet/IP, no name, no identifier") << ""
+                                                           << "bacnet_device_id" << 1LL;
+        QTest::newRow("BACnet/IP, identifier, no name") << "<BACnet_DEV_IDE>9</BACnet_DEV_IDE>"
+                                                        << "bacnet_device_id" << 9LL;
+        QTest::newRow("MS/TP, no name, no instance")
+            << "<BACnet_Type>1</BACnet_Type><BACnet_DEV_IDE>9</BACnet_DEV_IDE>"
+               "<BACnet_NAME_STA>ip</BACnet_NAME_STA>"
+            << "mstp_device_instance" << 0LL;
+    }
+
+    void device_row_reads_as_the_compile_reads_it() {
+        QFETCH(QString, par_gen);
+        QFETCH(QString, image_key);
+        QFETCH(qint64, instance);
+        const QString folder = Make_Project("Defaults", par_gen, {{"Analog Input", "T", "T"}}, {});
+        const EDE_Read found = Export_And_Read(folder);
+        QVERIFY2(found.error.isEmpty(), qPrintable(found.error));
+        QCOMPARE(found.device.name, QStringLiteral("devicename1"));
+        QCOMPARE(found.device.instance, instance);
+        QCOMPARE(found.objects.value(0).device, instance);
+
+        QCOMPARE(Run_Cli({"compile", folder}).exit_code, 0);
+        const Cli_Result decoded = Run_Cli({"decode", folder + "/bin", "--json"});
+        QCOMPARE(decoded.exit_code, 0);
+        const QJsonObject settings =
+            QJsonDocument::fromJson(decoded.out).object()["settings"].toObject();
+        QCOMPARE(settings["device_name"].toString(), found.device.name);
+        QCOMPARE(settings[image_key].toInteger(), found.device.instance);
+    }
+
+    // A unit-code only for the types with a Units property, whatever the row's Eng. Unit holds;
+    // the device model the converter serves answers Units for exactly those types.
+    void unit_code_only_where_the_type_has_units() {
+        QList<Row> read;
+        QList<Row> write;
+        for (const QString& type : Read_Types)
+            read.append({type, "r " + type, ("r " + type).left(16), "95"});
+        for (const QString& type : Write_Types)
+            write.append({type, "w " + type, ("w " + type).left(16), "62"});
+        const QString folder = Make_Project(
+            "Units", "<BACnet_DEV_IDE>4</BACnet_DEV_IDE><BACnet_NAME_STA>u</BACnet_NAME_STA>", read,
+            write);
+        const EDE_Read found = Export_And_Read(folder);
+        QVERIFY2(found.error.isEmpty(), qPrintable(found.error));
+        QCOMPARE(found.objects.size(), Read_Types.size() + Write_Types.size());
+        for (const EDE_Read_Object& object : found.objects)
+            QVERIFY2(
+                object.unit == Unit_Code(object.type, object.settable == u'Y' ? "62" : "95"),
+                qPrintable(
+                    QStringLiteral("type %1: unit-code \"%2\"").arg(object.type).arg(object.unit)));
+
+        for (const bacnet::BACnet_Object_Type& type : bacnet::BACnet_Object_Types()) {
+            bacnet_ip::Object_Spec spec;
+            spec.type = static_cast<uint16_t>(type.object_type);
+            bacnet_ip::Memory_Source source;
+            const bacnet_ip::Device_Model model({}, {spec}, source);
+            QVERIFY2(model.Has_Property(0, bacnet_ip::prop::Units) ==
+                         Types_With_Units.contains(type.object_type),
+                     type.name);
+        }
+    }
+
+    // A name the image keeps with a control character (one byte per character: "Δ", U+0394,
+    // is kept as 0x94) is refused, naming the row and the character as the user typed it.
+    void control_characters_are_refused_as_typed_data() {
+        QTest::addColumn<QString>("device_name");
+        QTest::addColumn<QString>("mnemonic"); // as the XML attribute holds it
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("stored"); // what must not be named; empty: typed as stored
+        const QString row = "table BACnet_in_Read, row 1: the name holds the character ";
+        QTest::newRow("delta") << "dev"
+                               << "T\u0394" << row + "\"\u0394\" (U+0394)"
+                               << "U+0094";
+        QTest::newRow("em dash") << "dev"
+                                 << "em\u2014dash" << row + "\"\u2014\" (U+2014)"
+                                 << "U+0014";
+        QTest::newRow("a pair of surrogates") << "dev"
+                                              << "x\U0001F080" << row + "\"\U0001F080\" (U+1F080)"
+                                              << "U+0080";
+        QTest::newRow("line break typed") << "dev"
+                                          << "two&#13;&#10;lines" << row + "U+000D" << QString();
+        QTest::newRow("delete") << "dev"
+                                << "a&#127;" << row + "U+007F" << QString();
+        QTest::newRow("device name") << "k\u0394"
+                                     << "ok"
+                                     << "BACnet_NAME_STA: the name holds the character \"\u0394\" "
+                                        "(U+0394)"
+                                     << "U+0094";
+    }
+
+    void control_characters_are_refused_as_typed() {
+        QFETCH(QString, device_name);
+        QFETCH(QString, mnemonic);
+        QFETCH(QString, named);
+        QFETCH(QString, stored);
+        for (const char* encoding : {"UTF-8", "windows-1252"}) {
+            const QString folder =
+                Make_Project("Control",
+                             "<BACnet_DEV_IDE>5</BACnet_DEV_IDE><BACnet_NAME_STA>" + device_name +
+                                 "</BACnet_NAME_STA>",
+                             {{"Analog Input", mnemonic, mnemonic}}, {});
+            const EDE_Read found = Export_And_Read(folder, encoding);
+            QVERIFY2(found.error.contains(named + QStringLiteral(", which the converter keeps as "
+                                                                 "a control character")),
+                     qPrintable(found.error));
+            QVERIFY2(stored.isEmpty() || !found.error.contains(stored), qPrintable(found.error));
+            QCOMPARE(found.error.count(u'\n'), 2); // the heading and this one refusal
+        }
     }
 
     void project_name_beyond_the_code_page_is_refused() {

@@ -143,6 +143,60 @@ private Q_SLOTS:
         }
     }
 
+    // The wildcard instance passes the dialog's check, but clients cannot address the converter
+    // by it: a warning at the instance of the BACnet type in use, opening the dialog there.
+    void wildcard_device_instance_warns_at_its_field_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("mstp");
+        QTest::addColumn<QString>("element"); // empty: no warning
+        QTest::addColumn<QString>("control");
+        QTest::newRow("BACnet/IP") << "0"
+                                   << "4194303"
+                                   << "1"
+                                   << "BACnet_DEV_IDE"
+                                   << "E_BACnet_IP_Slave_Device_Identifier";
+        QTest::newRow("MS/TP") << "1"
+                               << "1"
+                               << "4194303"
+                               << "BACnet_Ser_DEV_IDE"
+                               << "E_BACnet_MSTP_Slave_Device_Instance";
+        QTest::newRow("MS/TP, the unused BACnet/IP one") << "1"
+                                                         << "4194303"
+                                                         << "1" << QString() << QString();
+        QTest::newRow("the last instance") << "0"
+                                           << "4194302"
+                                           << "1" << QString() << QString();
+    }
+
+    void wildcard_device_instance_warns_at_its_field() {
+        QFETCH(QString, type);
+        QFETCH(QString, ip);
+        QFETCH(QString, mstp);
+        QFETCH(QString, element);
+        QFETCH(QString, control);
+        data_area::Area_Project project;
+        project.ParGen_Loaded = true;
+        project.ParGen.BACnet_Type = type;
+        project.ParGen.BACnet_DEV_IDE = ip;
+        project.ParGen.BACnet_Ser_DEV_IDE = mstp;
+        const QList<Finding> findings =
+            data_area::Find_Problems(project, data_area::Build_Map(project), texts_);
+        if (element.isEmpty()) {
+            QCOMPARE(Codes(findings), QStringList{});
+            return;
+        }
+        QCOMPARE(Codes(findings), QStringList{"device-wildcard"}); // the check accepts it
+        const Finding& f = findings.front();
+        QCOMPARE(f.severity, data_area::Severity::Warning);
+        QCOMPARE(f.file, data_area::Project_File::ParGen);
+        QCOMPARE(f.row, 0);
+        QCOMPARE(f.column_name, element);
+        QCOMPARE(comm::Check_Control(f.check), control);
+        QVERIFY2(f.message.contains(QStringLiteral("4194303 is BACnet's wildcard")),
+                 qPrintable(f.message));
+    }
+
     void names_compare_as_the_image_stores_them_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");

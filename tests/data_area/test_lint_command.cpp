@@ -1,6 +1,7 @@
 // quillon-cli lint and map: their fixed output, the JSON agreeing with the text, exit codes.
 
 #include "support/cli_runner.h"
+#include "support/temp_files.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -102,6 +103,20 @@ private Q_SLOTS:
         QCOMPARE(result.exit_code, exit_code);
         QVERIFY(result.out.isEmpty());
         QVERIFY(!result.err.isEmpty());
+    }
+
+    // The wildcard device instance is a warning at its element: lint still exits 0.
+    void wildcard_device_instance_is_a_warning() {
+        QTemporaryDir dir;
+        QVERIFY(Write_Test_File(dir.filePath("ParGen.xml"),
+                                "<Par_Gen><BACnet_DEV_IDE>4194303</BACnet_DEV_IDE></Par_Gen>"));
+        const Cli_Result lint = Run_Cli({"lint", dir.path()});
+        QCOMPARE(lint.exit_code, 0);
+        const QList<QStringList> lines = Lines(lint.out);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.front().mid(0, 6), (QStringList{"warning", "device-wildcard", "ParGen.xml",
+                                                       "", "0", "BACnet_DEV_IDE"}));
+        QVERIFY2(lines.front()[6].contains("wildcard"), qPrintable(lines.front()[6]));
     }
 
     void empty_project_is_clean() {
