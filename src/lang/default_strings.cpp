@@ -515,6 +515,11 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1641, "Search Finish with Errors"},
     {1642, "Num Devices"},
     {1643, "Number of HART Devices to Search for"},
+    {1644, "Elapsed %1 of at most %2"},
+    {1645, "The scan stopped while asking the converter to search its HART network."},
+    {1646, "The scan stopped while asking the converter how far its search had come."},
+    {1647, "The scan stopped while reading the information of device %1."},
+    {1648, "Check that %1 is the converter's address and %2 its UDP port, and that this PC reaches it on the network."},
     {1698, "Stop"},
     {1699, "Stop the Scan and go back to the Scan Parameters"},
     // Problems list and data-area map
