@@ -88,6 +88,7 @@ TFBACnet_Eng_Unit::TFBACnet_Eng_Unit(const project::Editor_Context& context, QWi
     connect(E_Find_Unit, &QLineEdit::textChanged, this, &TFBACnet_Eng_Unit::E_Find_UnitChange);
     connect(Btn_Select_Eng_Unit, &QPushButton::clicked, this,
             &TFBACnet_Eng_Unit::Btn_Select_Eng_UnitClick);
+    connect(E_Selected_EU, &QLineEdit::textChanged, this, &TFBACnet_Eng_Unit::Update_OK);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -115,6 +116,16 @@ void TFBACnet_Eng_Unit::Set_Lang() {
 void TFBACnet_Eng_Unit::Prepare(const QString& unit_text) {
     E_Selected_EU->setText(unit_text);
     Label5->setText(Unit_Label(Unit_Number(unit_text)));
+    Update_OK();
+}
+
+void TFBACnet_Eng_Unit::Update_OK() {
+    Btn_OK->setEnabled(!E_Selected_EU->text().trimmed().isEmpty());
+}
+
+void TFBACnet_Eng_Unit::accept() {
+    if (Btn_OK->isEnabled()) // nothing selected: nothing to take
+        QDialog::accept();
 }
 
 void TFBACnet_Eng_Unit::FormShow() {
@@ -154,6 +165,7 @@ void TFBACnet_Eng_Unit::Fill_Categories() {
 void TFBACnet_Eng_Unit::Fill_Units() {
     const QSignalBlocker quiet(CB_Select_Unit);
     CB_Select_Unit->clear();
+    Btn_Select_Eng_Unit->setEnabled(false);
     const QVariant category = CB_Select_Type->currentData();
     if (!category.isValid())
         return;
@@ -162,6 +174,7 @@ void TFBACnet_Eng_Unit::Fill_Units() {
         if (Unit_Matches(unit, filter))
             CB_Select_Unit->addItem(Desc_Unit(unit), unit);
     CB_Select_Unit->setCurrentIndex(0);
+    Btn_Select_Eng_Unit->setEnabled(CB_Select_Unit->count() > 0);
 }
 
 bool TFBACnet_Eng_Unit::Highlight(int number) {
@@ -198,10 +211,10 @@ void TFBACnet_Eng_Unit::E_Find_UnitChange() {
 
 void TFBACnet_Eng_Unit::Btn_Select_Eng_UnitClick() {
     const int number = Highlighted_Unit();
-    if (number < 0)
-        return;
-    E_Selected_EU->setText(QString::number(number));
-    Label5->setText(Unit_Label(number));
+    // With nothing listed nothing is selected: a unit found before and no longer shown must
+    // not be taken by OK.
+    E_Selected_EU->setText(number < 0 ? QString() : QString::number(number));
+    Label5->setText(number < 0 ? QString() : Unit_Label(number));
 }
 
 } // namespace bacnet

@@ -19,8 +19,10 @@ namespace bacnet {
 /// into Label5 (Prepare does both), show modally, and on OK take the text of E_Selected_EU.
 /// The unit highlighted in the lists is the selected one: every change of the highlight
 /// (a category, a unit, the find box) writes it into E_Selected_EU, so OK takes what the
-/// user sees; a number typed into E_Selected_EU afterwards wins. The picker opens on the
-/// current unit; for a number outside the catalogue the category stays as last chosen.
+/// user sees; a number typed into E_Selected_EU afterwards wins. When the find box leaves no
+/// unit listed, nothing is selected: E_Selected_EU is emptied, and OK stays disabled while
+/// E_Selected_EU is empty. The picker opens on the current unit; for a number outside the
+/// catalogue the category stays as last chosen.
 class TFBACnet_Eng_Unit : public QDialog {
     Q_OBJECT
 
@@ -38,7 +40,7 @@ public:
 
     /// A category was chosen: its (found) units are listed and the first one is selected.
     void CB_Select_TypeSelect();
-    /// Takes the highlighted unit into E_Selected_EU and Label5.
+    /// Takes the highlighted unit into E_Selected_EU and Label5 (both empty when none is).
     void Btn_Select_Eng_UnitClick();
     /// The find box changed: only the categories and units that match stay listed, the
     /// highlighted unit stays when it matches, else the first match is selected.
@@ -60,7 +62,12 @@ public:
     QPushButton* Btn_OK = nullptr;
     QPushButton* Btn_Cancel = nullptr;
 
+    /// Closes with OK only while OK is enabled (a unit is selected).
+    void accept() override;
+
 private:
+    /// OK is enabled exactly when E_Selected_EU holds something.
+    void Update_OK();
     /// Lists the categories with a unit matching the find box.
     void Fill_Categories();
     /// Lists the matching units of the category shown.

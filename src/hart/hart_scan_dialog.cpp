@@ -8,6 +8,7 @@
 #include "project/table_view.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace hart {
@@ -38,6 +40,15 @@ constexpr int Str_Scan_Again = 1621;
 constexpr int Str_Waiting = 1623;
 constexpr int Str_Num_Devices = 1642;
 constexpr int Str_Num_Devices_Hint = 1643;
+constexpr int Str_Elapsed = 1644;
+constexpr int Str_Failed_Search = 1645;
+constexpr int Str_Failed_Status = 1646;
+constexpr int Str_Failed_Record = 1647;
+constexpr int Str_Check_Address = 1648;
+// The failure texts of the scan's three phases.
+constexpr int Str_Error_Search_Started = 1626;
+constexpr int Str_Error_Status = 1637;
+constexpr int Str_Error_Record = 1639;
 constexpr int Str_Stop = 1698; // 1699: its hint
 
 constexpr QSize Preferred_Size(1040, 560);
@@ -46,6 +57,14 @@ constexpr QSize Minimum_Size(560, 380);
 const QStringList Default_IP =
     QString::fromLatin1(project::Default_Scan_Address).split(QLatin1Char('.'));
 constexpr int Max_Num_Devs = project::Scan_Max_Devices;
+// The device counts open as a short scrolling list, not as a menu as tall as the screen.
+constexpr int Visible_Num_Devs = 12;
+
+// "m:ss" of a duration in milliseconds.
+QString Minutes_Seconds(qint64 ms) {
+    const qint64 seconds = std::max<qint64>(ms, 0) / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
 
 constexpr std::array<int, Scan_Result_Model::Column_Count> Column_Widths{40,  60,  120, 110,
                                                                          260, 150, 150, 200};
@@ -71,6 +90,12 @@ protected:
 TFHART_Scan::TFHART_Scan(const project::Editor_Context& context, QWidget* parent)
     : QDialog(parent), state_(context.State) {
     setObjectName(QStringLiteral("FHART_Scan"));
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    Clock = [clock] { return clock->elapsed(); };
+    elapsed_timer_ = new QTimer(this);
+    elapsed_timer_->setObjectName(QStringLiteral("Elapsed_Timer"));
+    connect(elapsed_timer_, &QTimer::timeout, this, &TFHART_Scan::Show_Elapsed);
     auto* layout = new QVBoxLayout(this);
     // The title keeps the dialog's own name rather than the software code.
     const project::Dialog_Header header = project::Add_Dialog_Header(this, layout, QString());
@@ -144,6 +169,8 @@ QWidget* TFHART_Scan::Build_Parameters() {
     for (int count = 1; count <= Max_Num_Devs; ++count)
         CB_Discovery_NumDevs->addItem(QString::number(count).rightJustified(2, u'0'));
     CB_Discovery_NumDevs->setCurrentIndex(Max_Num_Devs - 1);
+    CB_Discovery_NumDevs->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    CB_Discovery_NumDevs->setMaxVisibleItems(Visible_Num_Devs);
     grid->addWidget(CB_Discovery_NumDevs, 1, 1, Qt::AlignLeft);
     Btn_StartScan = Make_Button("Btn_StartScan");
     grid->addWidget(Btn_StartScan, 2, 1, Qt::AlignLeft);
@@ -161,16 +188,25 @@ QWidget* TFHART_Scan::Build_Wait() {
     L_Discovery_Result = new QLabel(panel);
     L_Discovery_Result->setObjectName(QStringLiteral("L_Discovery_Result"));
     L_Discovery_Result->setTextFormat(Qt::PlainText);
+    L_Elapsed = new QLabel(panel);
+    L_Elapsed->setObjectName(QStringLiteral("L_Elapsed"));
+    L_Elapsed->setTextFormat(Qt::PlainText);
     L_Failed_Phase = new QLabel(panel);
     L_Failed_Phase->setObjectName(QStringLiteral("L_Failed_Phase"));
     L_Failed_Phase->setTextFormat(Qt::PlainText);
     L_Failed_Phase->setWordWrap(true);
+    L_Failed_Advice = new QLabel(panel);
+    L_Failed_Advice->setObjectName(QStringLiteral("L_Failed_Advice"));
+    L_Failed_Advice->setTextFormat(Qt::PlainText);
+    L_Failed_Advice->setWordWrap(true);
     PB_Read_Device = new QProgressBar(panel);
     PB_Read_Device->setObjectName(QStringLiteral("PB_Read_Device"));
     PB_Read_Device->setFormat(QStringLiteral("%v / %m"));
     column->addWidget(L_Wait);
     column->addWidget(L_Discovery_Result);
+    column->addWidget(L_Elapsed);
     column->addWidget(L_Failed_Phase);
+    column->addWidget(L_Failed_Advice);
     column->addWidget(PB_Read_Device);
     column->addStretch(1);
     return panel;
@@ -241,6 +277,7 @@ void TFHART_Scan::FormShow() {
 }
 
 void TFHART_Scan::FormClose() {
+    elapsed_timer_->stop();
     TR_HART_Scan.reset();
 }
 
@@ -261,6 +298,8 @@ void TFHART_Scan::Show_Form(int status) {
              Btn_SelectAll, Btn_UnSelectAll, Btn_Stop})
         widget->hide();
     view_ = status;
+    if (status != View_Waiting)
+        elapsed_timer_->stop();
     switch (status) {
     case View_Parameters:
         P_Parameters->show();
@@ -272,7 +311,9 @@ void TFHART_Scan::Show_Form(int status) {
         PB_Read_Device->hide();
         // Once failed, "Waiting..." is no longer true: the failing phase says what happened.
         L_Wait->setVisible(status == View_Waiting);
+        L_Elapsed->setVisible(status == View_Waiting);
         L_Failed_Phase->setVisible(status == View_Failed);
+        L_Failed_Advice->setVisible(status == View_Failed);
         (status == View_Failed ? Btn_ScanAgain : Btn_Stop)->show();
         break;
     case View_Results:
@@ -291,12 +332,24 @@ void TFHART_Scan::Btn_StartScanClick() {
         return;
     L_Discovery_Result->clear();
     previous_status_.clear();
+    record_index_ = 0;
     Show_Form(View_Waiting);
     num_devices_ = 0;
     QStringList octets;
     for (const QLineEdit* box : E_Discovery_IP)
         octets << box->text();
-    TR_HART_Scan->HART_Discovery(octets.join(u'.'), CB_Discovery_NumDevs->currentText());
+    scan_address_ = octets.join(u'.');
+    // The scan ends by itself within its bound: the user sees how far it has come.
+    scan_started_ms_ = Clock();
+    Show_Elapsed();
+    elapsed_timer_->start(Elapsed_Refresh_Ms);
+    TR_HART_Scan->HART_Discovery(scan_address_, CB_Discovery_NumDevs->currentText());
+}
+
+void TFHART_Scan::Show_Elapsed() {
+    L_Elapsed->setText(state_.Text(Str_Elapsed)
+                           .arg(Minutes_Seconds(Clock() - scan_started_ms_),
+                                Minutes_Seconds(Options.timing.Bound_Ms)));
 }
 
 void TFHART_Scan::Btn_ScanAgainClick() {
@@ -317,7 +370,24 @@ void TFHART_Scan::Show_Status(const QString& text) {
 void TFHART_Scan::Show_Failure() {
     // The closing "Search Finish with Errors" follows the text of the phase that failed.
     L_Failed_Phase->setText(previous_status_);
+    // A scan fails when the converter does not answer as it should: most often the address
+    // or the port is not the converter's.
+    QStringList advice{
+        Failed_Phase_Text(previous_status_),
+        state_.Text(Str_Check_Address).arg(scan_address_, QString::number(Options.port))};
+    advice.removeAll(QString());
+    L_Failed_Advice->setText(advice.join(u'\n'));
     Show_Form(View_Failed);
+}
+
+QString TFHART_Scan::Failed_Phase_Text(const QString& failure) const {
+    if (failure == state_.Text(Str_Error_Search_Started))
+        return state_.Text(Str_Failed_Search);
+    if (failure == state_.Text(Str_Error_Status))
+        return state_.Text(Str_Failed_Status);
+    if (failure == state_.Text(Str_Error_Record))
+        return state_.Text(Str_Failed_Record).arg(record_index_);
+    return {};
 }
 
 void TFHART_Scan::Btn_SelectAllClick(bool checked) {
@@ -331,6 +401,7 @@ void TFHART_Scan::Show_Vars(const QList<Device_Record>& records, int num_devices
 }
 
 void TFHART_Scan::Show_Record_Progress(int index, int count) {
+    record_index_ = index;
     PB_Read_Device->setRange(0, std::max(count, 1));
     PB_Read_Device->setValue(index);
     PB_Read_Device->show();

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -15,6 +16,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 namespace hart {
 
@@ -58,6 +60,10 @@ public:
 
     /// Port and tick of the scan; tests point them to a simulator.
     Scan_Options Options;
+    /// Milliseconds on a steady clock, for the elapsed time shown while waiting; tests step it.
+    std::function<qint64()> Clock;
+    /// How often the elapsed time is shown anew.
+    int Elapsed_Refresh_Ms = 1000;
 
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
@@ -70,8 +76,12 @@ public:
     QComboBox* CB_Discovery_NumDevs = nullptr;
     QLabel* L_Wait = nullptr;
     QLabel* L_Discovery_Result = nullptr;
+    /// While waiting: the time since Start Scan against the longest a scan may take.
+    QLabel* L_Elapsed = nullptr;
     /// After a failed scan: the text of the phase that failed.
     QLabel* L_Failed_Phase = nullptr;
+    /// After a failed scan: what the scan was doing and what to check.
+    QLabel* L_Failed_Advice = nullptr;
     QProgressBar* PB_Read_Device = nullptr;
     QTableView* ASG = nullptr;
     QPushButton* Btn_StartScan = nullptr;
@@ -92,6 +102,9 @@ private:
     void Show_Record_Progress(int index, int count);
     void Show_Status(const QString& text);
     void Show_Failure();
+    void Show_Elapsed();
+    /// The sentence naming what the failed scan was doing, from its failure text.
+    QString Failed_Phase_Text(const QString& failure) const;
 
     project::Editor_State& state_;
     Scan_Result_Model* model_ = nullptr;
@@ -99,6 +112,10 @@ private:
     int num_devices_ = 0;
     int view_ = View_Parameters;
     QString previous_status_; // the status text before the current one
+    QString scan_address_;    // where the scan under way sends its requests
+    int record_index_ = 0;    // the record the scan read last
+    qint64 scan_started_ms_ = 0;
+    QTimer* elapsed_timer_ = nullptr;
 };
 
 } // namespace hart

@@ -176,6 +176,8 @@ QVariant HART_Variables_Model::data(const QModelIndex& index, int role) const {
     if (Is_Check_Column(column)) {
         if (role == Qt::CheckStateRole)
             return *Check_Field(row, column) ? Qt::Checked : Qt::Unchecked;
+        if (role == project::Empty_Check_Role) // a new row is enabled, nothing else ticked
+            return column == Col_Enable ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::EditRole)
             return QString(); // the state carries no text
         return {};

@@ -15,6 +15,9 @@ enum Grid_Role {
     Choices_Role,
     /// bool: the cell's row is switched off (the converter skips it); the grid draws it dimmed.
     Dimmed_Role,
+    /// Qt::CheckState: what the check box holds in an empty row of the table (a new row, a
+    /// row emptied by Delete); unchecked when the model does not answer.
+    Empty_Check_Role,
 };
 
 /// What the row-number column (column 0 of every table grid) shows for model row @p row: the

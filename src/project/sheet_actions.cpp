@@ -30,6 +30,7 @@ namespace project {
 namespace {
 
 constexpr int Str_Not_One_Block = 1185;
+constexpr int Str_Cells_Left_Alone = 1188;
 constexpr int Str_Copy = 1191;
 constexpr int Str_Paste = 1192;
 constexpr int Str_Clear = 1193;
@@ -41,7 +42,7 @@ constexpr int Str_Cells_Refused = 1198;
 constexpr int Str_Not_Found = 1199;
 
 constexpr int First_Data_Column = 1;
-// A refused paste lists this many cells at most.
+// A paste's message lists this many cells at most.
 constexpr int Listed_Refusals = 20;
 // Steps kept for undo, as spreadsheets keep them: each holds a whole table (a few hundred
 // kilobytes for 2000 BACnet rows).
@@ -137,6 +138,33 @@ void Close_Editor(QTableView& grid) {
         grid.setFocus();
 }
 
+// The rows of which every data cell is among @p cells.
+QSet<int> Whole_Rows(const QAbstractItemModel& model, const QModelIndexList& cells) {
+    QHash<int, int> selected;
+    for (const QModelIndex& cell : cells)
+        if (cell.column() >= First_Data_Column)
+            ++selected[cell.row()];
+    QSet<int> rows;
+    for (auto row = selected.cbegin(); row != selected.cend(); ++row)
+        if (row.value() == model.columnCount() - First_Data_Column)
+            rows.insert(row.key());
+    return rows;
+}
+
+// The state a string-grid check box takes when its cell is emptied: that of an empty row.
+Qt::CheckState Empty_Check_State(const QModelIndex& cell) {
+    const QVariant state = cell.data(Empty_Check_Role);
+    return state.isValid() ? Qt::CheckState(state.toInt()) : Qt::Unchecked;
+}
+
+// Lines naming cells, one a line, the first Listed_Refusals of them.
+QString Listed(const QStringList& cells) {
+    QStringList lines = cells.mid(0, Listed_Refusals);
+    if (lines.size() < cells.size())
+        lines << QStringLiteral("...");
+    return lines.join(u'\n');
+}
+
 QString Column_Title(const QAbstractItemModel& model, int column) {
     return model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
@@ -145,12 +173,28 @@ QString Column_Title(const QAbstractItemModel& model, int column) {
 
 Sheet_Actions::Sheet_Actions(const lang::String_Table& texts, User_Prompt& prompt, QWidget* dialog)
     : QObject(dialog), texts_(texts), prompt_(prompt), dialog_(dialog) {
+    Add_History_Actions();
     connect(this, &Sheet_Actions::History_Changed, this, [this] {
-        for (const Sheet& sheet : sheets_) {
-            sheet.undo->setEnabled(Can_Undo());
-            sheet.redo->setEnabled(Can_Redo());
-        }
+        undo_->setEnabled(Can_Undo());
+        redo_->setEnabled(Can_Redo());
     });
+}
+
+void Sheet_Actions::Add_History_Actions() {
+    undo_ = new QAction(this);
+    undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redo_ = new QAction(this);
+    redo_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction* action : {undo_, redo_}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        if (dialog_)
+            dialog_->addAction(action);
+    }
+    connect(undo_, &QAction::triggered, this, [this] { Undo(); });
+    connect(redo_, &QAction::triggered, this, [this] { Redo(); });
+    undo_->setText(texts_.Text(Str_Undo));
+    redo_->setText(texts_.Text(Str_Redo));
 }
 
 Sheet_Actions::~Sheet_Actions() = default;
@@ -210,10 +254,6 @@ void Sheet_Actions::Add_Actions(int index) {
     sheet.copy = add({QKeySequence::Copy}, [this, grid] { Copy(grid); });
     sheet.paste = add({QKeySequence::Paste}, [this, grid] { Paste(grid); });
     sheet.clear = add({QKeySequence(Qt::Key_Delete)}, [this, grid] { Clear(grid); });
-    sheet.undo = add({QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { Undo(); });
-    sheet.redo =
-        add({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-            [this] { Redo(); });
     sheet.find = add({QKeySequence(Qt::CTRL | Qt::Key_F)}, [this, grid] { Show_Find(grid); });
     sheet.find_next = add({QKeySequence(Qt::Key_F3)}, [this, grid] {
         if (find_edit_ && !find_edit_->text().isEmpty())
@@ -229,12 +269,12 @@ void Sheet_Actions::Set_Texts(int index) {
     sheet.copy->setText(texts_.Text(Str_Copy));
     sheet.paste->setText(texts_.Text(Str_Paste));
     sheet.clear->setText(texts_.Text(Str_Clear));
-    sheet.undo->setText(texts_.Text(Str_Undo));
-    sheet.redo->setText(texts_.Text(Str_Redo));
     sheet.find->setText(texts_.Text(Str_Find));
     sheet.find_next->setText(texts_.Text(Str_Find));
-    sheet.undo->setEnabled(Can_Undo());
-    sheet.redo->setEnabled(Can_Redo());
+    undo_->setText(texts_.Text(Str_Undo));
+    redo_->setText(texts_.Text(Str_Redo));
+    undo_->setEnabled(Can_Undo());
+    redo_->setEnabled(Can_Redo());
 }
 
 QMenu* Sheet_Actions::Context_Menu(QTableView* grid) {
@@ -247,7 +287,7 @@ QMenu* Sheet_Actions::Context_Menu(QTableView* grid) {
     const Sheet& sheet = sheets_[index];
     menu->addActions({sheet.copy, sheet.paste, sheet.clear});
     menu->addSeparator();
-    menu->addActions({sheet.undo, sheet.redo});
+    menu->addActions({undo_, redo_});
     menu->addSeparator();
     menu->addAction(sheet.find);
     if (!sheet.row_buttons.isEmpty())
@@ -444,16 +484,25 @@ bool Sheet_Actions::Paste(QTableView* grid) {
     return Paste_Text(grid, QGuiApplication::clipboard()->text());
 }
 
-bool Sheet_Actions::Write_Cell(int index, const QModelIndex& cell, const QString& text,
-                               QHash<int, QHash<QString, QString>>& choices) {
-    if (Is_Read_Only(cell))
-        return true; // skipped, as typing cannot reach it
+bool Sheet_Actions::Holds_Already(int index, const QModelIndex& cell, const QString& text) const {
+    if (Is_Check_Cell(cell) && sheets_[index].kind == Grid_Kind::String_Grid)
+        return Check_Value(text) == (cell.data(Qt::CheckStateRole).toInt() == Qt::Checked);
+    if (Is_Check_Cell(cell))
+        return Check_Value(text) == Check_Value(cell.data(Qt::EditRole).toString());
+    return cell.data(Qt::EditRole).toString() == text;
+}
+
+Sheet_Actions::Cell_Write Sheet_Actions::Write_Cell(int index, const QModelIndex& cell,
+                                                    const QString& text,
+                                                    QHash<int, QHash<QString, QString>>& choices) {
+    if (Is_Read_Only(cell)) // skipped, as typing cannot reach it
+        return Holds_Already(index, cell, text) ? Cell_Write::Written : Cell_Write::Left_Alone;
     const Sheet& sheet = sheets_[index];
     QAbstractItemModel& model = *sheet.model;
     if (Is_Check_Cell(cell)) {
         const std::optional<bool> checked = Check_Value(text);
         if (!checked)
-            return false;
+            return Cell_Write::Refused;
         if (sheet.kind == Grid_Kind::String_Grid)
             model.setData(cell, *checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
         else // nothing stays "never set", as an inserted row holds it
@@ -462,24 +511,24 @@ bool Sheet_Actions::Write_Cell(int index, const QModelIndex& cell, const QString
                           : *checked               ? QStringLiteral("Y")
                                                    : QStringLiteral("N"),
                           Qt::EditRole);
-        return true;
+        return Cell_Write::Written;
     }
     if (!choices.contains(cell.column()))
         choices.insert(cell.column(), Choices_By_Text(cell.data(Choices_Role).toStringList()));
     const QHash<QString, QString>& by_text = choices[cell.column()];
     if (by_text.isEmpty() || text.trimmed().isEmpty()) {
         model.setData(cell, by_text.isEmpty() ? text : QString(), Qt::EditRole);
-        return true;
+        return Cell_Write::Written;
     }
     const auto choice = by_text.constFind(text.trimmed().toLower());
     if (choice == by_text.constEnd())
-        return false;
+        return Cell_Write::Refused;
     model.setData(cell, *choice, Qt::EditRole);
     // What follows a choice made in the drop-down follows it here too.
     if (auto* delegate = qobject_cast<Grid_Delegate*>(sheet.grid->itemDelegate());
         delegate && delegate->Choice_Made)
         delegate->Choice_Made(model, cell);
-    return true;
+    return Cell_Write::Written;
 }
 
 bool Sheet_Actions::Paste_Text(QTableView* grid, const QString& text) {
@@ -518,24 +567,26 @@ bool Sheet_Actions::Paste_Text(QTableView* grid, const QString& text) {
 
     Commit(); // earlier edits stay a step of their own
     QStringList refused;
+    QStringList left_alone;
     QHash<int, QHash<QString, QString>> choices;
     // Cell by cell in reading order, as typed: a Type pasted before its row's other cells
     // decides which of them are read-only.
-    for (const auto& [cell, value] : writes)
-        if (!Write_Cell(index, cell, value, choices))
-            refused << QStringLiteral("%1, %2: \"%3\"")
-                           .arg(QString::number(cell.row() + 1), Column_Title(model, cell.column()),
-                                value);
+    for (const auto& [cell, value] : writes) {
+        const Cell_Write written = Write_Cell(index, cell, value, choices);
+        if (written == Cell_Write::Written)
+            continue;
+        (written == Cell_Write::Refused ? refused : left_alone)
+            << QStringLiteral("%1, %2: \"%3\"")
+                   .arg(QString::number(cell.row() + 1), Column_Title(model, cell.column()), value);
+    }
     if (!refused.isEmpty()) {
         Put(index, sheets_[index].recorded); // all or nothing
-        const int listed = std::min(int(refused.size()), Listed_Refusals);
-        QStringList lines = refused.mid(0, listed);
-        if (listed < refused.size())
-            lines << QStringLiteral("...");
-        prompt_.Error(texts_.Text(Str_Cells_Refused) + u'\n' + lines.join(u'\n'));
+        prompt_.Error(texts_.Text(Str_Cells_Refused) + u'\n' + Listed(refused));
         return false;
     }
     Commit();
+    if (!left_alone.isEmpty())
+        prompt_.Information(texts_.Text(Str_Cells_Left_Alone) + u'\n' + Listed(left_alone));
     if (!fill)
         grid->selectionModel()->select(
             QItemSelection(model.index(top, left),
@@ -554,12 +605,17 @@ void Sheet_Actions::Clear(QTableView* grid) {
     if (cells.isEmpty() && grid->currentIndex().isValid())
         cells << grid->currentIndex();
     // The cells the user could edit when pressing Delete: emptying a Type on the way must
-    // not change which of them are cleared.
-    cells.removeIf([](const QModelIndex& cell) { return Is_Read_Only(cell); });
+    // not change which of them are cleared. A row selected whole becomes an empty row, also
+    // in the cells its Type keeps read-only: what they hold would be saved with the row.
+    const QSet<int> whole_rows = Whole_Rows(*sheet.model, cells);
+    cells.removeIf([&whole_rows](const QModelIndex& cell) {
+        return cell.column() < First_Data_Column ||
+               (!whole_rows.contains(cell.row()) && Is_Read_Only(cell));
+    });
     Commit();
     for (const QModelIndex& cell : cells) {
         if (Is_Check_Cell(cell) && sheet.kind == Grid_Kind::String_Grid)
-            sheet.model->setData(cell, Qt::Unchecked, Qt::CheckStateRole);
+            sheet.model->setData(cell, Empty_Check_State(cell), Qt::CheckStateRole);
         else
             sheet.model->setData(cell, QString(), Qt::EditRole);
     }

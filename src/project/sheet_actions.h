@@ -37,7 +37,9 @@ class User_Prompt;
 /// A pasted cell takes what typing would give it: a drop-down cell only one of its choices
 /// (or nothing), a check box Y/N, 1/0, true/false, x or nothing; read-only cells are skipped.
 /// A paste is all or nothing: a block that does not fit below and right of the current cell,
-/// or any cell refusing its text, leaves the table unchanged and is reported.
+/// or any cell refusing its text, leaves the table unchanged and is reported. After a paste,
+/// the read-only cells it left alone (where the pasted text differs from what they hold) are
+/// named to the user.
 ///
 /// Every change of a grid's model, whoever makes it (an edit, a row button, a scan import),
 /// becomes one step of a history shared by the grids, until the grids are loaded again (a
@@ -58,7 +60,8 @@ public:
     bool Paste(QTableView* grid);
     /// Pastes @p text at the current cell of @p grid; true when the table was written.
     bool Paste_Text(QTableView* grid, const QString& text);
-    /// Empties the selected cells of @p grid that can be edited (check boxes unchecked).
+    /// Empties the selected cells of @p grid that can be edited (a check box takes the state
+    /// it has in an empty row); a row selected whole becomes an empty row.
     void Clear(QTableView* grid);
 
     bool Can_Undo() const;
@@ -96,8 +99,6 @@ private:
         QAction* copy = nullptr;
         QAction* paste = nullptr;
         QAction* clear = nullptr;
-        QAction* undo = nullptr;
-        QAction* redo = nullptr;
         QAction* find = nullptr;
         QAction* find_next = nullptr;
         /// The rows after the last step of the history.
@@ -121,6 +122,7 @@ private:
     };
 
     int Sheet_Of(const QTableView* grid) const;
+    void Add_History_Actions();
     void Add_Actions(int sheet);
     void Set_Texts(int sheet);
     void Note_Change(int sheet);
@@ -129,13 +131,20 @@ private:
     void Restart();
     void Put(int sheet, const QVariant& rows);
     void Go_To(int sheet, int row, int column);
-    bool Write_Cell(int sheet, const QModelIndex& cell, const QString& text,
-                    QHash<int, QHash<QString, QString>>& choices);
+    enum class Cell_Write { Written, Left_Alone, Refused };
+    Cell_Write Write_Cell(int sheet, const QModelIndex& cell, const QString& text,
+                          QHash<int, QHash<QString, QString>>& choices);
+    /// True when writing @p text would leave @p cell as it is.
+    bool Holds_Already(int sheet, const QModelIndex& cell, const QString& text) const;
     QString Cell_Text(int sheet, const QModelIndex& cell) const;
 
     const lang::String_Table& texts_;
     User_Prompt& prompt_;
     QWidget* dialog_ = nullptr;
+    /// Undo and redo belong to the whole dialog: their keys work wherever its focus is (after
+    /// a button was pressed), except in a text box, which undoes its own typing.
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
     QList<Sheet> sheets_;
     QList<Step> done_;
     QList<Step> undone_;

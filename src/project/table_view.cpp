@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -212,6 +213,17 @@ void Table_View::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void Table_View::mousePressEvent(QMouseEvent* event) {
+    QTableView::mousePressEvent(event);
+    // The view hands a press on a check box to the box alone and leaves the current cell
+    // where it was: the next paste or Delete would then go elsewhere than the user looks.
+    const QModelIndex cell = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !cell.isValid() || cell == currentIndex() ||
+        !cell.flags().testFlag(Qt::ItemIsUserCheckable) || !selectionModel())
+        return;
+    selectionModel()->setCurrentIndex(cell, selectionCommand(cell, event));
 }
 
 void Table_View::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

@@ -30,7 +30,8 @@ void Fit_Columns_To_Titles(QTableView& grid, std::span<const int> widths);
 /// @brief The grid of the table editors: the shared keyboard and mouse conventions (Enter
 /// jump, header double click, click on the row-number column) on top of QTableView.
 /// The row-number column stays in place while the grid scrolls sideways, and header hints
-/// that are blank show no tooltip.
+/// that are blank show no tooltip. A click on a check box makes its cell current, as a click
+/// on any other cell does.
 class Table_View : public QTableView {
     Q_OBJECT
 public:
@@ -59,6 +60,7 @@ public:
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;

@@ -10,8 +10,14 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QUrl>
+
+#include <cmath>
 
 namespace report {
 
@@ -29,6 +35,61 @@ QString Style_Sheet() {
                           "table.wide th, table.wide td { font-size: 6.5pt; }");
 }
 
+bool Is_Heading(const QTextBlock& block) {
+    return block.isValid() && block.blockFormat().headingLevel() > 0;
+}
+
+int Page_Of(qreal y, qreal page_height) {
+    return int(std::floor(y / page_height));
+}
+
+// Top and bottom of the first line of @p block, in the document's coordinates.
+std::pair<qreal, qreal> First_Line(const QTextDocument& document, const QTextBlock& block) {
+    const QRectF rect = document.documentLayout()->blockBoundingRect(block);
+    const QTextLine line = block.layout() ? block.layout()->lineAt(0) : QTextLine();
+    if (!line.isValid())
+        return {rect.top(), rect.bottom()};
+    return {rect.top() + line.y(), rect.top() + line.y() + line.height()};
+}
+
+// What must stand on the page of the headings before @p block: the first line of a
+// paragraph; of a table, the first line of its first row after the header rows.
+QTextBlock Kept_With_Heading(const QTextDocument& document, const QTextBlock& block) {
+    auto* table = qobject_cast<QTextTable*>(document.frameAt(block.position()));
+    if (!table)
+        return block;
+    const int row = std::min(table->format().headerRowCount(), table->rows() - 1);
+    return table->cellAt(row, 0).firstCursorPosition().block();
+}
+
+// QTextDocument knows no "keep with next" (CSS page-break-after: avoid is not read): a
+// heading, or a run of headings, that would end a page while what it heads starts the next
+// one starts that page itself.
+void Keep_Headings_With_What_Follows(QTextDocument& document) {
+    const qreal page_height = document.pageSize().height();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!Is_Heading(block) || Is_Heading(block.previous()))
+            continue;
+        QTextBlock after = block.next();
+        while (Is_Heading(after))
+            after = after.next();
+        if (!after.isValid())
+            return;
+        const qreal top = First_Line(document, block).first;
+        const qreal kept_bottom = First_Line(document, Kept_With_Heading(document, after)).second;
+        const int page = Page_Of(top, page_height);
+        // Already at the top of its page: a break would only leave a page empty.
+        const bool starts_page = top - page * page_height <= block.blockFormat().topMargin() + 1;
+        if (starts_page || Page_Of(kept_bottom - 1, page_height) == page)
+            continue;
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(block).mergeBlockFormat(format);
+        // The layout would redo only part of what follows and draw some of it empty.
+        document.markContentsDirty(block.position(), document.characterCount() - block.position());
+    }
+}
+
 } // namespace
 
 QByteArray Report_Html_Bytes(const Report& report) {
@@ -44,7 +105,8 @@ QByteArray Report_Html_Bytes(const Report& report) {
         QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
                        "<title>%1 - %2</title><style>%3 body { font-family: "
                        "sans-serif; font-size: %4pt; } table.grid { "
-                       "border-collapse: collapse; }</style></head>\n<body>\n"
+                       "border-collapse: collapse; } h1, h2, h3 { break-after: avoid; "
+                       "page-break-after: avoid; }</style></head>\n<body>\n"
                        "%5\n</body></html>\n")
             .arg(report.Project_Name.toHtmlEscaped(), report.Title.toHtmlEscaped(), Style_Sheet())
             .arg(Body_Point_Size)
@@ -80,6 +142,7 @@ QByteArray Report_Pdf_Bytes(const Report& report) {
         const int band = metrics.height() * 2; // header and footer bands
         const QSizeF body_size(page.width(), page.height() - 2 * band);
         document.setPageSize(body_size);
+        Keep_Headings_With_What_Follows(document);
         const int pages = document.pageCount();
         painter.setFont(font);
         for (int index = 0; index < pages; ++index) {

@@ -16,7 +16,8 @@ QByteArray Report_Html_Bytes(const Report& report);
 
 /// @brief The PDF file through Qt's own PDF writer: A4 pages, each with the project's name and
 /// the title at the top and its number at the bottom; a table that runs over a page boundary
-/// repeats its header row. Needs a QGuiApplication (the offscreen platform will do).
+/// repeats its header row, and a section heading stays on the page of what it heads. Needs a
+/// QGuiApplication (the offscreen platform will do).
 QByteArray Report_Pdf_Bytes(const Report& report);
 
 /// Where the report goes and in which form.

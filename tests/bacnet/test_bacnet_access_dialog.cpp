@@ -280,22 +280,38 @@ void Test_BACnet_Access_Dialog::Unit_Picker_Finds_By_Name_Or_Number() {
                            picker->E_Selected_EU->text(), picker->Label5->text()};
     };
     QList<QStringList> seen;
+    QList<bool> ok_enabled;
     QTimer::singleShot(0, [&] {
         QTest::keyClicks(picker->E_Find_Unit, QStringLiteral("Per Mille"));
         seen << shown();
         picker->E_Find_Unit->setText(QStringLiteral("166"));
         seen << shown();
+        ok_enabled << picker->Btn_OK->isEnabled();
         picker->E_Find_Unit->setText(QStringLiteral("no such unit"));
         seen << shown();
+        ok_enabled << picker->Btn_OK->isEnabled() << picker->Btn_Select_Eng_Unit->isEnabled();
+        // Neither the button nor Enter takes a unit that is no longer shown.
         picker->Btn_OK->click();
+        QTest::keyClick(picker->E_Find_Unit, Qt::Key_Return);
+        ok_enabled << picker->isVisible();
+        picker->Btn_Cancel->click();
     });
-    dialog_->Open_Unit_Picker(Access_Table::Read, 0);
+    const int answer = picker->Execute(QStringLiteral("95"));
     QCOMPARE(seen.value(0), (QStringList{"Other", "1", "207", "-> per-mille"}));
     QCOMPARE(seen.value(1),
              (QStringList{"Acceleration", "1", "166", "-> meters-per-second-per-second"}));
-    // Nothing found: the lists are empty and the unit found last stays selected.
-    QCOMPARE(seen.value(2), (QStringList{"", "0", "166", "-> meters-per-second-per-second"}));
-    QCOMPARE(Cell(Access_Table::Read, 0, Col::Col_Eng_Unit), QStringLiteral("166"));
+    // Nothing found: the lists are empty, nothing is selected and OK is disabled.
+    QCOMPARE(seen.value(2), (QStringList{"", "0", "", ""}));
+    QCOMPARE(ok_enabled, (QList<bool>{true, false, false, true}));
+    QCOMPARE(answer, int(QDialog::Rejected));
+    // Through the access dialog: OK after a find that matches nothing writes nothing.
+    QTimer::singleShot(0, [&] {
+        picker->E_Find_Unit->setText(QStringLiteral("no such unit"));
+        picker->Btn_OK->click();
+        picker->Btn_Cancel->click();
+    });
+    dialog_->Open_Unit_Picker(Access_Table::Read, 0);
+    QCOMPARE(Cell(Access_Table::Read, 0, Col::Col_Eng_Unit), QStringLiteral("95"));
 
     // The next showing starts with an empty find box and every category.
     int categories = 0;

@@ -7,8 +7,10 @@
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +33,7 @@ private Q_SLOTS:
     void Find_Goes_On_Into_The_Other_Table();
     void Find_Box_Opens_With_Ctrl_F();
     void One_History_For_Both_Tables();
+    void Undo_Keys_Work_Right_After_A_Row_Button();
 
 private:
     BACnet_Access_Model& Model(Access_Table table) const { return dialog_->Model(table); }
@@ -217,6 +220,24 @@ void Test_BACnet_Sheet::One_History_For_Both_Tables() {
     QVERIFY(sheet.Redo());
     QCOMPARE(dialog_->Shown_Table(), Access_Table::Write);
     QCOMPARE(Row_Text(Access_Table::Write, 0), QStringLiteral("Analog Out|62|4|0|4|N|N|edited"));
+}
+
+// Ctrl+Z and Ctrl+Y belong to the whole dialog: after a row button took the focus, they undo
+// and redo without a click in a grid first, on either page.
+void Test_BACnet_Sheet::Undo_Keys_Work_Right_After_A_Row_Button() {
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog_));
+    dialog_->PC_BACnet->setCurrentIndex(1);
+    Go_To(Access_Table::Write, 0, Col::Col_Mnemonic);
+    const QString row = Row_Text(Access_Table::Write, 0);
+    QTest::mouseClick(dialog_->Btn_InsRow, Qt::LeftButton);
+    dialog_->Btn_InsRow->setFocus();
+    QCOMPARE(Row_Text(Access_Table::Write, 1), row);
+    QTest::keyClick(dialog_->Btn_InsRow, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Row_Text(Access_Table::Write, 0), row);
+    QCOMPARE(Row_Text(Access_Table::Write, 1), QStringLiteral("|||||||"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(Row_Text(Access_Table::Write, 1), row);
 }
 
 QTEST_MAIN(Test_BACnet_Sheet)

@@ -2,9 +2,12 @@
 #include "hart/hart_csv.h"
 #include "hart/hart_variables_dialog.h"
 #include "hart/hart_variables_model.h"
+#include "project/table_view.h"
+#include "support/modal.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
 
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +21,10 @@ class Test_HART_Csv_Dialog : public QObject {
     app::Session_State state_;
     Scripted_Prompt prompt_;
     hart::TFHARTVariables* dialog_ = nullptr;
+
+    static QString Cell_Text(const QAbstractItemModel& model, int row, int column) {
+        return model.data(model.index(row, column), Qt::EditRole).toString();
+    }
 
 private Q_SLOTS:
     void init() {
@@ -82,6 +89,39 @@ private Q_SLOTS:
         QVERIFY(lines[2].startsWith(QStringLiteral("line 4, column 5: ")));
         QCOMPARE(lines[3], QStringLiteral("line 5, column 10: \"Half\" is not one of the choices "
                                           "of this column"));
+    }
+
+    // The keys of undo and redo work as soon as the import is done, the focus still on its
+    // button: the user need not click a cell first.
+    void ctrl_z_right_after_import_undoes_it() {
+        const QString csv = dir_.filePath(QStringLiteral("list.csv"));
+        QVERIFY(dialog_->Export_Csv(csv));
+        auto& model = dialog_->Model();
+        model.setData(model.index(0, Col::Col_Mnemonic), QStringLiteral("edited"), Qt::EditRole);
+        QCoreApplication::processEvents();
+        dialog_->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog_));
+        dialog_->Btn_Import_Csv->setFocus();
+        When_Modal_Shows([&csv](QWidget* modal) {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(files);
+            files->selectFile(csv);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        QTest::mouseClick(dialog_->Btn_Import_Csv, Qt::LeftButton);
+        const QString imported = Cell_Text(model, 0, Col::Col_Mnemonic);
+        QVERIFY(imported != QStringLiteral("edited"));
+        // The file dialog gone, the window is active again (the offscreen platform needs a
+        // word) with the focus where it was: on the button.
+        dialog_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog_));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && focus != dialog_->ASG);
+        QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Cell_Text(model, 0, Col::Col_Mnemonic), QStringLiteral("edited"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Cell_Text(model, 0, Col::Col_Mnemonic), imported);
+        dialog_->hide();
     }
 
     void unreadable_list_is_reported() {

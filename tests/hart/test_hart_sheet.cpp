@@ -46,6 +46,7 @@ private Q_SLOTS:
     void One_Value_Fills_The_Selected_Cells();
     void Open_Drop_Down_Does_Not_Write_Over_A_Paste();
     void Delete_Key_Clears_Editable_Cells();
+    void Delete_Key_Empties_A_Whole_Row_As_New();
     void Undo_And_Redo_Across_Row_Operations();
     void Showing_Starts_A_New_History();
     void History_Keeps_The_Last_100_Steps();
@@ -159,6 +160,18 @@ void Test_HART_Sheet::Pasted_Cell_Takes_What_Typing_Takes() {
     }
     QVERIFY(prompt_.errors.isEmpty());
     QCOMPARE(Cell(row, column), expected);
+    // A read-only cell the paste left alone is named to the user.
+    if (skipped)
+        QCOMPARE(
+            prompt_.informations,
+            QStringList{
+                state_.Text(1188) +
+                QStringLiteral("\n%1, %2: \"%3\"")
+                    .arg(row + 1)
+                    .arg(Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+                         text)});
+    else
+        QVERIFY(prompt_.informations.isEmpty());
 }
 
 void Test_HART_Sheet::Pasted_Row_Follows_Its_Type() {
@@ -169,11 +182,17 @@ void Test_HART_Sheet::Pasted_Row_Follows_Its_Type() {
         dialog_->ASG, "Y\t0x0A0B0C0D0E\t7\tcommand\t128\t0a0b\t10\tY\tx\tx 10\t250\tPump\r\n"));
     QCOMPARE(Row_Text(4), QStringLiteral("Y|0x0A0B0C0D0E|7|Command|128|0a0b|10|N|N||250|Pump"));
     QVERIFY(Model().Is_Read_Only(4, Col::Col_Swap));
+    // The cells the command row keeps read-only are named, with the texts they did not take.
+    QCOMPARE(prompt_.informations,
+             QStringList{state_.Text(1188) +
+                         "\n5, Swap: \"Y\"\n5, Conv Int: \"x\"\n5, Operations: \"x 10\""});
     // Changed to a variable row: Params stay (read-only now), the other three are taken.
     Go_To(4, Col::Col_Type);
     QVERIFY(dialog_->Sheet->Paste_Text(dialog_->ASG, "Var\t246\t00\t12\t1\t1\tx 100"));
     QCOMPARE(Row_Text(4), QStringLiteral("Y|0x0A0B0C0D0E|7|Var|246|0a0b|12|Y|Y|x 100|250|Pump"));
     QVERIFY(prompt_.errors.isEmpty());
+    QCOMPARE(prompt_.informations.size(), 2);
+    QCOMPARE(prompt_.informations[1], state_.Text(1188) + "\n5, Params: \"00\"");
 }
 
 void Test_HART_Sheet::Paste_Refuses_Every_Bad_Cell_And_Writes_Nothing() {
@@ -224,6 +243,8 @@ void Test_HART_Sheet::Copied_Block_Pastes_Back_The_Same() {
     QVERIFY(dialog_->Sheet->Paste(dialog_->ASG));
     QCOMPARE(Row_Text(10), Row_Text(0));
     QCOMPARE(Row_Text(11), Row_Text(1));
+    // Read-only cells that already hold what was pasted are not worth a message.
+    QVERIFY(prompt_.informations.isEmpty());
     QVERIFY(dialog_->ASG->selectionModel()->isSelected(Index(11, Col::Col_Mnemonic)));
 }
 
@@ -281,15 +302,38 @@ void Test_HART_Sheet::Open_Drop_Down_Does_Not_Write_Over_A_Paste() {
 
 void Test_HART_Sheet::Delete_Key_Clears_Editable_Cells() {
     Show_Active();
+    // Part of the command row: its Params are cleared, although the emptied Type makes them
+    // read-only again; Swap, read-only, stays.
+    Model().setData(Index(0, Col::Col_Swap), Qt::Checked, Qt::CheckStateRole);
     dialog_->ASG->selectionModel()->select(
-        QItemSelection(Index(0, Col::Col_Enable), Index(0, Col::Col_Mnemonic)),
+        QItemSelection(Index(0, Col::Col_Type), Index(0, Col::Col_Swap)),
         QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(dialog_->ASG, Qt::Key_Delete);
-    // Swap and Conv Int of the command row are read-only and stay; its Params are cleared,
-    // although the emptied Type makes them read-only again.
-    QCOMPARE(Row_Text(0), QStringLiteral("N|||||||N|N|||"));
+    QCOMPARE(Row_Text(0), QStringLiteral("Y|0x0011223344|5|||||Y|N||100|cmd"));
     QVERIFY(dialog_->Sheet->Undo());
-    QCOMPARE(Cell(0, Col::Col_Device_Address), QStringLiteral("0x0011223344"));
+    QCOMPARE(Cell(0, Col::Col_Type), QStringLiteral("Command"));
+}
+
+void Test_HART_Sheet::Delete_Key_Empties_A_Whole_Row_As_New() {
+    Show_Active();
+    // The whole command row, selected from its number: it becomes a new row, Enable checked,
+    // the Swap its Type kept read-only unchecked.
+    Model().setData(Index(0, Col::Col_Swap), Qt::Checked, Qt::CheckStateRole);
+    QTest::mouseClick(dialog_->ASG->viewport(), Qt::LeftButton, {},
+                      dialog_->ASG->visualRect(Index(0, Col::Col_Number)).center());
+    QTest::keyClick(dialog_->ASG, Qt::Key_Delete);
+    QCOMPARE(Row_Text(0), Row_Text(50));
+    QCOMPARE(Row_Text(0), QStringLiteral("Y|||||||N|N|||"));
+    // A variable typed there afterwards is polled: it is saved enabled.
+    Go_To(0, Col::Col_Device_Address);
+    QVERIFY(dialog_->Sheet->Paste_Text(dialog_->ASG, "0x0A0B0C0D0E\t5\tVar\t0\t\t0"));
+    Go_To(0, Col::Col_Operations);
+    QVERIFY(dialog_->Sheet->Paste_Text(dialog_->ASG, "None\t500\tLevel"));
+    QCOMPARE(Row_Text(0), QStringLiteral("Y|0x0A0B0C0D0E|5|Var|0||0|N|N|None|500|Level"));
+    dialog_->Btn_OKClick();
+    QCOMPARE(prompt_.errors, QStringList());
+    QVERIFY2(Read_Test_File(state_.HART_Variables_File).contains(R"(<row Enable="Y")"),
+             Read_Test_File(state_.HART_Variables_File).constData());
 }
 
 void Test_HART_Sheet::Undo_And_Redo_Across_Row_Operations() {

@@ -6,11 +6,13 @@
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,9 +62,12 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void Defaults_And_Texts();
+    void Num_Devices_Opens_A_Short_List();
     void Dot_Key_Moves_To_The_Next_Box();
     void Scan_Lists_The_Plant();
+    void Failed_Scan_Offers_Scan_Again_data();
     void Failed_Scan_Offers_Scan_Again();
+    void Waiting_Shows_The_Time_Against_The_Bound();
     void Closing_Mid_Scan_Stops_It();
     void Stop_Ends_The_Scan_And_Offers_Another();
     void Fits_A_Small_Screen();
@@ -93,7 +98,8 @@ void Test_Scan_Dialog::cleanup() {
 bool Test_Scan_Dialog::Scan_With(const Converter_Sim& sim, int tick_ms) {
     dialog_->Options.port = sim.Port();
     dialog_->Options.tick_ms = tick_ms;
-    dialog_->Options.timing = {100 * tick_ms, 100 * tick_ms};
+    dialog_->Options.timing.Reply_Timeout_Ms = 100 * tick_ms;
+    dialog_->Options.timing.Pause_Ms = 100 * tick_ms;
     dialog_->FormShow();
     dialog_->show();
     const QStringList octets{"127", "0", "0", "1"};
@@ -104,6 +110,21 @@ bool Test_Scan_Dialog::Scan_With(const Converter_Sim& sim, int tick_ms) {
         return false;
     return QTest::qWaitFor([this] { return dialog_->Current_View() != TFHART_Scan::View_Waiting; },
                            30000);
+}
+
+void Test_Scan_Dialog::Num_Devices_Opens_A_Short_List() {
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog_));
+    QComboBox* count = dialog_->CB_Discovery_NumDevs;
+    count->showPopup();
+    QAbstractItemView* list = count->view();
+    QTRY_VERIFY(list->isVisible());
+    // A dozen rows or so that scroll, not 64 rows as tall as the screen.
+    QVERIFY(count->maxVisibleItems() < 20);
+    QVERIFY2(list->window()->height() <= (count->maxVisibleItems() + 2) * list->sizeHintForRow(0),
+             qPrintable(QString::number(list->window()->height())));
+    QVERIFY(list->verticalScrollBar()->maximum() > 0);
+    count->hidePopup();
 }
 
 void Test_Scan_Dialog::Defaults_And_Texts() {
@@ -164,21 +185,70 @@ void Test_Scan_Dialog::Scan_Lists_The_Plant() {
     QCOMPARE(dialog_->Model().Selected().size(), 9);
 }
 
+void Test_Scan_Dialog::Failed_Scan_Offers_Scan_Again_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("phase");
+    QTest::addColumn<int>("bound_ms"); // how long the scan may take
+    const int bound = hart::Scan_Timing().Bound_Ms;
+    QTest::newRow("no answer") << "--silent" << 1626 << 1645 << bound;
+    // A search that never ends: the scan's bound ends it, while it polls the status.
+    QTest::newRow("endless search") << "--endless-search" << 1637 << 1646 << 1000;
+    QTest::newRow("bad record") << "--wrong-header" << 1639 << 1647 << bound; // device 0
+}
+
 void Test_Scan_Dialog::Failed_Scan_Offers_Scan_Again() {
+    QFETCH(QString, fault);
+    QFETCH(int, failure);
+    QFETCH(int, phase);
+    QFETCH(int, bound_ms);
+    const QString phase_text = phase == 1647 ? state_.Text(phase).arg(0) : state_.Text(phase);
     Converter_Sim sim;
-    QVERIFY(sim.Start({"--wrong-header"}));
+    QVERIFY(sim.Start({fault}));
+    dialog_->Options.timing.Bound_Ms = bound_ms;
     QVERIFY(Scan_With(sim, 1));
     QCOMPARE(dialog_->Current_View(), TFHART_Scan::View_Failed);
     QCOMPARE(dialog_->L_Discovery_Result->text(), "Search Finish with Errors");
     QCOMPARE(Visible_Buttons(*dialog_), QStringList{"Btn_ScanAgain"});
-    // The reason, not a stale "Waiting...".
+    // The reason, not a stale "Waiting...": the phase that failed, and what to check.
     QVERIFY(!dialog_->L_Wait->isVisibleTo(dialog_));
+    QVERIFY(!dialog_->L_Elapsed->isVisibleTo(dialog_));
     QVERIFY(dialog_->L_Failed_Phase->isVisibleTo(dialog_));
-    QCOMPARE(dialog_->L_Failed_Phase->text(), state_.Text(1639));
+    QCOMPARE(dialog_->L_Failed_Phase->text(), state_.Text(failure));
+    QVERIFY(dialog_->L_Failed_Advice->isVisibleTo(dialog_));
+    QCOMPARE(dialog_->L_Failed_Advice->text(),
+             phase_text + u'\n' + state_.Text(1648).arg("127.0.0.1", QString::number(sim.Port())));
     QCOMPARE(dialog_->Model().rowCount(), 1);
     QTest::mouseClick(dialog_->Btn_ScanAgain, Qt::LeftButton);
     QCOMPARE(dialog_->Current_View(), TFHART_Scan::View_Parameters);
     QCOMPARE(Visible_Buttons(*dialog_), QStringList{"Btn_StartScan"});
+}
+
+// A converter that never answers keeps the scan waiting: the user sees how long it has waited
+// and the longest the scan may take before it ends by itself.
+void Test_Scan_Dialog::Waiting_Shows_The_Time_Against_The_Bound() {
+    Converter_Sim sim;
+    QVERIFY(sim.Start({"--silent"}));
+    qint64 now = 0;
+    dialog_->Clock = [&now] { return now; };
+    dialog_->Elapsed_Refresh_Ms = 1;
+    dialog_->Options.port = sim.Port();
+    dialog_->Options.tick_ms = 1;
+    dialog_->Options.timing.Reply_Timeout_Ms = 60 * 60 * 1000; // waits for the first reply
+    dialog_->FormShow();
+    dialog_->show();
+    const QStringList octets{"127", "0", "0", "1"};
+    for (int i = 0; i < 4; ++i)
+        dialog_->E_Discovery_IP[size_t(i)]->setText(octets[i]);
+    QTest::mouseClick(dialog_->Btn_StartScan, Qt::LeftButton);
+    QCOMPARE(dialog_->Current_View(), TFHART_Scan::View_Waiting);
+    QVERIFY(dialog_->L_Elapsed->isVisibleTo(dialog_));
+    // The scan's own bound, ten minutes unless shortened.
+    QCOMPARE(dialog_->L_Elapsed->text(), state_.Text(1644).arg("0:00", "10:00"));
+    now = 65 * 1000;
+    QTRY_COMPARE(dialog_->L_Elapsed->text(), state_.Text(1644).arg("1:05", "10:00"));
+    QCOMPARE(dialog_->Current_View(), TFHART_Scan::View_Waiting);
+    dialog_->close();
 }
 
 void Test_Scan_Dialog::Closing_Mid_Scan_Stops_It() {

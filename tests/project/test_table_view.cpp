@@ -39,6 +39,7 @@ private Q_SLOTS:
     void Columns_Fit_Their_Titles();
     void Cut_Cell_Shows_Whole_Text_As_Hint();
     void Check_Box_Sits_In_The_Middle();
+    void Click_On_Check_Box_Makes_Its_Cell_Current();
     void Dimmed_Rows_Draw_Disabled();
     void Long_Drop_Down_Scrolls_And_Typing_Jumps();
 
@@ -288,6 +289,19 @@ void Test_Table_View::Check_Box_Sits_In_The_Middle() {
     QVERIFY(!checked());
     QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, rect.center());
     QVERIFY(checked());
+}
+
+// The box takes the click, and its cell becomes the current one all the same: the next paste
+// or Delete goes where the user clicked.
+void Test_Table_View::Click_On_Check_Box_Makes_Its_Cell_Current() {
+    view_->setItemDelegate(new project::Grid_Delegate(view_));
+    view_->setCurrentIndex(model_->index(0, 2));
+    for (const QModelIndex& cell : {model_->index(3, 1), model_->index(5, 4)}) {
+        QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, view_->visualRect(cell).center());
+        QCOMPARE(cell.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(view_->currentIndex(), cell);
+        QCOMPARE(view_->selectionModel()->selectedIndexes(), QModelIndexList{cell});
+    }
 }
 
 void Test_Table_View::Dimmed_Rows_Draw_Disabled() {

@@ -23,10 +23,13 @@ namespace {
 
 const QDateTime When(QDate(2026, 3, 14), QTime(9, 30));
 
-/// The text of each page of a PDF, as poppler's pdftotext extracts it (ligatures resolved).
-QStringList Pdf_Pages(const QString& pdf) {
+/// The text of each page of a PDF, as poppler's pdftotext extracts it (ligatures resolved);
+/// with @p layout, line by line from the top of the page down.
+QStringList Pdf_Pages(const QString& pdf, bool layout = false) {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    process.start(QStringLiteral("pdftotext"),
+                  layout ? QStringList{QStringLiteral("-layout"), pdf, QStringLiteral("-")}
+                         : QStringList{pdf, QStringLiteral("-")});
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return {};
     QStringList pages = QString::fromUtf8(process.readAllStandardOutput())
@@ -188,6 +191,47 @@ private Q_SLOTS:
             }
         }
         QVERIFY(object_pages >= 5);
+    }
+
+    // A section heading stands on the page of the table it heads: no page ends with one (in
+    // the demo, the BACnet objects' headings would end the first page).
+    void headings_stay_with_what_they_head_data() {
+        QTest::addColumn<int>("objects"); // 0: the demo plant
+        QTest::newRow("demo plant") << 0;
+        for (const int objects : {10, 40, 300})
+            QTest::newRow(qPrintable(QStringLiteral("%1 objects").arg(objects))) << objects;
+    }
+
+    void headings_stay_with_what_they_head() {
+        QFETCH(int, objects);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Plant");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(objects ? Write_Large_Project(folder, objects) : Copy_Demo(folder));
+        const auto& texts = Built_In_Texts();
+        const QString pdf = folder + ".pdf";
+        QCOMPARE(report::Write_Report(report::Build_Report(folder, "Plant", When, texts), pdf,
+                                      false, texts),
+                 QString());
+        QSet<QString> headings;
+        for (const int id : {2276, 2278, 2279, 1308, 1309, 2284, 1700, 2286})
+            headings << texts.Text(id).normalized(QString::NormalizationForm_KC);
+        const QStringList pages = Pdf_Pages(pdf, true);
+        QVERIFY(pages.size() > 1);
+        for (int page = 0; page < pages.size(); ++page) {
+            QStringList lines = pages[page].split(u'\n');
+            for (QString& line : lines)
+                line = line.trimmed();
+            lines.removeAll(QString());
+            // The page number stands at the very bottom, below the body.
+            QVERIFY2(!lines.isEmpty() && lines.last().startsWith(QStringLiteral("Page ")),
+                     qPrintable(lines.value(lines.size() - 1)));
+            lines.removeLast();
+            QVERIFY2(!lines.isEmpty() && !headings.contains(lines.last()),
+                     qPrintable(QStringLiteral("page %1 ends with \"%2\"")
+                                    .arg(page + 1)
+                                    .arg(lines.value(lines.size() - 1))));
+        }
     }
 
     // The HTML file and the PDF show the same words; values from the files are escaped in the
