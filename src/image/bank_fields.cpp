@@ -15,7 +15,8 @@ std::vector<Bank_Field> Make_Bank1_Layout() {
     size_t next = 0;
     const auto gap_until = [&](size_t end) {
         if (end > next)
-            with_gaps.push_back({next, end - next, Field_Kind::Bytes, Field_Role::Unused, "unused"});
+            with_gaps.push_back(
+                {next, end - next, Field_Kind::Bytes, Field_Role::Unused, "unused"});
     };
     for (const Bank_Field& field : layout) {
         gap_until(field.offset);

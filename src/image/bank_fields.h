@@ -42,8 +42,8 @@ struct Bank_Field {
     size_t width;
     Field_Kind kind;
     Field_Role role;
-    const char* key;   // the JSON key; the caption where there is no label
-    int label = 0;     // string id of the caption, 0 when the key is the caption
+    const char* key;    // the JSON key; the caption where there is no label
+    int label = 0;      // string id of the caption, 0 when the key is the caption
     uint64_t usual = 0; // what the compile always writes into a fixed or reserved field
 };
 
@@ -201,8 +201,7 @@ namespace object_record {
 enum : size_t { Position, Unit, Length, Flags, Name_Address, Object_Number, Bit, Reserved };
 } // namespace object_record
 inline constexpr std::array Object_Record{
-    Bank_Field{0, 4, Number, Value, "position"},
-    Bank_Field{4, 2, Number, Value, "unit"},
+    Bank_Field{0, 4, Number, Value, "position"}, Bank_Field{4, 2, Number, Value, "unit"},
     Bank_Field{6, 1, Number, Value, "length"},
     Bank_Field{7, 1, Number, Value, "flags"}, // shown as table, swap and swap_word
     // Checked by the reader: names follow each other from byte 1 of the description area.
