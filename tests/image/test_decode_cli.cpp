@@ -326,6 +326,9 @@ private Q_SLOTS:
         const Cli_Result result = Run_Cli({"diff", dir.path()});
         QCOMPARE(result.exit_code, 1);
         QCOMPARE(QString::fromUtf8(result.out), QStringLiteral("bank1 0x00C..0x00C: 81 -> 80\n"));
+        const Cli_Result decode = Run_Cli({"decode", dir.filePath("bin")});
+        QCOMPARE(decode.exit_code, 0);
+        QVERIFY2(decode.out.contains("\nbank1 0x00C..0x00C: 81\nhart\n"), decode.out.constData());
     }
 
     // Names from the files are printed with their line breaks, quotes and control characters
