@@ -11,8 +11,9 @@
 /// @file
 /// The records of both banks, field by field: where each lies, how wide it is, how it reads and
 /// what it is called. The section writers, the reader, the text and JSON output and `diff` all
-/// walk these tables, so they cannot disagree about a byte. Each table covers every byte of its
-/// record exactly once (checked at compile time); bank 1's unused bytes are derived from it.
+/// walk these tables, so they cannot disagree about a byte. No two fields of a table overlap
+/// and the records of bank 2 are covered whole (checked at compile time); the bytes of bank 1
+/// that no field names are its unused runs.
 
 namespace image {
 
@@ -33,7 +34,7 @@ enum class Field_Role : uint8_t {
     Value,    // a setting the project chooses: always shown, named by `diff`
     Reserved, // read by the converter, always written with `usual`: shown and named when not
     Fixed,    // read by the converter, always written with `usual`: shown and compared by offset
-    Derived,  // follows from the other fields; the reader refuses a pair where it does not
+    Derived,  // follows from the other fields: checked by the reader, or compared through them
     Unused,   // nobody reads it; the compile leaves it zero: compared by offset
 };
 
@@ -204,7 +205,8 @@ inline constexpr std::array Object_Record{
     Bank_Field{0, 4, Number, Value, "position"}, Bank_Field{4, 2, Number, Value, "unit"},
     Bank_Field{6, 1, Number, Value, "length"},
     Bank_Field{7, 1, Number, Value, "flags"}, // shown as table, swap and swap_word
-    // Checked by the reader: names follow each other from byte 1 of the description area.
+    // Shown as the name it points at; an address that moves without the name is reported
+    // apart (the names follow each other from byte 1 of the description area).
     Bank_Field{8, 4, Number, Derived, "name_address"},
     Bank_Field{12, 2, Number, Derived, "object_number"}, // what objects are matched by
     Bank_Field{14, 1, Number, Value, "bit"},

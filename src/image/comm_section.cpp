@@ -1,11 +1,15 @@
 #include "image/comm_section.h"
 
+#include "bacnet/ede_standard.h"
 #include "base/version.h"
 #include "comm/pargen_record.h"
 #include "image/bank_fields.h"
 #include "image/byte_order.h"
+#include "lang/string_table.h"
 #include "project/numbers.h"
 #include "project/xml_file.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <array>
@@ -167,6 +171,24 @@ private:
     std::span<uint8_t> block_;
 };
 
+constexpr int Str_Bad_Device_Instance = 1577; // %1 file, %2 element, %3 text
+
+// The converter serves its device object under the instance of the BACnet type in use; the
+// number after the last one is the wildcard that addresses every device, which no device may
+// take. Text that is not a number takes the compile's default.
+QString Check_Device_Instance(const comm::ParGen_Record& texts, const QString& path,
+                              const lang::String_Table& strings) {
+    const int type = comm::BACnet_Type_Of(texts);
+    if (type != comm::BACnet_Type_IP && type != comm::BACnet_Type_MSTP)
+        return {};
+    const auto member = comm::Device_Instance_Member(type == comm::BACnet_Type_MSTP);
+    const std::optional<int32_t> number = Int32_Value(texts.*member);
+    if (!number || (*number >= 0 && *number <= bacnet::Max_Device_Instance))
+        return {};
+    return strings.Text(Str_Bad_Device_Instance)
+        .arg(QDir::toNativeSeparators(path), comm::Element_Name(member), texts.*member);
+}
+
 } // namespace
 
 QString Build_Comm_Section(const QString& path, Image_State& image,
@@ -176,7 +198,9 @@ QString Build_Comm_Section(const QString& path, Image_State& image,
     if (comm::Load_ParGen_Texts(path, Compile_Defaults(), texts, error, strings) !=
         project::Load_Status::Loaded)
         return error; // empty when the file is missing
-    const QString refused = comm::Check_Choice_Positions(texts, path, strings);
+    QString refused = comm::Check_Choice_Positions(texts, path, strings);
+    if (refused.isEmpty())
+        refused = Check_Device_Instance(texts, path, strings);
     if (!refused.isEmpty())
         return refused;
     Comm_Encoder(texts, image).Run();

@@ -466,6 +466,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1557, "%1: the HART variables need %2 bytes, the converter holds at most %3 (%4 enabled rows)"},
     {1575, "it is not a regular file"},
     {1576, "holds %1, a device instance is a number from 0 to %2"},
+    {1577, "%1: %2 holds \"%3\": a device instance is a number from 0 to 4194302 (4194303 addresses every device)"},
     {1585, "%1 was not left by a compile: rename or remove it, the compile needs that name"},
     {1586, "the folder is read-only; make it writable to compile"},
     {1587, "The lock file %1 cannot be created: no permission to write in %2."},

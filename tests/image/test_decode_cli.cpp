@@ -276,39 +276,41 @@ private Q_SLOTS:
             result.err.constData());
     }
 
-    // 4194303 is the wildcard that addresses any device: no converter is served under it.
+    // 4194303 is the wildcard that addresses any device: no converter is served under it. The
+    // compile refuses it, so the pair is made by hand here.
     void device_identifier_beyond_the_last_instance_is_refused_data() {
         QTest::addColumn<QString>("type");
-        QTest::addColumn<QString>("element");
-        QTest::addColumn<QString>("value");
+        QTest::addColumn<qsizetype>("offset");
+        QTest::addColumn<quint32>("value");
         QTest::addColumn<QByteArray>("refusal");
-        QTest::newRow("IP last") << "0"
-                                 << "BACnet_DEV_IDE"
-                                 << "4194302" << QByteArray();
+        QTest::newRow("IP last") << "0" << qsizetype(0x134) << 4194302u << QByteArray();
         QTest::newRow("IP wildcard")
-            << "0"
-            << "BACnet_DEV_IDE"
-            << "4194303"
+            << "0" << qsizetype(0x134) << 4194303u
             << QByteArray("bank1.bin, BACnet/IP device identifier: holds 4194303, a device "
                           "instance is a number from 0 to 4194302");
-        QTest::newRow("MS/TP last") << "1"
-                                    << "BACnet_Ser_DEV_IDE"
-                                    << "4194302" << QByteArray();
+        QTest::newRow("MS/TP last") << "1" << qsizetype(0x12C) << 4194302u << QByteArray();
         QTest::newRow("MS/TP wildcard")
-            << "1"
-            << "BACnet_Ser_DEV_IDE"
-            << "4194303" << QByteArray("bank1.bin, MS/TP device instance: holds 4194303");
+            << "1" << qsizetype(0x12C) << 4194303u
+            << QByteArray("bank1.bin, MS/TP device instance: holds 4194303");
+        QTest::newRow("MS/TP beyond") << "1" << qsizetype(0x12C) << 0xFFFFFFFFu
+                                      << QByteArray("MS/TP device instance: holds 4294967295");
     }
 
     void device_identifier_beyond_the_last_instance_is_refused() {
         QFETCH(QString, type);
-        QFETCH(QString, element);
-        QFETCH(QString, value);
+        QFETCH(qsizetype, offset);
+        QFETCH(quint32, value);
         QFETCH(QByteArray, refusal);
         Project_Fixture project = Base();
-        project.par_gen = Par_Gen({{"BACnet_Type", type}, {element, value}});
+        project.par_gen = Par_Gen({{"BACnet_Type", type}});
         QTemporaryDir dir;
         Compile_Into(dir.path(), project);
+        const QString path = dir.filePath("bin/bank1.bin");
+        QByteArray bank1 = Read_Test_File(path);
+        for (int i = 0; i < 4; ++i)
+            bank1[offset + i] = char(value >> (8 * i));
+        Fix_Checksum(bank1);
+        QVERIFY(Write_Test_File(path, bank1));
         const Cli_Result result = Run_Cli({"decode", dir.filePath("bin")});
         QCOMPARE(result.exit_code, refusal.isEmpty() ? 0 : 1);
         QVERIFY2(result.err.contains(refusal), result.err.constData());
