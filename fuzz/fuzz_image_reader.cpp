@@ -1,6 +1,7 @@
 // The image reader: a pair of bank files in. The input's first two bytes give the length of
 // bank 1 (little-endian, cut to what follows); bank 1 follows, and the rest is bank 2.
-// A pair that decodes must also print, and compare equal to itself.
+// A pair that decodes must also print, without a control character but the line breaks, and
+// compare equal to itself.
 
 #include "fuzz_texts.h"
 #include "image/image_diff.h"
@@ -23,7 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::Property_Broken("a refused pair without a reason");
         return 0;
     }
-    image::Image_Text(*read.image, fuzz::Texts());
+    const QString text = image::Image_Text(*read.image, fuzz::Texts());
+    const bool control = std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t code = c.unicode();
+        return code != u'\n' && (code < 0x20 || (code >= 0x7F && code < 0xA0));
+    });
+    if (control)
+        fuzz::Property_Broken("a control character reaches the text output");
     image::Image_Json(*read.image, fuzz::Texts());
     if (!image::Image_Differences(*read.image, *read.image, fuzz::Texts()).isEmpty())
         fuzz::Property_Broken("an image differs from itself");

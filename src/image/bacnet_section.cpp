@@ -1,6 +1,7 @@
 #include "image/bacnet_section.h"
 
 #include "bacnet/bacnet_access.h"
+#include "image/bank_fields.h"
 #include "image/byte_order.h"
 #include "lang/string_table.h"
 #include "project/numbers.h"
@@ -106,6 +107,22 @@ private:
     size_t next_ = 1;
 };
 
+// One record at @p base of @p buffer; the table covers every byte of it.
+void Write_Record(const BACnet_Object_Record& record, std::span<uint8_t> buffer, size_t base) {
+    namespace o = fields::object_record;
+    const auto put = [&](size_t field, uint64_t value) {
+        Put_Field(buffer, base, fields::Object_Record[field], value);
+    };
+    put(o::Position, record.position);
+    put(o::Unit, record.eng_unit);
+    put(o::Length, record.length);
+    put(o::Flags, record.flags);
+    put(o::Name_Address, record.name_address);
+    put(o::Object_Number, record.object_number);
+    put(o::Bit, record.bit);
+    put(o::Reserved, record.reserved);
+}
+
 } // namespace
 
 QString Build_BACnet_Objects(const QString& path, uint32_t base, Image_State& image,
@@ -149,18 +166,10 @@ void Copy_Object_Type_Counts(Image_State& image) {
 
 size_t Write_BACnet_Area(const Image_State& image, std::span<uint8_t> buffer, size_t offset) {
     const size_t records_written = BACnet_Records_Written(image.Desc_Chars_Limit);
-    Byte_Cursor out(buffer, offset);
-    for (size_t slot = 0; slot < records_written; ++slot) {
-        const BACnet_Object_Record& record = image.BACnet_Objects[slot];
-        out.U32(record.position);
-        out.U16(record.eng_unit);
-        out.U8(record.length);
-        out.U8(record.flags);
-        out.U32(record.name_address);
-        out.U16(record.object_number);
-        out.U8(record.bit);
-        out.U8(record.reserved);
-    }
+    Q_ASSERT(offset + BACnet_Area_Size <= buffer.size());
+    for (size_t slot = 0; slot < records_written; ++slot)
+        Write_Record(image.BACnet_Objects[slot], buffer, offset + slot * BACnet_Record_Size);
+    Byte_Cursor out(buffer, offset + records_written * BACnet_Record_Size);
     out.Bytes(image.Description_Area);
     out.Zeros(offset + BACnet_Area_Size - out.Position());
     return out.Position();

@@ -1,16 +1,22 @@
 #include "image/comm_section.h"
 
+#include "bacnet/ede_standard.h"
 #include "base/version.h"
 #include "comm/pargen_record.h"
-#include "image/bank_layout.h"
+#include "image/bank_fields.h"
 #include "image/byte_order.h"
+#include "lang/string_table.h"
 #include "project/numbers.h"
 #include "project/xml_file.h"
 
+#include <QDir>
+
+#include <algorithm>
 #include <array>
 
 namespace image {
 
+using fields::Bank1_At;
 using project::Bits;
 using project::Int32_Or;
 using project::Int32_Value;
@@ -32,14 +38,15 @@ public:
         : texts_(texts), image_(image), block_(image.Parameter_Block) {}
 
     void Run() {
-        Put_Text(block_, bank1::Version_Text, QLatin1String(Version_Text), 8);
-        Put_Text(block_, bank1::Host_Name, texts_.Eth_Conn_Device_Name, bank1::Host_Name_Chars);
-        Put_U16(block_, bank1::DHCP_Flags,
-                (Flag(texts_.Eth_Conn_DHCP_Cable) ? 1u : 0u) |
-                    (Flag(texts_.Eth_Conn_DHCP_WiFi) ? 2u : 0u));
+        Text(Bank1_At(bank1::Version_Text), QLatin1String(Version_Text),
+             Bank1_At(bank1::Version_Text).width);
+        Text(Bank1_At(bank1::Host_Name), texts_.Eth_Conn_Device_Name, bank1::Host_Name_Chars);
+        Put(Bank1_At(bank1::DHCP_Flags), (Flag(texts_.Eth_Conn_DHCP_Cable) ? 1u : 0u) |
+                                             (Flag(texts_.Eth_Conn_DHCP_WiFi) ? 2u : 0u));
         if (Flag(texts_.Eth_Conn_Enable_DNS)) {
-            Write_Octets(bank1::Primary_DNS, &comm::ParGen_Record::Eth_Conn_Primary_DNS);
-            Write_Octets(bank1::Secondary_DNS, &comm::ParGen_Record::Eth_Conn_Secondary_DNS);
+            Write_Octets(Bank1_At(bank1::Primary_DNS), &comm::ParGen_Record::Eth_Conn_Primary_DNS);
+            Write_Octets(Bank1_At(bank1::Secondary_DNS),
+                         &comm::ParGen_Record::Eth_Conn_Secondary_DNS);
         }
         Hart_Master();
         Hart_Diagnostic();
@@ -51,10 +58,9 @@ public:
             BACnet_IP_Settings();
         else if (type == comm::BACnet_Type_MSTP)
             BACnet_MSTP_Settings();
-        Put_Text(block_, bank1::Web_Pages_User, texts_.Web_Pages_User,
-                 bank1::Web_Pages_Login_Chars);
-        Put_Text(block_, bank1::Web_Pages_Password, texts_.Web_Pages_Password,
-                 bank1::Web_Pages_Login_Chars);
+        Text(Bank1_At(bank1::Web_Pages_User), texts_.Web_Pages_User, bank1::Web_Pages_Login_Chars);
+        Text(Bank1_At(bank1::Web_Pages_Password), texts_.Web_Pages_Password,
+             bank1::Web_Pages_Login_Chars);
     }
 
 private:
@@ -66,21 +72,28 @@ private:
         return Int32_Value(texts_.*field).value_or(Int32_Value(defaults_.*field).value_or(0));
     }
 
-    void Write_Octets(size_t offset, Octet_Field field) {
-        const comm::Octet_Texts& octets = texts_.*field;
-        const comm::Octet_Texts& fallback = defaults_.*field;
-        for (size_t i = 0; i < octets.size(); ++i)
-            Put_U8(block_, offset + i,
+    void Put(const Bank_Field& field, uint64_t value) { Put_Field(block_, 0, field, value); }
+
+    // At most @p chars characters, and never more than the field holds.
+    void Text(const Bank_Field& field, const QString& text, size_t chars) {
+        Put_Text(block_, field.offset, text, std::min(chars, field.width));
+    }
+
+    void Write_Octets(const Bank_Field& field, Octet_Field octets_field) {
+        const comm::Octet_Texts& octets = texts_.*octets_field;
+        const comm::Octet_Texts& fallback = defaults_.*octets_field;
+        for (size_t i = 0; i < field.width; ++i)
+            Put_U8(block_, field.offset + i,
                    Bits(Int32_Value(octets[i]).value_or(Int32_Value(fallback[i]).value_or(0))));
     }
 
     void Network(Octet_Field ip, Octet_Field mask, Octet_Field gateway,
                  const QString& gateway_flag) {
-        Write_Octets(bank1::IP_Address, ip);
-        Write_Octets(bank1::Subnet_Mask, mask);
-        Write_Octets(bank1::Gateway, gateway);
+        Write_Octets(Bank1_At(bank1::IP_Address), ip);
+        Write_Octets(Bank1_At(bank1::Subnet_Mask), mask);
+        Write_Octets(Bank1_At(bank1::Gateway), gateway);
         if (!Flag(gateway_flag))
-            Put_U32(block_, bank1::Gateway, 0xFFFFFFFF); // no gateway
+            Put(Bank1_At(bank1::Gateway), 0xFFFFFFFF); // no gateway
     }
 
     void Hart_Master() {
@@ -93,17 +106,17 @@ private:
         uint32_t diagnostic = 0;
         if (Flag(texts_.HART_Master_Enable_Diagnostic))
             diagnostic = Bits(Number(&comm::ParGen_Record::HART_Master_Diagnostic)) + 1;
-        Put_U32(block_, bank1::Hart_Diagnostic, diagnostic);
+        Put(Bank1_At(bank1::Hart_Diagnostic), diagnostic);
     }
 
     void BACnet_IP_Settings() {
         Network(&comm::ParGen_Record::BACnet_IP, &comm::ParGen_Record::BACnet_SM,
                 &comm::ParGen_Record::BACnet_GAT, texts_.BACnet_EN_GAT);
-        Put_U16(block_, bank1::BACnet_Port, Bits(Number(&comm::ParGen_Record::BACnet_PORT)));
-        Put_Text(block_, bank1::BACnet_Device_Name, comm::Device_Name(texts_),
-                 bank1::BACnet_Device_Name_Chars);
-        Put_U32(block_, bank1::BACnet_IP_Device_Identifier,
-                Bits(Number(comm::Device_Instance_Member(false))));
+        Put(Bank1_At(bank1::BACnet_Port), Bits(Number(&comm::ParGen_Record::BACnet_PORT)));
+        Text(Bank1_At(bank1::BACnet_Device_Name), comm::Device_Name(texts_),
+             bank1::BACnet_Device_Name_Chars);
+        Put(Bank1_At(bank1::BACnet_IP_Device_Identifier),
+            Bits(Number(comm::Device_Instance_Member(false))));
     }
 
     void BACnet_MSTP_Settings() {
@@ -111,22 +124,21 @@ private:
         const uint32_t baud = (baud_index >= 0 && baud_index < int32_t(Baud_Rates.size()))
                                   ? Baud_Rates[static_cast<size_t>(baud_index)]
                                   : Baud_Rates[0];
-        Put_U32(block_, bank1::MSTP_Baud, baud);
-        Put_U32(block_, bank1::MSTP_Baud_Copy, baud);
+        Put(Bank1_At(bank1::MSTP_Baud), baud);
+        Put(Bank1_At(bank1::MSTP_Baud_Copy), baud);
         const uint32_t parity = Parity_Code(Number(&comm::ParGen_Record::BACnet_Ser_Parity));
-        Put_U8(block_, bank1::MSTP_Parity, parity);
-        Put_U8(block_, bank1::MSTP_Parity_Copy, parity);
-        Put_U8(block_, bank1::MSTP_MAC_Address, Bits(Number(&comm::ParGen_Record::BACnet_Ser_ID)));
-        Put_Text(block_, bank1::BACnet_Device_Name, comm::Device_Name(texts_),
-                 bank1::BACnet_Device_Name_Chars);
-        Put_U8(block_, bank1::MSTP_Max_Master,
-               Bits(Number(&comm::ParGen_Record::BACnet_Ser_Max_Master)));
-        Put_U8(block_, bank1::MSTP_Max_Info_Frames,
-               Bits(Number(&comm::ParGen_Record::BACnet_Ser_Max_Info_Frames)));
-        Put_U32(block_, bank1::MSTP_Device_Instance,
-                Bits(Number(comm::Device_Instance_Member(true))));
-        Put_U16(block_, bank1::MSTP_Network,
-                Bits(Number(&comm::ParGen_Record::BACnet_Ser_Network)));
+        Put(Bank1_At(bank1::MSTP_Parity), parity);
+        Put(Bank1_At(bank1::MSTP_Parity_Copy), parity);
+        Put(Bank1_At(bank1::MSTP_MAC_Address), Bits(Number(&comm::ParGen_Record::BACnet_Ser_ID)));
+        Text(Bank1_At(bank1::BACnet_Device_Name), comm::Device_Name(texts_),
+             bank1::BACnet_Device_Name_Chars);
+        Put(Bank1_At(bank1::MSTP_Max_Master),
+            Bits(Number(&comm::ParGen_Record::BACnet_Ser_Max_Master)));
+        Put(Bank1_At(bank1::MSTP_Max_Info_Frames),
+            Bits(Number(&comm::ParGen_Record::BACnet_Ser_Max_Info_Frames)));
+        Put(Bank1_At(bank1::MSTP_Device_Instance),
+            Bits(Number(comm::Device_Instance_Member(true))));
+        Put(Bank1_At(bank1::MSTP_Network), Bits(Number(&comm::ParGen_Record::BACnet_Ser_Network)));
     }
 
     // Drop-down position NONE, ODD, EVEN to the converter's parity code; other positions
@@ -148,6 +160,24 @@ private:
     std::span<uint8_t> block_;
 };
 
+constexpr int Str_Bad_Device_Instance = 1577; // %1 file, %2 element, %3 text
+
+// The converter serves its device object under the instance of the BACnet type in use; the
+// number after the last one is the wildcard that addresses every device, which no device may
+// take. Text that is not a number takes the compile's default.
+QString Check_Device_Instance(const comm::ParGen_Record& texts, const QString& path,
+                              const lang::String_Table& strings) {
+    const int type = comm::BACnet_Type_Of(texts);
+    if (type != comm::BACnet_Type_IP && type != comm::BACnet_Type_MSTP)
+        return {};
+    const auto member = comm::Device_Instance_Member(type == comm::BACnet_Type_MSTP);
+    const std::optional<int32_t> number = Int32_Value(texts.*member);
+    if (!number || (*number >= 0 && *number <= bacnet::Max_Device_Instance))
+        return {};
+    return strings.Text(Str_Bad_Device_Instance)
+        .arg(QDir::toNativeSeparators(path), comm::Element_Name(member), texts.*member);
+}
+
 } // namespace
 
 QString Build_Comm_Section(const QString& path, Image_State& image,
@@ -157,7 +187,9 @@ QString Build_Comm_Section(const QString& path, Image_State& image,
     if (comm::Load_Compiled_ParGen_Texts(path, texts, error, strings) !=
         project::Load_Status::Loaded)
         return error; // empty when the file is missing
-    const QString refused = comm::Check_Choice_Positions(texts, path, strings);
+    QString refused = comm::Check_Choice_Positions(texts, path, strings);
+    if (refused.isEmpty())
+        refused = Check_Device_Instance(texts, path, strings);
     if (!refused.isEmpty())
         return refused;
     Comm_Encoder(texts, image).Run();

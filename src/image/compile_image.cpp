@@ -1,7 +1,7 @@
 #include "image/compile_image.h"
 
 #include "image/bacnet_section.h"
-#include "image/bank_layout.h"
+#include "image/bank_fields.h"
 #include "image/byte_order.h"
 #include "image/comm_section.h"
 #include "image/hart_section.h"
@@ -15,23 +15,17 @@ namespace image {
 
 namespace {
 
+using fields::Bank1_At;
+
+// Zero, then the fixed fields and the addresses a project without settings gets.
 void Reset_Parameter_Block(std::span<uint8_t> block) {
     std::fill(block.begin(), block.end(), uint8_t{0});
-    Put_U32(block, bank1::Timing_A, 250000);
-    Put_U32(block, bank1::Timing_B, 250000);
-    Put_U32(block, bank1::Serial_Baud, 9600);
-    const uint8_t ip[] = {192, 168, 2, 205};
-    const uint8_t mask[] = {255, 255, 255, 0};
-    for (size_t i = 0; i < 4; ++i) {
-        Put_U8(block, bank1::IP_Address + i, ip[i]);
-        Put_U8(block, bank1::Subnet_Mask + i, mask[i]);
-        Put_U8(block, bank1::Gateway + i, 255);
-    }
-    Put_U16(block, bank1::Port_A, project::Application_Port);
-    Put_U16(block, bank1::Port_B, project::Application_Port_Sec);
-    Put_U16(block, bank1::Port_C, project::Application_Port_Sec);
-    for (size_t i = 0; i < bank1::Fixed_Eights_Count; ++i)
-        Put_U8(block, bank1::Fixed_Eights + i, 8);
+    for (const Bank_Field& field : fields::Bank1)
+        if (field.role == Field_Role::Fixed)
+            Put_Field(block, 0, field, field.usual);
+    Put_Field(block, 0, Bank1_At(bank1::IP_Address), 0xCD02A8C0);  // 192.168.2.205
+    Put_Field(block, 0, Bank1_At(bank1::Subnet_Mask), 0x00FFFFFF); // 255.255.255.0
+    Put_Field(block, 0, Bank1_At(bank1::Gateway), 0xFFFFFFFF);     // none
 }
 
 void Reset(Image_State& image) {
@@ -47,14 +41,14 @@ void Reset(Image_State& image) {
 }
 
 void Store_Device_Addresses(std::span<uint8_t> block) {
-    Put_U32(block, bank1::Bank2_Address, Bank2_Device_Address);
-    Put_U32(block, bank1::Hart_Bank_Address, Hart_Bank_Device_Address);
-    Put_U32(block, bank1::Web_Pages_Address, Web_Pages_Device_Address);
+    Put_Field(block, 0, Bank1_At(bank1::Bank2_Address), Bank2_Device_Address);
+    Put_Field(block, 0, Bank1_At(bank1::Hart_Bank_Address), Hart_Bank_Device_Address);
+    Put_Field(block, 0, Bank1_At(bank1::Web_Pages_Address), Web_Pages_Device_Address);
 }
 
 void Serialise_Bank1(Image_State& image) {
-    Put_U32(image.Parameter_Block, bank1::Checksum,
-            Parameter_Block_Checksum(image.Parameter_Block));
+    Put_Field(image.Parameter_Block, 0, Bank1_At(bank1::Checksum),
+              Parameter_Block_Checksum(image.Parameter_Block));
     std::copy(image.Parameter_Block.begin(), image.Parameter_Block.end(), image.Bank1.begin());
     image.Bank1_Length = Parameter_Block_Size;
 }

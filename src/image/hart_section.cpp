@@ -1,7 +1,7 @@
 #include "image/hart_section.h"
 
 #include "hart/hart_variables.h"
-#include "image/bank_layout.h"
+#include "image/bank_fields.h"
 #include "image/byte_order.h"
 #include "lang/string_table.h"
 #include "project/numbers.h"
@@ -55,47 +55,55 @@ THart_Var_Place Read_Record(const hart::HART_Variable_Texts& row) {
     return place;
 }
 
-void Put_Float(Byte_Cursor& out, float value) {
-    out.U32(std::bit_cast<uint32_t>(value));
+// The header at @p base of @p buffer, field by field.
+void Write_Header(const THart_Bank& bank, std::span<uint8_t> buffer, size_t base) {
+    namespace h = fields::hart_header;
+    const auto put = [&](size_t field, uint64_t value) {
+        Put_Field(buffer, base, fields::Hart_Header[field], value);
+    };
+    put(h::Var_Number, bank.var_number);
+    put(h::First_Record, bank.hart_var_place_add);
+    put(h::Routing_Rules_Number, bank.routing_rules_number);
+    put(h::Routing_Rules_Address, bank.routing_rules_add);
+    put(h::Hart_Type, bank.Hart_type);
+    put(h::Master_Address, bank.address);
+    put(h::Retry_Limit, bank.retry_limit);
+    put(h::Slave_Info_Address, bank.slave_info_address);
 }
 
-void Write_Header(const THart_Bank& bank, Byte_Cursor& out) {
-    out.U32(bank.var_number);
-    out.U32(bank.hart_var_place_add);
-    out.U32(bank.routing_rules_number);
-    out.U32(bank.routing_rules_add);
-    out.U32(bank.Hart_type);
-    out.U64(bank.address);
-    out.U32(bank.retry_limit);
-    out.U32(bank.slave_info_address);
-}
-
-void Write_Record(const THart_Var_Place& place, Byte_Cursor& out) {
-    out.U64(place.device_address);
-    out.U32(place.preamble_count);
-    out.U32(place.Var_Type);
-    out.U32(place.variable_number);
-    for (int i = 0; i < 3; ++i)
-        out.U8(place.variable_transducer_serial_number >> (8 * i));
-    out.U8(place.variable_limits);
-    Put_Float(out, place.variable_upper_range);
-    Put_Float(out, place.variable_lower_range);
-    Put_Float(out, place.variable_upper_transducer_limit);
-    Put_Float(out, place.variable_lower_transducer_limit);
-    Put_Float(out, place.variable_damping_value);
-    Put_Float(out, place.variable_minimum_span);
-    out.U32(place.TimeOut);
-    out.U8(place.variable_units);
-    out.U8(place.variable_classification);
-    out.U8(place.variable_family);
-    out.U8(place.variable_properties);
-    out.U8(place.variable_status);
-    for (uint8_t spare : place.spare)
-        out.U8(spare);
-    out.U32(place.params_add);
-    out.U32(place.params_length);
-    out.U32(place.position);
-    out.U32(place.operation);
+// One record at @p base of @p buffer; the table covers every byte of it.
+void Write_Record(const THart_Var_Place& place, std::span<uint8_t> buffer, size_t base) {
+    namespace r = fields::hart_record;
+    const auto put = [&](size_t field, uint64_t value) {
+        Put_Field(buffer, base, fields::Hart_Record[field], value);
+    };
+    const auto put_float = [&](size_t field, float value) {
+        put(field, std::bit_cast<uint32_t>(value));
+    };
+    put(r::Device_Address, place.device_address);
+    put(r::Preamble, place.preamble_count);
+    put(r::Type, place.Var_Type);
+    put(r::Number, place.variable_number);
+    put(r::Serial_Number, place.variable_transducer_serial_number);
+    put(r::Limits, place.variable_limits);
+    put_float(r::Upper_Range, place.variable_upper_range);
+    put_float(r::Lower_Range, place.variable_lower_range);
+    put_float(r::Upper_Transducer_Limit, place.variable_upper_transducer_limit);
+    put_float(r::Lower_Transducer_Limit, place.variable_lower_transducer_limit);
+    put_float(r::Damping, place.variable_damping_value);
+    put_float(r::Minimum_Span, place.variable_minimum_span);
+    put(r::Timeout, place.TimeOut);
+    put(r::Units, place.variable_units);
+    put(r::Classification, place.variable_classification);
+    put(r::Family, place.variable_family);
+    put(r::Properties, place.variable_properties);
+    put(r::Status, place.variable_status);
+    put(r::Spare,
+        uint32_t(place.spare[0]) | uint32_t(place.spare[1]) << 8 | uint32_t(place.spare[2]) << 16);
+    put(r::Params_Address, place.params_add);
+    put(r::Params_Length, place.params_length);
+    put(r::Position, place.position);
+    put(r::Operation, place.operation);
 }
 
 } // namespace
@@ -164,10 +172,14 @@ size_t Hart_Section_Size(const THart_Bank& bank) {
 }
 
 size_t Write_Hart_Section(const THart_Bank& bank, std::span<uint8_t> buffer, size_t offset) {
-    Byte_Cursor out(buffer, offset);
-    Write_Header(bank, out);
-    for (const THart_Var_Place& place : bank.hart_var_place)
-        Write_Record(place, out);
+    Q_ASSERT(offset + Hart_Section_Size(bank) <= buffer.size());
+    Write_Header(bank, buffer, offset);
+    size_t record = offset + Hart_Header_Size;
+    for (const THart_Var_Place& place : bank.hart_var_place) {
+        Write_Record(place, buffer, record);
+        record += Hart_Record_Size;
+    }
+    Byte_Cursor out(buffer, record);
     for (const THart_Var_Place& place : bank.hart_var_place)
         out.Bytes(place.params);
     return out.Position();

@@ -1,5 +1,7 @@
 #include "image/image_reader.h"
 
+#include "bacnet/ede_standard.h"
+#include "image/bank_fields.h"
 #include "image/compile_image.h"
 #include "lang/string_table.h"
 #include "project/project_paths.h"
@@ -7,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <bit>
@@ -33,25 +36,10 @@ constexpr int Str_Area_Start = 1894;
 constexpr int Str_Fill_Not_Zero = 1895;
 constexpr int Str_Write_Before_Read = 1896;
 constexpr int Str_Two_Areas = 1897;
+constexpr int Str_Not_A_File = 1575;
+constexpr int Str_Not_An_Instance = 1576; // %1 held, %2 the highest instance
 
-uint32_t U8(std::span<const uint8_t> bytes, size_t offset) {
-    return bytes[offset];
-}
-
-uint32_t U16(std::span<const uint8_t> bytes, size_t offset) {
-    return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8;
-}
-
-uint32_t U32(std::span<const uint8_t> bytes, size_t offset) {
-    uint32_t value = 0;
-    for (size_t i = 4; i-- > 0;)
-        value = (value << 8) | bytes[offset + i];
-    return value;
-}
-
-uint64_t U64(std::span<const uint8_t> bytes, size_t offset) {
-    return uint64_t(U32(bytes, offset)) | uint64_t(U32(bytes, offset + 4)) << 32;
-}
+using fields::Bank1_At;
 
 Octets Four(std::span<const uint8_t> bytes, size_t offset) {
     return {bytes[offset], bytes[offset + 1], bytes[offset + 2], bytes[offset + 3]};
@@ -99,60 +87,86 @@ private:
         Refuse(file, field, texts_.Text(Str_Holds_Expected).arg(Hex(held), Hex(expected)));
     }
 
-    void Expect_U32(size_t offset, const char* field, uint32_t expected) const {
-        const uint32_t held = U32(bank1_, offset);
+    void Expect_U32(const Bank_Field& field, const char* name, uint32_t expected) const {
+        const auto held = static_cast<uint32_t>(Get_Field(bank1_, 0, field));
         if (held != expected)
-            Refuse_Value(project::Bank1_File_Name, QLatin1String(field), held, expected);
+            Refuse_Value(project::Bank1_File_Name, QLatin1String(name), held, expected);
     }
 
     void Check_Bank1() const {
         if (bank1_.size() != Parameter_Block_Size)
             Refuse(project::Bank1_File_Name, QStringLiteral("size"),
                    texts_.Text(Str_File_Size).arg(bank1_.size()).arg(Parameter_Block_Size));
-        Expect_U32(bank1::Checksum, "checksum", Parameter_Block_Checksum(bank1_));
-        Expect_U32(bank1::Bank2_Address, "bank 2 address", Bank2_Device_Address);
-        Expect_U32(bank1::Hart_Bank_Address, "HART bank address", Hart_Bank_Device_Address);
-        Expect_U32(bank1::Web_Pages_Address, "web pages address", Web_Pages_Device_Address);
-        Expect_Copy(bank1::MSTP_Baud_Copy, bank1::MSTP_Baud, 4, "MS/TP baud rate");
-        Expect_Copy(bank1::MSTP_Parity_Copy, bank1::MSTP_Parity, 1, "MS/TP parity");
+        Expect_U32(Bank1_At(bank1::Checksum), "checksum", Parameter_Block_Checksum(bank1_));
+        Expect_U32(Bank1_At(bank1::Bank2_Address), "bank 2 address", Bank2_Device_Address);
+        Expect_U32(Bank1_At(bank1::Hart_Bank_Address), "HART bank address",
+                   Hart_Bank_Device_Address);
+        Expect_U32(Bank1_At(bank1::Web_Pages_Address), "web pages address",
+                   Web_Pages_Device_Address);
+        Expect_Copy(Bank1_At(bank1::MSTP_Baud_Copy), Bank1_At(bank1::MSTP_Baud), "MS/TP baud rate");
+        Expect_Copy(Bank1_At(bank1::MSTP_Parity_Copy), Bank1_At(bank1::MSTP_Parity),
+                    "MS/TP parity");
+        Expect_Instance(Bank1_At(bank1::BACnet_IP_Device_Identifier));
+        Expect_Instance(Bank1_At(bank1::MSTP_Device_Instance));
     }
 
-    void Expect_Copy(size_t copy, size_t field, size_t width, const char* name) const {
-        const auto value = [&](size_t offset) {
-            return width == 4 ? U32(bank1_, offset) : U8(bank1_, offset);
-        };
-        if (value(copy) != value(field))
+    void Expect_Copy(const Bank_Field& copy, const Bank_Field& field, const char* name) const {
+        const uint64_t copied = Get_Field(bank1_, 0, copy);
+        const uint64_t value = Get_Field(bank1_, 0, field);
+        if (copied != value)
             Refuse(project::Bank1_File_Name, QLatin1String(name),
-                   texts_.Text(Str_Copy_Differs).arg(Hex(value(copy)), Hex(value(field))));
+                   texts_.Text(Str_Copy_Differs).arg(Hex(copied), Hex(value)));
     }
+
+    // The converter serves its device object under this instance; the highest number is the
+    // wildcard that addresses every device, which no device may take.
+    void Expect_Instance(const Bank_Field& field) const {
+        const uint64_t held = Get_Field(bank1_, 0, field);
+        if (held > uint64_t(bacnet::Max_Device_Instance))
+            Refuse(project::Bank1_File_Name, texts_.Text(field.label),
+                   texts_.Text(Str_Not_An_Instance).arg(held).arg(bacnet::Max_Device_Instance));
+    }
+
+    uint32_t Value(const Bank_Field& field) const {
+        return static_cast<uint32_t>(Get_Field(bank1_, 0, field));
+    }
+
+    QString Bank1_Text(const Bank_Field& field) const {
+        return Text(bank1_, field.offset, field.width);
+    }
+
+    Octets Bank1_Octets(const Bank_Field& field) const { return Four(bank1_, field.offset); }
 
     void Read_Settings() {
+        std::copy(bank1_.begin(), bank1_.end(), image_.parameter_block.begin());
         Image_Settings& s = image_.settings;
-        s.ip_address = Four(bank1_, bank1::IP_Address);
-        s.subnet_mask = Four(bank1_, bank1::Subnet_Mask);
-        s.gateway = Four(bank1_, bank1::Gateway);
-        s.bacnet_port = static_cast<uint16_t>(U16(bank1_, bank1::BACnet_Port));
-        s.device_name = Text(bank1_, bank1::BACnet_Device_Name, 16);
-        s.mstp_mac_address = static_cast<uint8_t>(U8(bank1_, bank1::MSTP_MAC_Address));
-        s.mstp_max_master = static_cast<uint8_t>(U8(bank1_, bank1::MSTP_Max_Master));
-        s.mstp_max_info_frames = static_cast<uint8_t>(U8(bank1_, bank1::MSTP_Max_Info_Frames));
-        s.mstp_network = static_cast<uint16_t>(U16(bank1_, bank1::MSTP_Network));
-        s.mstp_device_instance = U32(bank1_, bank1::MSTP_Device_Instance);
-        s.bacnet_ip_device_id = U32(bank1_, bank1::BACnet_IP_Device_Identifier);
-        s.hart_diagnostic = U32(bank1_, bank1::Hart_Diagnostic);
-        s.mstp_baud = U32(bank1_, bank1::MSTP_Baud);
-        s.mstp_parity = static_cast<uint8_t>(U8(bank1_, bank1::MSTP_Parity));
-        const uint32_t dhcp = U16(bank1_, bank1::DHCP_Flags);
+        s.ip_address = Bank1_Octets(Bank1_At(bank1::IP_Address));
+        s.subnet_mask = Bank1_Octets(Bank1_At(bank1::Subnet_Mask));
+        s.gateway = Bank1_Octets(Bank1_At(bank1::Gateway));
+        s.bacnet_port = static_cast<uint16_t>(Value(Bank1_At(bank1::BACnet_Port)));
+        s.device_name = Bank1_Text(Bank1_At(bank1::BACnet_Device_Name));
+        s.mstp_mac_address = static_cast<uint8_t>(Value(Bank1_At(bank1::MSTP_MAC_Address)));
+        s.mstp_max_master = static_cast<uint8_t>(Value(Bank1_At(bank1::MSTP_Max_Master)));
+        s.mstp_max_info_frames = static_cast<uint8_t>(Value(Bank1_At(bank1::MSTP_Max_Info_Frames)));
+        s.mstp_network = static_cast<uint16_t>(Value(Bank1_At(bank1::MSTP_Network)));
+        s.mstp_device_instance = Value(Bank1_At(bank1::MSTP_Device_Instance));
+        s.bacnet_ip_device_id = Value(Bank1_At(bank1::BACnet_IP_Device_Identifier));
+        s.hart_diagnostic = Value(Bank1_At(bank1::Hart_Diagnostic));
+        s.mstp_baud = Value(Bank1_At(bank1::MSTP_Baud));
+        s.mstp_parity = static_cast<uint8_t>(Value(Bank1_At(bank1::MSTP_Parity)));
+        const uint32_t dhcp = Value(Bank1_At(bank1::DHCP_Flags));
         s.dhcp_cable = (dhcp & 1) != 0;
         s.dhcp_wifi = (dhcp & 2) != 0;
-        s.host_name = Text(bank1_, bank1::Host_Name, 32);
-        s.secondary_dns = Four(bank1_, bank1::Secondary_DNS);
-        s.primary_dns = Four(bank1_, bank1::Primary_DNS);
-        s.version_text = Text(bank1_, bank1::Version_Text, 8);
-        s.web_user = Text(bank1_, bank1::Web_Pages_User, bank1::Web_Pages_Login_Chars);
-        s.web_password = Text(bank1_, bank1::Web_Pages_Password, bank1::Web_Pages_Login_Chars);
-        for (size_t type = 0; type < Object_Type_Count; ++type)
-            image_.type_counts[type] = U32(bank1_, Object_Count_Offsets[type]);
+        s.host_name = Bank1_Text(Bank1_At(bank1::Host_Name));
+        s.secondary_dns = Bank1_Octets(Bank1_At(bank1::Secondary_DNS));
+        s.primary_dns = Bank1_Octets(Bank1_At(bank1::Primary_DNS));
+        s.version_text = Bank1_Text(Bank1_At(bank1::Version_Text));
+        s.web_user = Bank1_Text(Bank1_At(bank1::Web_Pages_User));
+        s.web_password = Bank1_Text(Bank1_At(bank1::Web_Pages_Password));
+        for (const Bank_Field& field : fields::Bank1)
+            for (size_t type = 0; type < Object_Type_Count; ++type)
+                if (field.offset == Object_Count_Offsets[type])
+                    image_.type_counts[type] = Value(field);
     }
 
     void Check_Bank2_Size() const {
@@ -166,16 +180,22 @@ private:
     }
 
     void Read_Hart() {
+        namespace h = fields::hart_header;
+        namespace r = fields::hart_record;
         const auto hart = bank2_.subspan(BACnet_Area_Size);
-        const uint32_t count = U32(hart, 0);
-        const uint32_t first = U32(hart, 4);
-        Image_Hart_Header& h = image_.hart_header;
-        h.routing_rules_number = U32(hart, 8);
-        h.routing_rules_add = U32(hart, 12);
-        h.hart_type = U32(hart, 16);
-        h.master_address = U64(hart, 20);
-        h.retry_limit = U32(hart, 28);
-        h.slave_info_address = U32(hart, 32);
+        const auto header = [&](size_t field) {
+            return Get_Field(hart, 0, fields::Hart_Header[field]);
+        };
+        const auto count = static_cast<uint32_t>(header(h::Var_Number));
+        const auto first = static_cast<uint32_t>(header(h::First_Record));
+        Image_Hart_Header& hh = image_.hart_header;
+        std::copy_n(hart.begin(), Hart_Header_Size, hh.bytes.begin());
+        hh.routing_rules_number = static_cast<uint32_t>(header(h::Routing_Rules_Number));
+        hh.routing_rules_add = static_cast<uint32_t>(header(h::Routing_Rules_Address));
+        hh.hart_type = static_cast<uint32_t>(header(h::Hart_Type));
+        hh.master_address = header(h::Master_Address);
+        hh.retry_limit = static_cast<uint32_t>(header(h::Retry_Limit));
+        hh.slave_info_address = static_cast<uint32_t>(header(h::Slave_Info_Address));
 
         const size_t room = hart.size() - Hart_Header_Size;
         if (count > room / Hart_Record_Size)
@@ -189,27 +209,33 @@ private:
         // Request bytes follow the records in record order, without gaps, up to the file's end.
         size_t params_offset = Hart_Header_Size + Hart_Record_Size * count;
         for (uint32_t i = 0; i < count; ++i) {
-            const auto record =
-                hart.subspan(Hart_Header_Size + Hart_Record_Size * i, Hart_Record_Size);
-            const QString field = QStringLiteral("HART record %1 ").arg(i + 1);
-            const uint32_t params_add = U32(record, 60);
-            const uint32_t params_length = U32(record, 64);
+            const size_t base = Hart_Header_Size + Hart_Record_Size * i;
+            const auto field = [&](size_t f) {
+                return Get_Field(hart, base, fields::Hart_Record[f]);
+            };
+            const QString name = QStringLiteral("HART record %1 ").arg(i + 1);
+            const auto params_add = static_cast<uint32_t>(field(r::Params_Address));
+            const auto params_length = static_cast<uint32_t>(field(r::Params_Length));
             const uint32_t expected_add =
                 Hart_Bank_Device_Address + static_cast<uint32_t>(params_offset);
             if (params_add != expected_add)
-                Refuse_Value(project::Bank2_File_Name, field + QStringLiteral("params_add"),
+                Refuse_Value(project::Bank2_File_Name,
+                             name + QLatin1String(fields::Hart_Record[r::Params_Address].key),
                              params_add, expected_add);
             if (params_length > hart.size() - params_offset)
-                Refuse(project::Bank2_File_Name, field + QStringLiteral("params_length"),
+                Refuse(project::Bank2_File_Name,
+                       name + QLatin1String(fields::Hart_Record[r::Params_Length].key),
                        texts_.Text(Str_Outside_Area).arg(params_length));
             Image_Hart_Record place;
-            place.device_address = U64(record, 0);
-            place.preamble_count = U32(record, 8);
-            place.type = U32(record, 12);
-            place.number = U32(record, 16);
-            place.timeout = U32(record, 48);
-            place.position = U32(record, 68);
-            place.operation = U32(record, 72);
+            place.device_address = field(r::Device_Address);
+            place.preamble_count = static_cast<uint32_t>(field(r::Preamble));
+            place.type = static_cast<uint32_t>(field(r::Type));
+            place.number = static_cast<uint32_t>(field(r::Number));
+            place.timeout = static_cast<uint32_t>(field(r::Timeout));
+            place.position = static_cast<uint32_t>(field(r::Position));
+            place.operation = static_cast<uint32_t>(field(r::Operation));
+            std::copy_n(hart.begin() + qsizetype(base), Hart_Record_Size, place.bytes.begin());
+            place.offset = BACnet_Area_Size + base;
             const auto params = hart.subspan(params_offset, params_length);
             place.params.assign(params.begin(), params.end());
             params_offset += params_length;
@@ -227,7 +253,8 @@ private:
     void Find_Name_Length(uint32_t total) {
         if (total == 0)
             return;
-        const uint32_t first_name = U32(bank2_, 8);
+        const auto first_name = static_cast<uint32_t>(
+            Get_Field(bank2_, 0, fields::Object_Record[fields::object_record::Name_Address]));
         for (bool long_names : {true, false}) {
             const uint32_t area = Area_Address(long_names);
             if (first_name == area || first_name == area + 1)
@@ -262,6 +289,8 @@ private:
         if (area[0] != 0)
             Refuse(project::Bank2_File_Name, QStringLiteral("description area"),
                    texts_.Text(Str_Area_Start));
+        image_.description_area.assign(area.begin(), area.end());
+        image_.description_offset = area_offset;
 
         size_t slot = 0;
         for (size_t type = 0; type < Object_Type_Count; ++type) {
@@ -286,40 +315,63 @@ private:
     }
 
     void Check_Zero(size_t from, size_t to, int reason, const QString& field) const {
-        for (size_t offset = from; offset < to; ++offset)
-            if (bank2_[offset] != 0)
-                Refuse(project::Bank2_File_Name, field,
-                       texts_.Text(reason).arg(Hex(Bank2_Device_Address + offset)));
+        const auto bytes = bank2_.subspan(from, to - from);
+        const auto held = std::find_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b; });
+        if (held != bytes.end())
+            Refuse(project::Bank2_File_Name, field,
+                   texts_.Text(reason).arg(
+                       Hex(Bank2_Device_Address + from + size_t(held - bytes.begin()))));
     }
 
     static QString Object_Field(size_t slot, const char* field) {
         return QStringLiteral("BACnet object %1 %2").arg(slot + 1).arg(QLatin1String(field));
     }
 
-    Image_Object Read_Object(size_t slot, std::span<const uint8_t> area, bool long_names) const {
-        const auto record = bank2_.subspan(slot * BACnet_Record_Size, BACnet_Record_Size);
+    Image_Object Read_Object(size_t slot, std::span<const uint8_t> area, bool long_names) {
+        namespace o = fields::object_record;
+        const size_t base = slot * BACnet_Record_Size;
+        const auto field = [&](size_t f) {
+            return Get_Field(bank2_, base, fields::Object_Record[f]);
+        };
         Image_Object object;
-        object.position = U32(record, 0);
-        object.unit = static_cast<uint16_t>(U16(record, 4));
-        object.length = static_cast<uint8_t>(U8(record, 6));
-        const uint32_t flags = U8(record, 7);
+        std::copy_n(bank2_.begin() + qsizetype(base), BACnet_Record_Size, object.bytes.begin());
+        object.offset = base;
+        object.position = static_cast<uint32_t>(field(o::Position));
+        object.unit = static_cast<uint16_t>(field(o::Unit));
+        object.length = static_cast<uint8_t>(field(o::Length));
+        const auto flags = static_cast<uint32_t>(field(o::Flags));
         if ((flags & ~uint32_t{Flag_Write_Table | Flag_Swap | Flag_Swap_Word}) != 0)
             Refuse(project::Bank2_File_Name, Object_Field(slot, "flags"),
                    texts_.Text(Str_Unknown_Bits).arg(Hex(flags)));
-        if (U8(record, 15) != 0)
+        if (field(o::Reserved) != 0)
             Refuse(project::Bank2_File_Name, Object_Field(slot, "reserved"),
-                   texts_.Text(Str_Unknown_Bits).arg(Hex(U8(record, 15))));
+                   texts_.Text(Str_Unknown_Bits).arg(Hex(field(o::Reserved))));
         object.table =
             (flags & Flag_Write_Table) ? bacnet::Access_Table::Write : bacnet::Access_Table::Read;
         object.swap = (flags & Flag_Swap) != 0;
         object.swap_word = (flags & Flag_Swap_Word) != 0;
-        object.object_number = static_cast<uint16_t>(U16(record, 12));
+        object.object_number = static_cast<uint16_t>(field(o::Object_Number));
         if (object.object_number == 0)
             Refuse(project::Bank2_File_Name, Object_Field(slot, "object number"),
                    texts_.Text(Str_No_Object_Number));
-        object.bit = static_cast<uint8_t>(U8(record, 14));
-        object.name = Name(U32(record, 8), slot, area, long_names);
+        object.bit = static_cast<uint8_t>(field(o::Bit));
+        const auto address = static_cast<uint32_t>(field(o::Name_Address));
+        object.name = Name(address, slot, area, long_names);
+        Place_Name(object, address, long_names);
         return object;
+    }
+
+    // The compile stores the names one after the other from byte 1 of the area, an empty name
+    // at byte 0. How far a name lies from there is kept, so that `diff` sees an address that
+    // moved without changing the name; the bytes after the last name are unused.
+    void Place_Name(Image_Object& object, uint32_t address, bool long_names) {
+        const uint32_t start = address - Area_Address(long_names);
+        const auto length = static_cast<uint32_t>(object.name.size());
+        const uint32_t expected = length == 0 ? 0 : next_name_;
+        object.name_shift = int64_t(start) - int64_t(expected);
+        if (length != 0)
+            next_name_ = start + length + 1;
+        image_.names_end = std::max<size_t>(image_.names_end, start + length + 1);
     }
 
     QString Name(uint32_t address, size_t slot, std::span<const uint8_t> area,
@@ -347,15 +399,35 @@ private:
     std::span<const uint8_t> bank2_;
     const lang::String_Table& texts_;
     Decoded_Image image_;
+    uint32_t next_name_ = 1; // where the next name starts when the names follow each other
 };
 
+QString Bank_Refusal(const QString& path, const QString& field, const QString& reason,
+                     const lang::String_Table& texts) {
+    return texts.Text(Str_Refused).arg(QDir::toNativeSeparators(path), field, reason);
+}
+
+// What is not a regular file is refused before it is opened (opening a FIFO waits for a
+// writer); a file larger than @p limit is refused with its size, unread.
 bool Read_Bank(const QString& path, qint64 limit, QByteArray& bytes, QString& error,
                const lang::String_Table& texts) {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        error = Bank_Refusal(path, QStringLiteral("file"), texts.Text(Str_Not_A_File), texts);
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || !project::Read_At_Most(file, limit, bytes)) {
+        error = Bank_Refusal(path, QStringLiteral("file"),
+                             texts.Text(Str_Cannot_Read).arg(file.errorString()), texts);
+        return false;
+    }
+    if (bytes.size() > limit) {
         error = texts.Text(Str_Refused)
-                    .arg(QDir::toNativeSeparators(path), QStringLiteral("file"),
-                         texts.Text(Str_Cannot_Read).arg(file.errorString()));
+                    .arg(info.fileName(), QStringLiteral("size"),
+                         texts.Text(Str_File_Size)
+                             .arg(std::max(file.size(), qint64(bytes.size())))
+                             .arg(limit));
         return false;
     }
     return true;

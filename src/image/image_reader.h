@@ -59,6 +59,7 @@ struct Image_Hart_Header {
     uint64_t master_address = 0;
     uint32_t retry_limit = 0;
     uint32_t slave_info_address = 0;
+    std::array<uint8_t, Hart_Header_Size> bytes{}; // as read, every field included
 };
 
 /// @brief One polled HART variable or command. The image does not carry the row's mnemonic,
@@ -72,7 +73,9 @@ struct Image_Hart_Record {
     uint32_t timeout = 0; // milliseconds
     uint32_t position = 0;
     uint32_t operation = 0;
-    std::vector<uint8_t> params; // the request bytes
+    std::vector<uint8_t> params;                   // the request bytes
+    std::array<uint8_t, Hart_Record_Size> bytes{}; // the record as read, every field included
+    size_t offset = 0;                             // where the record lies in bank 2
 
     bool Swap() const { return (operation & 0x5) != 0; }
     bool Conv_Int() const { return (operation & 0x2) != 0; }
@@ -98,6 +101,10 @@ struct Image_Object {
     uint8_t length = 0;
     bool swap = false;
     bool swap_word = false;
+    std::array<uint8_t, BACnet_Record_Size> bytes{}; // the record as read
+    size_t offset = 0;                               // where the record lies in bank 2
+    /// How far the name lies from the end of the name before it (0 as the compile stores them).
+    int64_t name_shift = 0;
 
     const char* Type_Name() const;
     bool operator==(const Image_Object&) const = default;
@@ -112,6 +119,14 @@ struct Decoded_Image {
     std::array<uint32_t, Object_Type_Count> type_counts{};
     /// Names of up to 32 characters (1023 objects); nothing when no object tells.
     std::optional<bool> long_names;
+
+    /// Bank 1 as read, every byte of it.
+    std::array<uint8_t, Parameter_Block_Size> parameter_block{};
+    /// The description area as read, where it lies in bank 2, and where its names end: the
+    /// bytes after them are unused.
+    std::vector<uint8_t> description_area;
+    size_t description_offset = 0;
+    size_t names_end = 1;
 };
 
 struct Image_Read {
@@ -120,13 +135,15 @@ struct Image_Read {
 };
 
 /// @brief Decodes a pair of bank files. Refuses a pair of the wrong size or shape, counts
-/// that disagree with the records, addresses that point outside the file, with a message of
-/// @p texts naming the field. Never reads outside the two spans.
+/// that disagree with the records, addresses that point outside the file or elsewhere than the
+/// compile puts them, a device instance no device may take, with a message of @p texts naming
+/// the field. Never reads outside the two spans.
 Image_Read Read_Image(std::span<const uint8_t> bank1, std::span<const uint8_t> bank2,
                       const lang::String_Table& texts);
 
-/// Reads bank1.bin and bank2.bin of @p bin_folder and decodes them; files too large to be
-/// banks are refused without being read whole.
+/// Reads bank1.bin and bank2.bin of @p bin_folder and decodes them. What is not a regular file
+/// (a FIFO, a device, a folder) is refused before it is opened, files too large to be banks
+/// with their size and without being read.
 Image_Read Read_Image_Files(const QString& bin_folder, const lang::String_Table& texts);
 
 } // namespace image

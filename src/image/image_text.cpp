@@ -7,14 +7,15 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <bit>
+
 namespace image {
 
 namespace {
 
-constexpr int Str_First_Label = 1800; // the settings captions follow in field order
 constexpr int Str_Off = 1825;
 
-QString Dotted(const Octets& octets) {
+QString Dotted(std::span<const uint8_t> octets) {
     return QStringLiteral("%1.%2.%3.%4")
         .arg(octets[0])
         .arg(octets[1])
@@ -22,7 +23,7 @@ QString Dotted(const Octets& octets) {
         .arg(octets[3]);
 }
 
-QString Hex_Bytes(const std::vector<uint8_t>& bytes) {
+QString Hex_Bytes(std::span<const uint8_t> bytes) {
     return QString::fromLatin1(
         QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))
             .toHex()
@@ -30,7 +31,7 @@ QString Hex_Bytes(const std::vector<uint8_t>& bytes) {
 }
 
 QString Quoted(const QString& text) {
-    return u'"' + text + u'"';
+    return u'"' + Escaped(text) + u'"';
 }
 
 Image_Field Number(const char* key, QString label, qint64 value) {
@@ -47,13 +48,9 @@ Image_Field Secret(const char* key, QString label, const QString& value) {
     return field;
 }
 
-// A text printed without quotes.
+// A text printed without quotes; only texts the configurator makes itself.
 Image_Field Plain(const char* key, QString label, const QString& value) {
     return {key, std::move(label), value, Json_Kind::String, value};
-}
-
-Image_Field Address(const char* key, QString label, const Octets& value) {
-    return Plain(key, std::move(label), Dotted(value));
 }
 
 Image_Field Flag(const char* key, QString label, bool value) {
@@ -64,10 +61,83 @@ Image_Field Flag(const char* key, QString label, bool value) {
             {}};
 }
 
+// A zero-padded fixed-width text field: its bytes up to the first zero, one character each.
+QString Field_Text(std::span<const uint8_t> bytes) {
+    QString text;
+    for (size_t i = 0; i < bytes.size() && bytes[i] != 0; ++i)
+        text += QChar(char16_t(bytes[i]));
+    return text;
+}
+
+QString Caption(const Bank_Field& field, const lang::String_Table& texts, int shift = 0) {
+    return field.label ? texts.Text(field.label + shift) : QLatin1String(field.key);
+}
+
+// The fields one entry of a table shows, read from the record at @p base of @p bytes.
+QList<Image_Field> Render(const Bank_Field& field, std::span<const uint8_t> bytes, size_t base,
+                          const lang::String_Table& texts) {
+    const auto held = Field_Bytes(bytes, base, field);
+    const uint64_t value = Get_Field(bytes, base, field);
+    const QString label = Caption(field, texts);
+    QList<Image_Field> shown;
+    switch (field.kind) {
+    case Field_Kind::Number:
+        shown << Image_Field{field.key, label, QString::number(value), Json_Kind::Number, {}};
+        break;
+    case Field_Kind::Dotted_Quad:
+        shown << Plain(field.key, label, Dotted(held));
+        break;
+    case Field_Kind::Text:
+        shown << Text(field.key, label, Field_Text(held));
+        break;
+    case Field_Kind::Secret_Text:
+        shown << Secret(field.key, label, Field_Text(held));
+        break;
+    case Field_Kind::Float: {
+        const auto real = std::bit_cast<float>(static_cast<uint32_t>(value));
+        shown << Image_Field{field.key, label, QString::number(real, 'g', 9), Json_Kind::Real, {}};
+        break;
+    }
+    case Field_Kind::DHCP_Flags:
+        shown << Flag("dhcp_cable", label, (value & 1) != 0)
+              << Flag("dhcp_wifi", Caption(field, texts, 1), (value & 2) != 0);
+        break;
+    case Field_Kind::Diagnostic:
+        shown << (value == 0
+                      ? Image_Field{field.key, label, texts.Text(Str_Off), Json_Kind::Null, {}}
+                      : Number(field.key, label, qint64(value) - 1));
+        break;
+    case Field_Kind::Bytes:
+        shown << Plain(field.key, label, Hex_Bytes(held));
+        break;
+    }
+    for (Image_Field& out : shown) {
+        out.source = &field;
+        out.usual = field.role == Field_Role::Reserved && value == field.usual;
+    }
+    return shown;
+}
+
+// Every shown field of a table's entries of @p role.
+template <size_t N>
+void Render_All(QList<Image_Field>& out, const std::array<Bank_Field, N>& table, Field_Role role,
+                std::span<const uint8_t> bytes, size_t base, const lang::String_Table& texts) {
+    for (const Bank_Field& field : table)
+        if (field.role == role)
+            out << Render(field, bytes, base, texts);
+}
+
+QList<Image_Field> Shown(QList<Image_Field> fields) {
+    fields.removeIf([](const Image_Field& field) { return field.usual; });
+    return fields;
+}
+
 QJsonValue Json_Value(const Image_Field& field) {
     switch (field.kind) {
     case Json_Kind::Number:
         return field.text.toLongLong();
+    case Json_Kind::Real:
+        return field.text.toDouble();
     case Json_Kind::String:
         return field.string;
     case Json_Kind::Bool:
@@ -81,80 +151,139 @@ QJsonValue Json_Value(const Image_Field& field) {
 QJsonObject Json_Object(const QList<Image_Field>& fields) {
     QJsonObject object;
     for (const Image_Field& field : fields)
-        if (!field.secret)
+        if (!field.secret && !field.usual)
             object.insert(QLatin1String(field.key), Json_Value(field));
     return object;
 }
 
+// Where a run of bytes differs from what the compile writes: "bank1 0x00C..0x00F: 81 25 00 00".
+QString Unexpected_Line(int bank, size_t base, std::span<const uint8_t> held,
+                        std::span<const uint8_t> expected) {
+    size_t first = 0;
+    while (first < held.size() && held[first] == expected[first])
+        ++first;
+    if (first == held.size())
+        return {};
+    size_t last = held.size() - 1;
+    while (held[last] == expected[last])
+        --last;
+    return Offset_Range(bank, base + first, base + last) + QStringLiteral(": ") +
+           Hex_Spaced(held.subspan(first, last - first + 1));
+}
+
+// Fixed and unused bytes of bank 1 that hold something else than the compile writes.
+QStringList Unexpected_Bank1(const Decoded_Image& image) {
+    QStringList lines;
+    for (const Bank_Field& field : Bank1_Layout()) {
+        if (field.role != Field_Role::Fixed && field.role != Field_Role::Unused)
+            continue;
+        std::vector<uint8_t> expected(Parameter_Block_Size);
+        Put_Field(expected, 0, field, field.role == Field_Role::Fixed ? field.usual : 0);
+        const QString line =
+            Unexpected_Line(1, field.offset, Field_Bytes(image.parameter_block, 0, field),
+                            std::span<const uint8_t>(expected).subspan(field.offset, field.width));
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+// Description bytes after the last name that are not zero.
+QString Unexpected_Names(const Decoded_Image& image) {
+    if (image.names_end >= image.description_area.size())
+        return {};
+    const auto tail = std::span<const uint8_t>(image.description_area).subspan(image.names_end);
+    const std::vector<uint8_t> zeros(tail.size());
+    return Unexpected_Line(2, image.description_offset + image.names_end, tail, zeros);
+}
+
 } // namespace
 
-QList<Image_Field> Settings_Fields(const Decoded_Image& image, const lang::String_Table& texts) {
-    const Image_Settings& s = image.settings;
-    int label = Str_First_Label;
-    const auto next = [&] { return texts.Text(label++); };
-    QList<Image_Field> fields{
-        Address("ip_address", next(), s.ip_address),
-        Address("subnet_mask", next(), s.subnet_mask),
-        Address("gateway", next(), s.gateway),
-        Number("bacnet_port", next(), s.bacnet_port),
-        Text("device_name", next(), s.device_name),
-        Number("bacnet_device_id", next(), s.bacnet_ip_device_id),
-        Number("mstp_mac_address", next(), s.mstp_mac_address),
-        Number("mstp_max_master", next(), s.mstp_max_master),
-        Number("mstp_max_info_frames", next(), s.mstp_max_info_frames),
-        Number("mstp_network", next(), s.mstp_network),
-        Number("mstp_device_instance", next(), s.mstp_device_instance),
-        Number("mstp_baud", next(), s.mstp_baud),
-        Number("mstp_parity", next(), s.mstp_parity),
-        Flag("dhcp_cable", next(), s.dhcp_cable),
-        Flag("dhcp_wifi", next(), s.dhcp_wifi),
-        Text("host_name", next(), s.host_name),
-        Address("primary_dns", next(), s.primary_dns),
-        Address("secondary_dns", next(), s.secondary_dns),
-        Text("web_user", next(), s.web_user),
-        Secret("web_password", next(), s.web_password),
-        Text("version_text", next(), s.version_text),
+QString Escaped(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code == u'\\' || code == u'"')
+            out += u'\\' + QString(c);
+        else if (code == u'\n')
+            out += QStringLiteral("\\n");
+        else if (code == u'\r')
+            out += QStringLiteral("\\r");
+        else if (code == u'\t')
+            out += QStringLiteral("\\t");
+        else if (code < 0x20 || (code >= 0x7F && code < 0xA0) || !c.isPrint())
+            out += (code < 0x100 ? QStringLiteral("\\x") : QStringLiteral("\\u")) +
+                   QString::number(code, 16).toUpper().rightJustified(code < 0x100 ? 2 : 4, u'0');
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString Offset_Range(int bank, size_t first, size_t last) {
+    const int digits = bank == 1 ? 3 : 5;
+    const auto hex = [digits](size_t offset) {
+        return QStringLiteral("0x") +
+               QString::number(offset, 16).toUpper().rightJustified(digits, u'0');
     };
-    Image_Field diagnostic = Number("hart_diagnostic", next(), qint64(s.hart_diagnostic) - 1);
-    if (s.hart_diagnostic == 0)
-        diagnostic = {
-            "hart_diagnostic", diagnostic.label, texts.Text(Str_Off), Json_Kind::Null, {}};
-    fields << diagnostic
-           << Number("hart_master_address", next(), qint64(image.hart_header.master_address))
-           << Number("hart_retry_limit", next(), image.hart_header.retry_limit);
-    Image_Field names{"name_length", next(), QStringLiteral("-"), Json_Kind::Null, {}};
+    return QStringLiteral("bank%1 %2..%3").arg(bank).arg(hex(first), hex(last));
+}
+
+QString Hex_Spaced(std::span<const uint8_t> bytes) {
+    QStringList hex;
+    for (const uint8_t byte : bytes)
+        hex << QString::number(byte, 16).toUpper().rightJustified(2, u'0');
+    return hex.join(u' ');
+}
+
+QList<Image_Field> All_Settings_Fields(const Decoded_Image& image,
+                                       const lang::String_Table& texts) {
+    QList<Image_Field> fields;
+    Render_All(fields, fields::Bank1, Field_Role::Value, image.parameter_block, 0, texts);
+    Render_All(fields, fields::Hart_Header, Field_Role::Value, image.hart_header.bytes, 0, texts);
+    Render_All(fields, fields::Hart_Header, Field_Role::Reserved, image.hart_header.bytes, 0,
+               texts);
+    constexpr int Str_Name_Length = 1824;
+    Image_Field names{
+        "name_length", texts.Text(Str_Name_Length), QStringLiteral("-"), Json_Kind::Null, {}};
     if (image.long_names)
         names = Number("name_length", names.label, BACnet_Name_Limit(*image.long_names));
     fields << names;
     return fields;
 }
 
+QList<Image_Field> Settings_Fields(const Decoded_Image& image, const lang::String_Table& texts) {
+    return Shown(All_Settings_Fields(image, texts));
+}
+
 QList<Image_Field> Hart_Fields(const Image_Hart_Record& record) {
-    const QString address =
+    namespace r = fields::hart_record;
+    static const lang::String_Table no_labels; // the record's fields have none
+    QList<Image_Field> fields;
+    Render_All(fields, fields::Hart_Record, Field_Role::Value, record.bytes, 0, no_labels);
+    fields[r::Device_Address].kind = Json_Kind::String;
+    fields[r::Device_Address].string = fields[r::Device_Address].text =
         QStringLiteral("0x") +
         QString::number(record.device_address, 16).toUpper().rightJustified(10, u'0');
     const QString params = Hex_Bytes(record.params);
-    return {
-        Plain("device_address", QStringLiteral("device_address"), address),
-        Number("preamble", QStringLiteral("preamble"), record.preamble_count),
-        Number("type", QStringLiteral("type"), record.type),
-        Number("number", QStringLiteral("number"), record.number),
-        Number("position", QStringLiteral("position"), record.position),
-        Number("operation", QStringLiteral("operation"), record.operation),
-        Number("timeout", QStringLiteral("timeout"), record.timeout),
-        {"params", QStringLiteral("params"), params.isEmpty() ? QStringLiteral("-") : params,
-         Json_Kind::String, params},
-    };
+    Image_Field request{"params", QStringLiteral("params"),
+                        params.isEmpty() ? QStringLiteral("-") : params, Json_Kind::String, params};
+    request.source = &fields::Hart_Record[r::Params_Length];
+    fields << request;
+    Render_All(fields, fields::Hart_Record, Field_Role::Reserved, record.bytes, 0, no_labels);
+    return fields;
 }
 
 // Object_Fields starts with the table; the name is at this place.
 constexpr qsizetype Object_Name_Field = 4;
 
 QList<Image_Field> Object_Fields(const Image_Object& object) {
+    namespace o = fields::object_record;
     const bool write = object.table == bacnet::Access_Table::Write;
     const QString table = write ? QStringLiteral("write") : QStringLiteral("read");
     const QString type_name = QLatin1String(object.Type_Name());
-    return {
+    QList<Image_Field> fields{
         Plain("table", QStringLiteral("table"), table),
         Number("type", QStringLiteral("type"), object.object_type),
         Text("type_name", QStringLiteral("type_name"), type_name),
@@ -167,6 +296,14 @@ QList<Image_Field> Object_Fields(const Image_Object& object) {
         Flag("swap", QStringLiteral("swap"), object.swap),
         Flag("swap_word", QStringLiteral("swap_word"), object.swap_word),
     };
+    // Type and instance follow from the object-type counts, not from the record.
+    const auto at = [](size_t field) { return &fields::Object_Record[field]; };
+    const std::array<const Bank_Field*, 11> sources{
+        at(o::Flags),    nullptr,    nullptr,       nullptr,      at(o::Name_Address), at(o::Unit),
+        at(o::Position), at(o::Bit), at(o::Length), at(o::Flags), at(o::Flags)};
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        fields[i].source = sources[size_t(i)];
+    return fields;
 }
 
 QString Object_Label(const Image_Object& object) {
@@ -194,10 +331,12 @@ QString Image_Text(const Decoded_Image& image, const lang::String_Table& texts) 
     for (const Image_Field& field : Settings_Fields(image, texts))
         if (!field.secret)
             out += field.label + QStringLiteral(": ") + field.text + u'\n';
+    for (const QString& line : Unexpected_Bank1(image))
+        out += line + u'\n';
     out += QStringLiteral("hart\n");
     for (size_t i = 0; i < image.hart.size(); ++i) {
         out += QString::number(i + 1);
-        append_fields(Hart_Fields(image.hart[i]), 0);
+        append_fields(Shown(Hart_Fields(image.hart[i])), 0);
     }
     out += QStringLiteral("bacnet\n");
     for (const Image_Object& object : image.objects) {
@@ -207,6 +346,9 @@ QString Image_Text(const Decoded_Image& image, const lang::String_Table& texts) 
         fields.removeAt(Object_Name_Field);
         append_fields(fields, 1);
     }
+    const QString names = Unexpected_Names(image);
+    if (!names.isEmpty())
+        out += names + u'\n';
     return out;
 }
 
@@ -221,6 +363,15 @@ QByteArray Image_Json(const Decoded_Image& image, const lang::String_Table& text
     root.insert(QStringLiteral("settings"), Json_Object(Settings_Fields(image, texts)));
     root.insert(QStringLiteral("hart"), hart);
     root.insert(QStringLiteral("bacnet"), bacnet);
+    // Bytes outside the fields that the compile would have written otherwise; only then.
+    QStringList lines = Unexpected_Bank1(image);
+    lines << Unexpected_Names(image);
+    QJsonArray unexpected;
+    for (const QString& line : lines)
+        if (!line.isEmpty())
+            unexpected.append(line);
+    if (!unexpected.isEmpty())
+        root.insert(QStringLiteral("unexpected_bytes"), unexpected);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

@@ -2,7 +2,8 @@
 // tests/golden/demo-plant (remade on purpose by tools/remake-golden.sh). A difference is
 // reported with its first offset and the field, record or column it lies in.
 
-#include "image/bank_layout.h"
+#include "image/bank_fields.h"
+#include "lang/string_table.h"
 #include "support/cli_runner.h"
 #include "support/temp_files.h"
 
@@ -30,55 +31,16 @@ QString Plus(size_t delta) {
     return delta == 0 ? QString() : QStringLiteral(" +%1").arg(delta);
 }
 
-/// The named field of the parameter block at or before @p offset.
+/// The field of the parameter block that holds @p offset, named from the bank's field table.
 QString Bank1_Field(size_t offset) {
-    std::vector<std::pair<size_t, QString>> fields{
-        {bank1::Timing_A, "timing A"},
-        {bank1::Timing_B, "timing B"},
-        {bank1::Serial_Baud, "serial baud"},
-        {bank1::IP_Address, "IP address"},
-        {bank1::Subnet_Mask, "subnet mask"},
-        {bank1::Gateway, "gateway"},
-        {bank1::Port_A, "port A"},
-        {bank1::Port_B, "port B"},
-        {bank1::Port_C, "port C"},
-        {bank1::BACnet_Port, "BACnet port"},
-        {bank1::BACnet_Device_Name, "BACnet device name"},
-        {bank1::Bank2_Address, "bank 2 address"},
-        {bank1::MSTP_MAC_Address, "MS/TP MAC address"},
-        {bank1::MSTP_Max_Master, "MS/TP max master"},
-        {bank1::MSTP_Max_Info_Frames, "MS/TP max info frames"},
-        {bank1::MSTP_Network, "MS/TP network"},
-        {bank1::MSTP_Device_Instance, "MS/TP device instance"},
-        {bank1::BACnet_IP_Device_Identifier, "BACnet/IP device identifier"},
-        {bank1::Hart_Diagnostic, "HART diagnostic"},
-        {bank1::MSTP_Baud_Copy, "MS/TP baud copy"},
-        {bank1::MSTP_Baud, "MS/TP baud"},
-        {bank1::MSTP_Parity_Copy, "MS/TP parity copy"},
-        {bank1::MSTP_Parity, "MS/TP parity"},
-        {bank1::Fixed_Eights, "fixed eights"},
-        {bank1::DHCP_Flags, "DHCP flags"},
-        {bank1::Host_Name, "host name"},
-        {bank1::Secondary_DNS, "secondary DNS"},
-        {bank1::Primary_DNS, "primary DNS"},
-        {bank1::Hart_Bank_Address, "HART bank address"},
-        {bank1::Version_Text, "version text"},
-        {bank1::Web_Pages_Address, "web pages address"},
-        {bank1::Web_Pages_User, "web pages user"},
-        {bank1::Web_Pages_Password, "web pages password"},
-        {bank1::Checksum, "checksum"},
-    };
-    for (size_t type = 0; type < Object_Count_Offsets.size(); ++type)
-        fields.emplace_back(Object_Count_Offsets[type],
-                            QStringLiteral("object count of type %1").arg(type));
-    std::sort(fields.begin(), fields.end());
-    const auto after =
-        std::upper_bound(fields.begin(), fields.end(), offset,
-                         [](size_t o, const auto& field) { return o < field.first; });
-    if (after == fields.begin())
-        return QStringLiteral("parameter block");
-    const auto& [start, name] = *std::prev(after);
-    return name + Plus(offset - start);
+    static const lang::String_Table texts;
+    for (const Bank_Field& field : Bank1_Layout())
+        if (offset >= field.offset && offset < field.offset + field.width) {
+            const QString name = field.label ? texts.Text(field.label).toLower()
+                                             : QString::fromLatin1(field.key).replace(u'_', u' ');
+            return name + Plus(offset - field.offset);
+        }
+    return QStringLiteral("parameter block");
 }
 
 /// The section or record of bank 2 at @p offset; @p golden gives the HART record count.

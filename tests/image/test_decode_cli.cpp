@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 Project_Fixture Base() {
@@ -39,6 +41,42 @@ QStringList Keys(const QJsonObject& object) {
 QStringList Sorted(QStringList list) {
     list.sort();
     return list;
+}
+
+std::span<const uint8_t> Span(const QByteArray& bytes) {
+    return {reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())};
+}
+
+// Bank 1 edits keep the checksum right, so that the edited field itself is what is judged.
+void Fix_Checksum(QByteArray& bank1) {
+    const uint32_t sum = image::Parameter_Block_Checksum(Span(bank1));
+    for (int i = 0; i < 4; ++i)
+        bank1[0x7FC + i] = char(sum >> (8 * i));
+}
+
+// Runs quillon-cli or converter-sim and gives up after a while: a reader blocked in open()
+// must fail the test, not hang it.
+Cli_Result Run_Bounded(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    Cli_Result result;
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = "still running: blocked reading the bank files";
+        return result;
+    }
+    result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+// The host name field of bank 1, at most 31 characters, zero padded.
+void Put_Host_Name(QByteArray& bank1, const QByteArray& name) {
+    constexpr qsizetype Host_Name = 0x514;
+    bank1.replace(Host_Name, 32, name.leftJustified(32, '\0', true));
+    Fix_Checksum(bank1);
 }
 
 } // namespace
@@ -187,6 +225,143 @@ private Q_SLOTS:
         QCOMPARE(result.exit_code, lines.isEmpty() ? 0 : 1);
         QVERIFY(result.err.isEmpty());
         QCOMPARE(Read_Test_File(dir.filePath("bin/bank1.bin")), bank1); // nothing written
+    }
+
+    // A FIFO, a device or a folder in place of a bank file is refused before it is opened:
+    // opening a FIFO would wait for a writer for ever.
+    void bank_that_is_not_a_file_is_refused_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("bank");
+        const QString cli = qEnvironmentVariable("QUILLON_CLI");
+        const QString sim = qEnvironmentVariable("QUILLON_SIM");
+        for (const QString bank : {"bank1.bin", "bank2.bin"}) {
+            QTest::addRow("decode %s", qPrintable(bank)) << cli << QStringList{"decode"} << bank;
+            QTest::addRow("diff %s", qPrintable(bank)) << cli << QStringList{"diff"} << bank;
+        }
+        QTest::addRow("converter-sim")
+            << sim << QStringList{"--port", "0", "--image"} << "bank1.bin";
+    }
+
+    void bank_that_is_not_a_file_is_refused() {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, bank);
+        QTemporaryDir dir;
+        Compile_Into(dir.path(), Base());
+        const QString path = dir.filePath("bin/" + bank);
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        arguments << (arguments.first() == "diff" ? dir.path() : dir.filePath("bin"));
+        if (arguments.first() == "diff")
+            arguments << dir.filePath("bin");
+        const Cli_Result result = Run_Bounded(program, arguments);
+        QVERIFY2(result.exit_code == 1, result.err.constData());
+        QVERIFY2(result.err.contains(bank.toUtf8() + ", file: it is not a regular file"),
+                 result.err.constData());
+    }
+
+    // A bank far too long is refused with its real length, not the length read before giving up.
+    void oversized_bank_states_its_real_size() {
+        QTemporaryDir dir;
+        Compile_Into(dir.path(), Base());
+        QFile bank1(dir.filePath("bin/bank1.bin"));
+        QVERIFY(bank1.open(QIODevice::ReadWrite));
+        QVERIFY(bank1.resize(1000000));
+        bank1.close();
+        const Cli_Result result = Run_Cli({"decode", dir.filePath("bin")});
+        QCOMPARE(result.exit_code, 1);
+        QVERIFY2(
+            result.err.contains("bank1.bin, size: the file is 1000000 bytes long, expected 2048"),
+            result.err.constData());
+    }
+
+    // 4194303 is the wildcard that addresses any device: no converter is served under it. The
+    // compile refuses it, so the pair is made by hand here.
+    void device_identifier_beyond_the_last_instance_is_refused_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<qsizetype>("offset");
+        QTest::addColumn<quint32>("value");
+        QTest::addColumn<QByteArray>("refusal");
+        QTest::newRow("IP last") << "0" << qsizetype(0x134) << 4194302u << QByteArray();
+        QTest::newRow("IP wildcard")
+            << "0" << qsizetype(0x134) << 4194303u
+            << QByteArray("bank1.bin, BACnet/IP device identifier: holds 4194303, a device "
+                          "instance is a number from 0 to 4194302");
+        QTest::newRow("MS/TP last") << "1" << qsizetype(0x12C) << 4194302u << QByteArray();
+        QTest::newRow("MS/TP wildcard")
+            << "1" << qsizetype(0x12C) << 4194303u
+            << QByteArray("bank1.bin, MS/TP device instance: holds 4194303");
+        QTest::newRow("MS/TP beyond") << "1" << qsizetype(0x12C) << 0xFFFFFFFFu
+                                      << QByteArray("MS/TP device instance: holds 4294967295");
+    }
+
+    void device_identifier_beyond_the_last_instance_is_refused() {
+        QFETCH(QString, type);
+        QFETCH(qsizetype, offset);
+        QFETCH(quint32, value);
+        QFETCH(QByteArray, refusal);
+        Project_Fixture project = Base();
+        project.par_gen = Par_Gen({{"BACnet_Type", type}});
+        QTemporaryDir dir;
+        Compile_Into(dir.path(), project);
+        const QString path = dir.filePath("bin/bank1.bin");
+        QByteArray bank1 = Read_Test_File(path);
+        for (int i = 0; i < 4; ++i)
+            bank1[offset + i] = char(value >> (8 * i));
+        Fix_Checksum(bank1);
+        QVERIFY(Write_Test_File(path, bank1));
+        const Cli_Result result = Run_Cli({"decode", dir.filePath("bin")});
+        QCOMPARE(result.exit_code, refusal.isEmpty() ? 0 : 1);
+        QVERIFY2(result.err.contains(refusal), result.err.constData());
+    }
+
+    // A byte the compile always writes the same way is reported by its offset and bytes.
+    void diff_reports_fixed_bytes_by_offset() {
+        QTemporaryDir dir;
+        Compile_Into(dir.path(), Base());
+        const QString path = dir.filePath("bin/bank1.bin");
+        QByteArray bank1 = Read_Test_File(path);
+        bank1[0x00C] = char(0x81); // the serial baud rate, 9600 = 80 25 00 00
+        Fix_Checksum(bank1);
+        QVERIFY(Write_Test_File(path, bank1));
+        const Cli_Result result = Run_Cli({"diff", dir.path()});
+        QCOMPARE(result.exit_code, 1);
+        QCOMPARE(QString::fromUtf8(result.out), QStringLiteral("bank1 0x00C..0x00C: 81 -> 80\n"));
+        const Cli_Result decode = Run_Cli({"decode", dir.filePath("bin")});
+        QCOMPARE(decode.exit_code, 0);
+        QVERIFY2(decode.out.contains("\nbank1 0x00C..0x00C: 81\nhart\n"), decode.out.constData());
+    }
+
+    // Names from the files are printed with their line breaks, quotes and control characters
+    // escaped: they can neither forge a line nor reach the terminal.
+    void text_output_escapes_names() {
+        QTemporaryDir dir;
+        Compile_Into(dir.path(), Base());
+        const QString path = dir.filePath("bin/bank1.bin");
+        QByteArray bank1 = Read_Test_File(path);
+        Put_Host_Name(bank1, "plant\nhart 1: position 1 -> 2\"");
+        QVERIFY(Write_Test_File(path, bank1));
+        const Cli_Result diff = Run_Cli({"diff", dir.path()});
+        QCOMPARE(diff.exit_code, 1);
+        QCOMPARE(QString::fromUtf8(diff.out),
+                 QStringLiteral("settings Host name: \"plant\\nhart 1: position 1 -> 2\\\"\" "
+                                "-> \"plant\"\n"));
+
+        Put_Host_Name(bank1, "a\x1b[2J\x07\\b\x9b");
+        QVERIFY(Write_Test_File(path, bank1));
+        const Cli_Result decode = Run_Cli({"decode", dir.filePath("bin")});
+        QCOMPARE(decode.exit_code, 0);
+        QVERIFY2(decode.out.contains("Host name: \"a\\x1B[2J\\x07\\\\b\\x9B\"\n"),
+                 decode.out.constData());
+        for (const char control : {'\x1b', '\x07'})
+            QVERIFY(!decode.out.contains(control));
+        QVERIFY(!decode.out.contains("\xc2\x9b")); // U+009B in UTF-8
+        const QJsonObject settings =
+            QJsonDocument::fromJson(Run_Cli({"decode", dir.filePath("bin"), "--json"}).out)
+                .object()["settings"]
+                .toObject();
+        QCOMPARE(settings["host_name"].toString(), QString::fromLatin1("a\x1b[2J\x07\\b\x9b"));
     }
 
     void diff_other_folder_refusal_and_usage() {

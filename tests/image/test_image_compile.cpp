@@ -61,8 +61,8 @@ private Q_SLOTS:
             << bacnet_ip + Elements{{"BACnet_EN_GAT", "1"},
                                     {"BACnet_PORT", "47809"},
                                     {"BACnet_NAME_STA", "plant7"},
-                                    {"BACnet_DEV_IDE", "4194303"}}
-            << "1@0x030=0aa80001 1@0x03A=c1ba 1@0x050=706c616e743700 1@0x134=ffff3f00";
+                                    {"BACnet_DEV_IDE", "4194302"}}
+            << "1@0x030=0aa80001 1@0x03A=c1ba 1@0x050=706c616e743700 1@0x134=feff3f00";
         QTest::newRow("port 47808 by default is C0 BA") << Elements{} << "1@0x03A=c0ba";
         QTest::newRow("MS/TP keeps the Ethernet addresses, gateway on")
             << ethernet + bacnet_ip + Elements{{"BACnet_Type", "1"}, {"Ethernet_EN_GAT", "1"}}
@@ -200,6 +200,15 @@ private Q_SLOTS:
             QTest::addRow("parity %s", parity)
                 << Elements{{"BACnet_Type", "1"}, {"BACnet_Ser_Parity", parity}}
                 << QStringLiteral("BACnet_Ser_Parity \"%1\"").arg(parity);
+        // The wildcard instance addresses every device: no converter may be served under it.
+        for (const char* instance : {"4194303", "-1", "99999999"}) {
+            QTest::addRow("BACnet/IP instance %s", instance)
+                << Elements{{"BACnet_DEV_IDE", instance}}
+                << QStringLiteral("BACnet_DEV_IDE holds \"%1\"").arg(instance);
+            QTest::addRow("MS/TP instance %s", instance)
+                << Elements{{"BACnet_Type", "1"}, {"BACnet_Ser_DEV_IDE", instance}}
+                << QStringLiteral("BACnet_Ser_DEV_IDE holds \"%1\"").arg(instance);
+        }
     }
 
     void out_of_list_choices_are_refused() {

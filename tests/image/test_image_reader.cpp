@@ -1,4 +1,7 @@
+#include "image/bank_fields.h"
+#include "image/hart_section.h"
 #include "image/image_reader.h"
+#include "image/image_text.h"
 #include "image_fixtures.h"
 
 #include <QTest>
@@ -190,6 +193,114 @@ private Q_SLOTS:
         const image::Image_Read read = Decode(pair.bank1, pair.bank2);
         QVERIFY(!read.image);
         QVERIFY2(read.error.contains(field), qPrintable(read.error));
+    }
+
+    // The writer and the reader walk the same tables: every field of a HART record and of the
+    // HART header, those the configurator leaves zero included, reads back as written.
+    void every_hart_field_reads_back() {
+        image::THart_Bank bank;
+        image::Reset_Hart_Bank(bank);
+        bank.routing_rules_number = 3;
+        bank.routing_rules_add = 0x1234;
+        bank.Hart_type = 7;
+        bank.address = 1;
+        bank.retry_limit = 2;
+        bank.slave_info_address = 0x5678;
+        image::THart_Var_Place place;
+        place.device_address = 0x261A0012AB;
+        place.preamble_count = 5;
+        place.Var_Type = 2;
+        place.variable_number = 3;
+        place.variable_transducer_serial_number = 0x123456;
+        place.variable_limits = 9;
+        place.variable_upper_range = 1.5f;
+        place.variable_lower_range = -2.25f;
+        place.variable_upper_transducer_limit = 100;
+        place.variable_lower_transducer_limit = -100;
+        place.variable_damping_value = 0.5f;
+        place.variable_minimum_span = 4;
+        place.TimeOut = 1500;
+        place.variable_units = 32;
+        place.variable_classification = 64;
+        place.variable_family = 5;
+        place.variable_properties = 6;
+        place.variable_status = 7;
+        place.spare[0] = 1;
+        place.spare[1] = 2;
+        place.params = {0xAA, 0xBB};
+        place.params_length = 2;
+        place.params_add =
+            image::Hart_Bank_Device_Address + image::Hart_Header_Size + image::Hart_Record_Size;
+        place.position = 8;
+        place.operation = 17;
+        bank.hart_var_place.push_back(place);
+        bank.var_number = 1;
+        bank.hart_var_place_add = image::Hart_Bank_Device_Address + image::Hart_Header_Size;
+
+        const Compiled empty = Compile({});
+        std::vector<uint8_t> bank2(image::BACnet_Area_Size + image::Hart_Section_Size(bank));
+        const size_t end = image::Write_Hart_Section(bank, bank2, image::BACnet_Area_Size);
+        QCOMPARE(end, bank2.size());
+        const image::Image_Read read =
+            image::Read_Image(Span(empty.bank1), bank2, Built_In_Texts());
+        QVERIFY2(read.image, qPrintable(read.error));
+
+        QStringList fields;
+        for (const image::Image_Field& field : image::Hart_Fields(read.image->hart.at(0)))
+            fields << QLatin1String(field.key) + '=' + field.text;
+        QCOMPARE(fields, QStringList({"device_address=0x261A0012AB",
+                                      "preamble=5",
+                                      "type=2",
+                                      "number=3",
+                                      "position=8",
+                                      "operation=17",
+                                      "timeout=1500",
+                                      "params=AABB",
+                                      "serial_number=1193046",
+                                      "limits=9",
+                                      "upper_range=1.5",
+                                      "lower_range=-2.25",
+                                      "upper_transducer_limit=100",
+                                      "lower_transducer_limit=-100",
+                                      "damping=0.5",
+                                      "minimum_span=4",
+                                      "units=32",
+                                      "classification=64",
+                                      "family=5",
+                                      "properties=6",
+                                      "status=7",
+                                      "spare=513"}));
+        QStringList header;
+        for (const image::Image_Field& field :
+             image::Settings_Fields(*read.image, Built_In_Texts()))
+            if (QByteArray(field.key).startsWith("hart_"))
+                header << QLatin1String(field.key) + '=' + field.text;
+        QCOMPARE(header,
+                 QStringList({"hart_diagnostic=off", "hart_master_address=1", "hart_retry_limit=2",
+                              "hart_routing_rules=3", "hart_routing_rules_address=4660",
+                              "hart_type=7", "hart_slave_info_address=22136"}));
+    }
+
+    // Each field of the tables lies where the compile puts it: the named offsets of bank 1
+    // start fields of the width the reader reads.
+    void tables_match_the_compiled_bytes() {
+        const Compiled pair = Compile(Sample());
+        const image::Image_Read read = Decode(pair.bank1, pair.bank2);
+        QVERIFY2(read.image, qPrintable(read.error));
+        const auto settings = image::Settings_Fields(*read.image, Built_In_Texts());
+        const auto text = [&](const char* key) {
+            for (const image::Image_Field& field : settings)
+                if (QByteArray(field.key) == key)
+                    return field.text;
+            return QString();
+        };
+        QCOMPARE(text("mstp_baud"), QString::number(Le(pair.bank1, 0x19C, 4)));
+        QCOMPARE(text("bacnet_device_id"), QString::number(Le(pair.bank1, 0x134, 4)));
+        QCOMPARE(text("version_text"), QStringLiteral("\"1.002\""));
+        size_t covered = 0;
+        for (const image::Bank_Field& field : image::Bank1_Layout())
+            covered += field.width;
+        QCOMPARE(covered, image::Parameter_Block_Size);
     }
 
     void reads_the_files_of_a_folder() {
