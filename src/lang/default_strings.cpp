@@ -253,6 +253,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1183, "\"]]>\" is not allowed in text (it is written \"]]&gt;\")"},
     {1184, "\"%1\" is allowed only once and before the root element (an XML declaration only at the very start of the file)"},
     {1185, "Nothing was copied: the selected cells are not one block. Select one rectangle of cells to copy."},
+    {1188, "it is not a regular file (a pipe, a device or a folder), which is never replaced"},
     {1189, "it is a symbolic link, which is never written through"},
     {1190, "Row %1, the last row of the table, holds data that Insert Row would push out of the table. Delete or empty that row first."},
     {1191, "Copy"},
