@@ -1,10 +1,8 @@
 #include "bacnet/bacnet_access.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "comm/pargen_validation.h"
 #include "hart/hart_variables.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <array>
 
@@ -26,16 +24,12 @@ constexpr auto Project_Checks = std::to_array<Project_Check>({
 } // namespace
 
 int Run_Check(const QStringList& arguments) {
-    if (arguments.size() != 1) {
-        Print_Err(QStringLiteral("Usage: quillon-cli check PROJECT_FOLDER\n"));
-        return Exit_Usage;
-    }
-    const QString& folder = arguments.first();
-    if (!QFileInfo(folder).isDir()) {
-        Print_Err(QStringLiteral("quillon-cli: no project folder %1\n")
-                      .arg(QDir::toNativeSeparators(folder)));
+    Command_Line line("check", 1, 1);
+    if (const std::optional<int> done = line.Parse(arguments))
+        return *done;
+    const QString folder = line.Arguments().first();
+    if (!Project_Folder_Found(folder))
         return Exit_Failed;
-    }
     for (const Project_Check check : Project_Checks) {
         const QString message = check(folder);
         if (!message.isEmpty()) {

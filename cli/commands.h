@@ -19,6 +19,9 @@ struct Command {
     Command_Function run;
 };
 
+/// The command named @p name in the table of commands, or null.
+const Command* Find_Command(const QString& name);
+
 int Run_Strings(const QStringList& arguments);
 int Run_Compile(const QStringList& arguments);
 int Run_Check(const QStringList& arguments);

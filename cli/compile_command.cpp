@@ -1,3 +1,4 @@
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "image/compile_image.h"
 #include "image/image_files.h"
@@ -5,23 +6,18 @@
 #include "project/project_paths.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <memory>
 
 namespace cli {
 
 int Run_Compile(const QStringList& arguments) {
-    if (arguments.size() != 1) {
-        Print_Err(QStringLiteral("Usage: quillon-cli compile PROJECT_FOLDER\n"));
-        return Exit_Usage;
-    }
-    const QString folder = arguments.first();
-    if (!QFileInfo(folder).isDir()) {
-        Print_Err(QStringLiteral("quillon-cli: project folder %1 not found\n")
-                      .arg(QDir::toNativeSeparators(folder)));
+    Command_Line line("compile", 1, 1);
+    if (const std::optional<int> done = line.Parse(arguments))
+        return *done;
+    const QString folder = line.Arguments().first();
+    if (!Project_Folder_Found(folder))
         return Exit_Failed;
-    }
     // Always the built-in English texts: other tools read this output.
     const lang::String_Table texts;
     const auto image = std::make_unique<image::Image_State>();

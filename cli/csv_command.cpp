@@ -1,20 +1,13 @@
 #include "bacnet/bacnet_csv.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "hart/hart_csv.h"
 #include "lang/string_table.h"
 #include "project/project_paths.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace cli {
 
 namespace {
-
-void Print_Usage() {
-    Print_Err(
-        QStringLiteral("Usage: quillon-cli csv export|import PROJECT_FOLDER hart|bacnet FILE\n"));
-}
 
 QString Export(const project::Project_Paths& paths, bool hart, const QString& file,
                const lang::String_Table& texts) {
@@ -34,23 +27,21 @@ QString Import(const project::Project_Paths& paths, bool hart, const QString& fi
 } // namespace
 
 int Run_Csv(const QStringList& arguments) {
+    Command_Line line("csv", 4, 4);
+    if (const std::optional<int> done = line.Parse(arguments))
+        return *done;
+    const QStringList words = line.Arguments();
     const bool usable =
-        arguments.size() == 4 &&
-        (arguments[0] == QLatin1String("export") || arguments[0] == QLatin1String("import")) &&
-        (arguments[2] == QLatin1String("hart") || arguments[2] == QLatin1String("bacnet"));
-    if (!usable) {
-        Print_Usage();
-        return Exit_Usage;
-    }
-    const bool exporting = arguments[0] == QLatin1String("export");
-    const QString& folder = arguments[1];
-    const bool hart = arguments[2] == QLatin1String("hart");
-    const QString& file = arguments[3];
-    if (!QFileInfo(folder).isDir()) {
-        Print_Err(QStringLiteral("quillon-cli: project folder %1 not found\n")
-                      .arg(QDir::toNativeSeparators(folder)));
+        (words[0] == QLatin1String("export") || words[0] == QLatin1String("import")) &&
+        (words[2] == QLatin1String("hart") || words[2] == QLatin1String("bacnet"));
+    if (!usable)
+        return line.Usage_Error();
+    const bool exporting = words[0] == QLatin1String("export");
+    const QString& folder = words[1];
+    const bool hart = words[2] == QLatin1String("hart");
+    const QString& file = words[3];
+    if (!Project_Folder_Found(folder))
         return Exit_Failed;
-    }
     const lang::String_Table texts;
     const project::Project_Paths paths = project::Project_Paths::In_Folder(folder);
     QList<project::Csv_Problem> problems;
@@ -58,7 +49,7 @@ int Run_Csv(const QStringList& arguments) {
         exporting ? Export(paths, hart, file, texts) : Import(paths, hart, file, texts, problems);
     if (error.isEmpty())
         return Exit_Ok;
-    Print_Err(QStringLiteral("quillon-cli: csv %1 failed: %2\n").arg(arguments[0], error));
+    Print_Err(QStringLiteral("quillon-cli: csv %1 failed: %2\n").arg(words[0], error));
     // Every failing line, so that the whole list can be mended at once.
     for (const project::Csv_Problem& problem : problems)
         Print_Err(project::Problem_Text(problem, texts) + u'\n');

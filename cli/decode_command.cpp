@@ -1,23 +1,20 @@
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "image/image_reader.h"
 #include "image/image_text.h"
 #include "lang/string_table.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace cli {
 
 int Run_Decode(const QStringList& arguments) {
-    const bool json = arguments.size() == 2 && arguments.at(1) == QLatin1String("--json");
-    if (arguments.isEmpty() || arguments.size() > 2 || (arguments.size() == 2 && !json) ||
-        arguments.first().startsWith(u'-')) {
-        Print_Err(QStringLiteral("Usage: quillon-cli decode BIN_FOLDER [--json]\n"));
-        return Exit_Usage;
-    }
+    Command_Line line("decode", 1, 1);
+    line.Add_Option(QStringLiteral("json"));
+    if (const std::optional<int> done = line.Parse(arguments))
+        return *done;
+    const bool json = line.Is_Set(QStringLiteral("json"));
     // Always the built-in English texts: other tools read this output.
     const lang::String_Table texts;
-    const image::Image_Read read = image::Read_Image_Files(arguments.first(), texts);
+    const image::Image_Read read = image::Read_Image_Files(line.Arguments().first(), texts);
     if (!read.image) {
         Print_Err(QStringLiteral("quillon-cli: %1\n").arg(read.error));
         return Exit_Failed;

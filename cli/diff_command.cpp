@@ -1,3 +1,4 @@
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "image/compile_image.h"
 #include "image/image_diff.h"
@@ -5,26 +6,19 @@
 #include "lang/string_table.h"
 #include "project/project_paths.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <memory>
 
 namespace cli {
 
 int Run_Diff(const QStringList& arguments) {
-    if (arguments.isEmpty() || arguments.size() > 2) {
-        Print_Err(QStringLiteral("Usage: quillon-cli diff PROJECT_FOLDER [BIN_FOLDER]\n"));
-        return Exit_Usage;
-    }
-    const QString folder = arguments.first();
-    if (!QFileInfo(folder).isDir()) {
-        Print_Err(QStringLiteral("quillon-cli: project folder %1 not found\n")
-                      .arg(QDir::toNativeSeparators(folder)));
+    Command_Line command_line("diff", 1, 2);
+    if (const std::optional<int> done = command_line.Parse(arguments))
+        return *done;
+    const QString folder = command_line.Arguments().first();
+    if (!Project_Folder_Found(folder))
         return Exit_Failed;
-    }
     const project::Project_Paths paths = project::Project_Paths::In_Folder(folder);
-    const QString bin_folder = arguments.size() == 2 ? arguments.at(1) : paths.Bin_Folder;
+    const QString bin_folder = command_line.Arguments().value(1, paths.Bin_Folder);
     // Always the built-in English texts: other tools read this output.
     const lang::String_Table texts;
     const image::Image_Read sent = image::Read_Image_Files(bin_folder, texts);

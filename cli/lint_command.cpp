@@ -1,55 +1,43 @@
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "data_area/findings.h"
 #include "lang/string_table.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace cli {
 
 namespace {
 
-constexpr const char* Json_Option = "--json";
+const QString Json_Option = QStringLiteral("json");
 
-// The project folder and whether --json was given; false on any other argument.
-bool Parse_Arguments(const QStringList& arguments, QString& folder, bool& json) {
-    QStringList paths;
-    json = false;
-    for (const QString& argument : arguments) {
-        if (argument == QLatin1String(Json_Option))
-            json = true;
-        else if (argument.startsWith(u'-') && argument.size() > 1)
-            return false;
-        else
-            paths << argument;
+// The project folder of @p command (lint or map), and whether --json was given; nothing when
+// the folder is missing, with the exit code in @p exit.
+std::optional<QString> Parse_Arguments(const char* command, const QStringList& arguments,
+                                       bool& json, int& exit) {
+    Command_Line line(command, 1, 1);
+    line.Add_Option(Json_Option);
+    if (const std::optional<int> done = line.Parse(arguments)) {
+        exit = *done;
+        return std::nullopt;
     }
-    if (paths.size() != 1)
-        return false;
-    folder = paths.first();
-    return true;
-}
-
-bool Project_Folder_Exists(const QString& folder) {
-    if (QFileInfo(folder).isDir())
-        return true;
-    Print_Err(QStringLiteral("quillon-cli: project folder %1 not found\n")
-                  .arg(QDir::toNativeSeparators(folder)));
-    return false;
+    json = line.Is_Set(Json_Option);
+    const QString folder = line.Arguments().first();
+    if (!Project_Folder_Found(folder)) {
+        exit = Exit_Failed;
+        return std::nullopt;
+    }
+    return folder;
 }
 
 } // namespace
 
 int Run_Lint(const QStringList& arguments) {
-    QString folder;
     bool json = false;
-    if (!Parse_Arguments(arguments, folder, json)) {
-        Print_Err(QStringLiteral("Usage: quillon-cli lint PROJECT_FOLDER [--json]\n"));
-        return Exit_Usage;
-    }
-    if (!Project_Folder_Exists(folder))
-        return Exit_Failed;
+    int exit = Exit_Ok;
+    const std::optional<QString> folder = Parse_Arguments("lint", arguments, json, exit);
+    if (!folder)
+        return exit;
     const QList<data_area::Finding> findings =
-        data_area::Lint_Project(folder, lang::String_Table());
+        data_area::Lint_Project(*folder, lang::String_Table());
     if (json)
         Print_Out(QString::fromUtf8(data_area::Findings_Json(findings)));
     else
@@ -58,16 +46,13 @@ int Run_Lint(const QStringList& arguments) {
 }
 
 int Run_Map(const QStringList& arguments) {
-    QString folder;
     bool json = false;
-    if (!Parse_Arguments(arguments, folder, json)) {
-        Print_Err(QStringLiteral("Usage: quillon-cli map PROJECT_FOLDER [--json]\n"));
-        return Exit_Usage;
-    }
-    if (!Project_Folder_Exists(folder))
-        return Exit_Failed;
+    int exit = Exit_Ok;
+    const std::optional<QString> folder = Parse_Arguments("map", arguments, json, exit);
+    if (!folder)
+        return exit;
     const data_area::Area_Project project =
-        data_area::Read_Area_Project(folder, lang::String_Table());
+        data_area::Read_Area_Project(*folder, lang::String_Table());
     const QList<data_area::Map_Run> runs = data_area::Map_Runs(data_area::Build_Map(project));
     if (json)
         Print_Out(QString::fromUtf8(data_area::Map_Json(runs)));

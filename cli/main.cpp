@@ -79,7 +79,11 @@ constexpr auto Commands = std::to_array<Command>({
 
 QString Usage() {
     QString text = QStringLiteral("Usage: quillon-cli COMMAND [ARGUMENTS]\n"
-                                  "       quillon-cli --help | --version\n\nCommands:\n");
+                                  "       quillon-cli COMMAND --help\n"
+                                  "       quillon-cli --help | --version\n"
+                                  "A file name that begins with \"-\" goes after \"--\" "
+                                  "(quillon-cli report PROJECT_FOLDER -- -x.pdf).\n\n"
+                                  "Commands:\n");
     for (const Command& command : Commands)
         text +=
             QStringLiteral("  %1\n      %2\n")
@@ -88,6 +92,13 @@ QString Usage() {
 }
 
 } // namespace
+
+const Command* Find_Command(const QString& name) {
+    for (const Command& command : Commands)
+        if (name == QLatin1String(command.name))
+            return &command;
+    return nullptr;
+}
 
 void Print_Out(const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -115,9 +126,8 @@ int Dispatch(const QStringList& arguments) {
         Print_Out(QStringLiteral(QUILLON_VERSION "\n"));
         return Exit_Ok;
     }
-    for (const Command& command : Commands)
-        if (first == QLatin1String(command.name))
-            return command.run(arguments.mid(1));
+    if (const Command* command = Find_Command(first))
+        return command->run(arguments.mid(1));
     Print_Err(QStringLiteral("quillon-cli: unknown command '%1'\n\n").arg(first) + Usage());
     return Exit_Usage;
 }

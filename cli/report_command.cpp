@@ -1,3 +1,4 @@
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "lang/string_table.h"
 #include "report/report.h"
@@ -10,26 +11,15 @@
 namespace cli {
 
 int Run_Report(const QStringList& arguments) {
-    QStringList paths;
-    bool html = false;
-    for (const QString& argument : arguments) {
-        if (argument == QLatin1String("--html"))
-            html = true;
-        else if (argument.startsWith(QLatin1String("--")))
-            paths << QString(); // an unknown option: wrong usage below
-        else
-            paths << argument;
-    }
-    if (paths.size() != 2 || paths.contains(QString())) {
-        Print_Err(QStringLiteral("Usage: quillon-cli report PROJECT_FOLDER OUTPUT.pdf [--html]\n"));
-        return Exit_Usage;
-    }
+    Command_Line line("report", 2, 2);
+    line.Add_Option(QStringLiteral("html"));
+    if (const std::optional<int> done = line.Parse(arguments))
+        return *done;
+    const bool html = line.Is_Set(QStringLiteral("html"));
+    const QStringList paths = line.Arguments();
     const QString folder = paths.at(0);
-    if (!QFileInfo(folder).isDir()) {
-        Print_Err(QStringLiteral("quillon-cli: project folder %1 not found\n")
-                      .arg(QDir::toNativeSeparators(folder)));
+    if (!Project_Folder_Found(folder))
         return Exit_Failed;
-    }
     // Always the built-in English texts, as every command of this program.
     const lang::String_Table texts;
     const QString name =

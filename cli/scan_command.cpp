@@ -1,3 +1,4 @@
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "hart/scan_records.h"
 #include "hart/scan_worker.h"
@@ -13,9 +14,11 @@ namespace {
 
 constexpr int Max_Num_Devs = project::Scan_Max_Devices;
 
-QString Usage() {
-    return QStringLiteral("Usage: quillon-cli scan IP [--devices N] [--port P]\n"
-                          "  N: devices to search for, 1 to %1 (default %1)\n"
+const QString Devices_Option = QStringLiteral("devices");
+const QString Port_Option = QStringLiteral("port");
+
+QString Usage_Notes() {
+    return QStringLiteral("  N: devices to search for, 1 to %1 (default %1)\n"
                           "  P: the converter's UDP port (default %2)\n")
         .arg(QString::number(Max_Num_Devs), QString::number(hart::Converter_Scan_Port));
 }
@@ -26,29 +29,20 @@ struct Scan_Arguments {
     int port = hart::Converter_Scan_Port;
 };
 
-bool Read_Number(const QStringList& arguments, qsizetype& i, int low, int high, int& value) {
-    if (++i >= arguments.size())
-        return false;
+// The value of @p option when given, else @p value as it is; false when out of range.
+bool Read_Number(const Command_Line& line, const QString& option, int low, int high, int& value) {
+    if (!line.Is_Set(option))
+        return true;
     bool ok = false;
-    value = arguments[i].toInt(&ok);
+    value = line.Value(option).toInt(&ok);
     return ok && value >= low && value <= high;
 }
 
-bool Parse_Arguments(const QStringList& arguments, Scan_Arguments& parsed) {
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--devices")) {
-            if (!Read_Number(arguments, i, 1, Max_Num_Devs, parsed.devices))
-                return false;
-        } else if (argument == QLatin1String("--port")) {
-            if (!Read_Number(arguments, i, 1, 65535, parsed.port))
-                return false;
-        } else if (parsed.ip_address.isEmpty() && !argument.startsWith(u'-')) {
-            parsed.ip_address = argument;
-        } else {
-            return false;
-        }
-    }
+bool Read_Values(const Command_Line& line, Scan_Arguments& parsed) {
+    if (!Read_Number(line, Devices_Option, 1, Max_Num_Devs, parsed.devices) ||
+        !Read_Number(line, Port_Option, 1, 65535, parsed.port))
+        return false;
+    parsed.ip_address = line.Arguments().first();
     QHostAddress address;
     return address.setAddress(parsed.ip_address) &&
            address.protocol() == QAbstractSocket::IPv4Protocol;
@@ -68,11 +62,15 @@ void Print_Variables(const QList<hart::Scan_Variable>& variables) {
 } // namespace
 
 int Run_Scan(const QStringList& arguments) {
+    Command_Line line("scan", 1, 1);
+    line.Add_Option(Devices_Option, QStringLiteral("N"));
+    line.Add_Option(Port_Option, QStringLiteral("P"));
+    line.Set_Usage_Notes(Usage_Notes());
+    if (const std::optional<int> done = line.Parse(arguments))
+        return *done;
     Scan_Arguments parsed;
-    if (!Parse_Arguments(arguments, parsed)) {
-        Print_Err(Usage());
-        return Exit_Usage;
-    }
+    if (!Read_Values(line, parsed))
+        return line.Usage_Error();
     lang::String_Table texts;
     hart::Scan_Options options;
     options.port = quint16(parsed.port);

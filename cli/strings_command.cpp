@@ -1,3 +1,4 @@
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "lang/string_table.h"
 
@@ -7,13 +8,12 @@
 namespace cli {
 
 int Run_Strings(const QStringList& arguments) {
-    if (arguments.size() > 1) {
-        Print_Err(QStringLiteral("Usage: quillon-cli strings [LANGUAGE_FILE]\n"));
-        return Exit_Usage;
-    }
+    Command_Line line("strings", 0, 1);
+    if (const std::optional<int> done = line.Parse(arguments))
+        return *done;
     lang::String_Table table;
-    if (arguments.size() == 1) {
-        const QString& path = arguments.first();
+    if (!line.Arguments().isEmpty()) {
+        const QString path = line.Arguments().first();
         if (!QFileInfo(path).isFile() || !table.Load_Lng_File(path)) {
             Print_Err(QStringLiteral("quillon-cli: cannot read language file %1\n")
                           .arg(QDir::toNativeSeparators(path)));

@@ -1,3 +1,4 @@
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "image/sent_pair.h"
 #include "image/update_device.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 
 #include <memory>
 #include <optional>
@@ -43,30 +43,21 @@ std::optional<int> Option_Index(const QString& name) {
     return std::nullopt;
 }
 
-/// The arguments, or nothing after a usage message.
-std::optional<Update_Arguments> Parse(const QStringList& arguments) {
+const QString Option_Option = QStringLiteral("option");
+const QString No_Read_Back_Option = QStringLiteral("no-read-back");
+
+/// The arguments of a parsed command line; nothing when the option names no update.
+std::optional<Update_Arguments> Read_Values(const Command_Line& line) {
     Update_Arguments parsed;
-    QStringList positional;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--no-read-back")) {
-            parsed.read_back = false;
-        } else if (argument == QLatin1String("--option")) {
-            const std::optional<int> index =
-                i + 1 < arguments.size() ? Option_Index(arguments[++i]) : std::nullopt;
-            if (!index)
-                return std::nullopt;
-            parsed.option = *index;
-        } else if (argument.startsWith(u'-')) {
+    parsed.read_back = !line.Is_Set(No_Read_Back_Option);
+    if (line.Is_Set(Option_Option)) {
+        const std::optional<int> index = Option_Index(line.Value(Option_Option));
+        if (!index)
             return std::nullopt;
-        } else {
-            positional << argument;
-        }
+        parsed.option = *index;
     }
-    if (positional.size() != 2)
-        return std::nullopt;
-    parsed.project_folder = positional[0];
-    parsed.ip_address = positional[1];
+    parsed.project_folder = line.Arguments()[0];
+    parsed.ip_address = line.Arguments()[1];
     return parsed;
 }
 
@@ -78,16 +69,17 @@ int Fail(const QString& reason) {
 } // namespace
 
 int Run_Update(const QStringList& arguments) {
-    const std::optional<Update_Arguments> parsed = Parse(arguments);
-    if (!parsed) {
-        Print_Err(QStringLiteral("Usage: quillon-cli update PROJECT_FOLDER IP [--option "
-                                 "both|firmware|configuration] [--no-read-back]\n"));
-        return Exit_Usage;
-    }
+    Command_Line line("update", 2, 2);
+    line.Add_Option(Option_Option, QStringLiteral("OPTION"));
+    line.Add_Option(No_Read_Back_Option);
+    if (const std::optional<int> done = line.Parse(arguments))
+        return *done;
+    const std::optional<Update_Arguments> parsed = Read_Values(line);
+    if (!parsed)
+        return line.Usage_Error();
     const QString& folder = parsed->project_folder;
-    if (!QFileInfo(folder).isDir())
-        return Fail(
-            QStringLiteral("project folder %1 not found").arg(QDir::toNativeSeparators(folder)));
+    if (!Project_Folder_Found(folder))
+        return Exit_Failed;
 
     const lang::String_Table texts;
     Print_Err(QStringLiteral("Compiling %1\n").arg(QDir::toNativeSeparators(folder)));

@@ -119,10 +119,11 @@ struct Table_Rules {
     int position_text;
     int bit_text;
     int last_byte_text;
+    int mnemonic_text;
 };
 
-constexpr Table_Rules Read_Rules{Access_Table::Read, 1333, 1334, 1345, 1346};
-constexpr Table_Rules Write_Rules{Access_Table::Write, 1347, 1348, 1357, 1358};
+constexpr Table_Rules Read_Rules{Access_Table::Read, 1333, 1334, 1345, 1346, 1376};
+constexpr Table_Rules Write_Rules{Access_Table::Write, 1347, 1348, 1357, 1358, 1377};
 
 bool In_Range(qint64 value, qint64 low, qint64 high) {
     return value >= low && value <= high;
@@ -163,6 +164,8 @@ QList<Cell_Failure> Row_Failures(const BACnet_Access_Row& row, const Table_Rules
     // A position outside the area failed already: its last byte tells nothing more.
     if (position_valid && last_byte >= Data_Area_Bytes)
         fail(texts.Text(rules.last_byte_text), Attr_Position);
+    if (const std::optional<QString> code = project::First_Control_Character(row.Mnemonic))
+        fail(texts.Text(rules.mnemonic_text).arg(*code), Attr_Mnemonic);
     return failures;
 }
 

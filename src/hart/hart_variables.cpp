@@ -26,6 +26,7 @@ constexpr int Str_Params_Not_Hex = 1245;
 constexpr int Str_Position_Range = 1246;
 constexpr int Str_Operations_Missing = 1247;
 constexpr int Str_TimeOut_Range = 1252;
+constexpr int Str_Mnemonic_Control = 1265;
 
 // Texts of the file reader's refusals.
 constexpr int Str_Element_Missing = 1261;
@@ -109,6 +110,8 @@ QList<Cell_Failure> Row_Failures(const HART_Variable_Row& row, const lang::Strin
         fail(Str_Operations_Missing, Col::Col_Operations);
     if (!In_Range(Int_Or_Minus_One(row.TimeOut), 0, Max_TimeOut))
         fail(Str_TimeOut_Range, Col::Col_TimeOut);
+    if (const std::optional<QString> code = project::First_Control_Character(row.Mnemonic))
+        fail_text(texts.Text(Str_Mnemonic_Control).arg(*code), Col::Col_Mnemonic);
     return failures;
 }
 

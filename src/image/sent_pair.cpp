@@ -21,7 +21,10 @@ constexpr int Str_Sent_Unreadable = 1873;  // %1: the reason
 constexpr int Str_Cannot_Keep_Sent = 1874; // %1: the reason
 
 const char* const Sent_Folder_Name = "sent";
+// Sibling folders of "sent" while it is replaced: the new pair being staged, and the previous
+// pair set aside where the file system cannot exchange two folders.
 const char* const New_Sent_Folder_Name = ".sent-new";
+const char* const Old_Sent_Folder_Name = ".sent-old";
 
 QString Cannot_Keep(const QString& reason, const lang::String_Table& texts) {
     return texts.Text(Str_Cannot_Keep_Sent).arg(reason);
@@ -42,18 +45,33 @@ bool Remove(const QString& path) {
     return QDir(path).removeRecursively();
 }
 
-} // namespace
+// The kept pair's folder and its two staging siblings, all inside the project's "bin".
+struct Sent_Folders {
+    QString kept;
+    QString fresh;
+    QString old;
 
-QString Sent_Pair_Folder(const QString& project_folder) {
-    return QDir(project::Project_Paths::In_Folder(project_folder).Bin_Folder)
-        .filePath(QLatin1String(Sent_Folder_Name));
+    explicit Sent_Folders(const QString& bin)
+        : kept(QDir(bin).filePath(QLatin1String(Sent_Folder_Name))),
+          fresh(QDir(bin).filePath(QLatin1String(New_Sent_Folder_Name))),
+          old(QDir(bin).filePath(QLatin1String(Old_Sent_Folder_Name))) {}
+
+    /// Drops the previous pair set aside, unless it is the only record left.
+    bool Remove_Old() const { return !Exists(kept) || Remove(old); }
+};
+
+// A keep interrupted between its steps leaves its staging folders behind, which every compile
+// would carry into the new "bin": a new pair that never took its place is dropped (this keep
+// stages its own), a previous pair set aside is put back when nothing took its place.
+bool Clear_Leftovers(const Sent_Folders& folders, const Folder_Swap& swap) {
+    if (!Exists(folders.kept) && Exists(folders.old) && !swap.rename(folders.old, folders.kept))
+        return false;
+    return folders.Remove_Old() && Remove(folders.fresh);
 }
 
-QString Keep_Sent_Pair(const QString& project_folder, const lang::String_Table& texts) {
-    const project::Project_Paths paths = project::Project_Paths::In_Folder(project_folder);
-    const QString fresh = QDir(paths.Bin_Folder).filePath(QLatin1String(New_Sent_Folder_Name));
-    const QString kept = Sent_Pair_Folder(project_folder);
-    if (!Remove(fresh) || !QDir().mkpath(fresh))
+QString Stage(const project::Project_Paths& paths, const QString& fresh,
+              const lang::String_Table& texts) {
+    if (!QDir().mkpath(fresh))
         return Cannot_Keep(QDir::toNativeSeparators(fresh), texts);
     for (const QString& bank : {paths.Bank1_File, paths.Bank2_File}) {
         QFile file(bank);
@@ -65,9 +83,45 @@ QString Keep_Sent_Pair(const QString& project_folder, const lang::String_Table& 
         if (!error.isEmpty())
             return Cannot_Keep(error, texts);
     }
-    if (!Remove(kept) || !QDir().rename(fresh, kept))
-        return Cannot_Keep(QDir::toNativeSeparators(kept), texts);
     return {};
+}
+
+// Puts the staged pair in the place of the kept one: in one step where the file system
+// exchanges two folders (the staging folder then holds the previous pair), else by two renames
+// that put the previous pair back when the new one cannot take its place.
+bool Swap_In(const Sent_Folders& folders, const Folder_Swap& swap) {
+    if (!Exists(folders.kept))
+        return swap.rename(folders.fresh, folders.kept);
+    if (const std::optional<bool> exchanged = swap.exchange(folders.fresh, folders.kept))
+        return *exchanged;
+    if (!swap.rename(folders.kept, folders.old))
+        return false;
+    if (swap.rename(folders.fresh, folders.kept))
+        return true;
+    swap.rename(folders.old, folders.kept);
+    return false;
+}
+
+} // namespace
+
+QString Sent_Pair_Folder(const QString& project_folder) {
+    return Sent_Folders(project::Project_Paths::In_Folder(project_folder).Bin_Folder).kept;
+}
+
+QString Keep_Sent_Pair(const QString& project_folder, const lang::String_Table& texts,
+                       const Folder_Swap& swap) {
+    const project::Project_Paths paths = project::Project_Paths::In_Folder(project_folder);
+    const Sent_Folders folders(paths.Bin_Folder);
+    if (!Clear_Leftovers(folders, swap))
+        return Cannot_Keep(
+            QDir::toNativeSeparators(Exists(folders.old) ? folders.old : folders.fresh), texts);
+    QString error = Stage(paths, folders.fresh, texts);
+    if (error.isEmpty() && !Swap_In(folders, swap))
+        error = Cannot_Keep(QDir::toNativeSeparators(folders.kept), texts);
+    // The previous pair after an exchange, else what did not take its place.
+    Remove(folders.fresh);
+    folders.Remove_Old();
+    return error;
 }
 
 Update_Changes Changes_Since_Sent(const QString& project_folder, const lang::String_Table& texts) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/image_files.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,11 +15,14 @@ namespace image {
 QString Sent_Pair_Folder(const QString& project_folder);
 
 /// @brief Keeps the project's bin/bank1.bin and bin/bank2.bin as the pair sent to the
-/// converter, replacing the pair kept before. The two are copied into a fresh folder that then
-/// takes the place of the old one, so the kept pair is never half old, half new (an
-/// interruption leaves no kept pair at all). Empty text, or the message to show.
-[[nodiscard]] QString Keep_Sent_Pair(const QString& project_folder,
-                                     const lang::String_Table& texts);
+/// converter, replacing the pair kept before. The two are copied into a staging folder that
+/// then takes the place of the old one in one step (a folder exchange where the file system has
+/// one; elsewhere the old folder is renamed aside first and put back if the new one cannot take
+/// its place), so the kept pair is never half old, half new, and a failure or an interruption
+/// leaves the previous pair whole. What an interrupted keep left in "bin" is cleared first.
+/// @p swap gives the file-system steps (tests replace them). Empty text, or the message to show.
+[[nodiscard]] QString Keep_Sent_Pair(const QString& project_folder, const lang::String_Table& texts,
+                                     const Folder_Swap& swap = Folder_Swap::System());
 
 /// What the next update changes on the converter.
 struct Update_Changes {

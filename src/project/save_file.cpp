@@ -15,8 +15,13 @@ QString Save_File_Atomically(const QString& path, const QByteArray& bytes,
     };
     // The saved file replaces a link to it, which would write through to another program's
     // file: a link is refused, never followed.
-    if (QFileInfo(path).isSymLink())
+    const QFileInfo target(path);
+    if (target.isSymLink())
         return cannot_write(texts.Text(Str_Is_Link));
+    // The new file would take the place of a pipe or a device node (as the superuser, of
+    // /dev/null itself): only a regular file is ever replaced.
+    if (target.exists() && !target.isFile())
+        return cannot_write(texts.Text(Str_Not_Regular_File));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return cannot_write(file.errorString());

@@ -13,9 +13,12 @@ namespace project {
 inline constexpr int Str_Cannot_Write = 1106;
 /// The reason given when the file to write is a symbolic link.
 inline constexpr int Str_Is_Link = 1189;
+/// The reason given when the file to write is a pipe, a device or a folder.
+inline constexpr int Str_Not_Regular_File = 1187;
 
 /// @brief Writes @p bytes to @p path atomically: on failure the previous file stays whole.
-/// A symbolic link at @p path is refused, never written through. Returns an empty text on
+/// A symbolic link at @p path is refused, never written through, and so is anything else that
+/// is not a regular file (a pipe, a device, a folder), never replaced. Returns an empty text on
 /// success, else a message from @p texts naming the file and the reason.
 [[nodiscard]] QString Save_File_Atomically(const QString& path, const QByteArray& bytes,
                                            const lang::String_Table& texts);

@@ -177,6 +177,13 @@ QString Row_Error(const QString& error_row_text, int table_row, const QString& c
     return error_row_text + QString::number(table_row) + check_text;
 }
 
+std::optional<QString> First_Control_Character(const QString& text) {
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
+    return std::nullopt;
+}
+
 bool Jump_Target(int row, int column, int row_count, int column_count, int& next_row,
                  int& next_column) {
     if (column < First_Data_Column || column >= column_count || row < 0 || row >= row_count)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace lang {
 class String_Table;
@@ -109,6 +110,11 @@ struct Table_Failure {
 
 /// "Error row " text followed by the row number and the failed check's text.
 QString Row_Error(const QString& error_row_text, int table_row, const QString& check_text);
+
+/// @brief The code of the first control character of @p text (line break, tab, any other C0 or
+/// C1 control, DEL) as four hexadecimal digits ("000A"), or nothing. A name holding one breaks
+/// the line-based files it goes to (the EDE file, point lists) and the converter's name table.
+std::optional<QString> First_Control_Character(const QString& text);
 
 /// @brief Where the Enter key moves the current cell: the next column of the row, after the
 /// last column column 1 of the next row, after the last row back to row 0. Returns

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void Validation_Error_Takes_The_User_To_The_Cell_data();
     void Validation_Error_Takes_The_User_To_The_Cell();
     void OK_Validates_Then_Saves();
+    void OK_Refuses_Control_Characters_In_A_Mnemonic();
     void OK_Asks_Before_Dropping_Rows();
     void Cancel_Asks_Only_After_Changes();
     void Main_Window_Steps();
@@ -430,6 +431,35 @@ void Test_BACnet_Access_Dialog::OK_Validates_Then_Saves() {
         bacnet::Load_BACnet_Access(state_.BACnet_Slave_File, 2000, Built_In_Texts());
     QCOMPARE(saved.tables[0].size(), 1);
     QCOMPARE(saved.tables[1].first().Position, QStringLiteral("1436"));
+}
+
+// A file that already holds such a name still opens; OK refuses it as its other checks do.
+void Test_BACnet_Access_Dialog::OK_Refuses_Control_Characters_In_A_Mnemonic() {
+    const QByteArray stored = Access_File({Access_Row("Analog Input", "0", "4", "two&#10;lines")},
+                                          {Access_Row("Analog Out", "4", "4", "tab&#9;here")});
+    QVERIFY(Write_Test_File(state_.BACnet_Slave_File, stored));
+    QVERIFY(dialog_->FormShow());
+    QVERIFY(prompt_.errors.isEmpty());
+    QCOMPARE(Cell(Access_Table::Read, 0, Col::Col_Mnemonic), QStringLiteral("two\nlines"));
+
+    dialog_->bitbtn1Click();
+    QCOMPARE(prompt_.errors, QStringList{"Error row 1!! [BACnet in Read] Mnemonic must not "
+                                         "contain control characters such as line breaks or "
+                                         "tabs (U+000A)"});
+    QCOMPARE(dialog_->result(), int(QDialog::Rejected));
+    prompt_.Clear();
+    Set_Cell(Access_Table::Read, 0, Col::Col_Mnemonic, "two lines");
+    dialog_->bitbtn1Click();
+    QCOMPARE(prompt_.errors, QStringList{"Error row 1!! [BACnet in Write] Mnemonic must not "
+                                         "contain control characters such as line breaks or "
+                                         "tabs (U+0009)"});
+    QCOMPARE(Read_Test_File(state_.BACnet_Slave_File), stored);
+
+    prompt_.Clear();
+    Set_Cell(Access_Table::Write, 0, Col::Col_Mnemonic, "tab here");
+    dialog_->bitbtn1Click();
+    QVERIFY(prompt_.errors.isEmpty());
+    QCOMPARE(dialog_->result(), int(QDialog::Accepted));
 }
 
 void Test_BACnet_Access_Dialog::OK_Asks_Before_Dropping_Rows() {

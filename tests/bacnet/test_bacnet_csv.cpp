@@ -55,7 +55,7 @@ private Q_SLOTS:
         // Check boxes never set, texts to quote, a binary row without Length, units beyond the
         // catalogue.
         BACnet_Access_Row quoted = Grid_Row("Analog Value", "10", "2", "65535");
-        quoted.Mnemonic = QStringLiteral(" \"Flow\", m3/h\nline; 2 ");
+        quoted.Mnemonic = QStringLiteral(" \"Flow\", m3/h line; 2 ");
         quoted.Swap.clear();
         quoted.SwapWord = QStringLiteral("Y");
         BACnet_Access_Row binary = Grid_Row("Binary Input", "1439", "", "95", "7");
@@ -68,19 +68,18 @@ private Q_SLOTS:
         Check_Round_Trip(Read_Test_File(path));
 
         const QByteArray csv = bacnet::Export_BACnet_Csv({quoted, binary, {}, {}}, {write, {}});
-        QCOMPARE(csv,
-                 "\xEF\xBB\xBF" + Header +
-                     "Read,Analog Value,65535,10,0,2,,Y,\" \"\"Flow\"\", m3/h\nline; 2 \"\r\n" +
-                     "Read,Binary Input,95,1439,7,,N,N," + binary.Mnemonic.toUtf8() + "\r\n" +
-                     "Write,Large Analog Value,0,1432,0,8,N,N,@cmd\r\n");
+        QCOMPARE(csv, "\xEF\xBB\xBF" + Header +
+                          "Read,Analog Value,65535,10,0,2,,Y,\" \"\"Flow\"\", m3/h line; 2 \"\r\n" +
+                          "Read,Binary Input,95,1439,7,,N,N," + binary.Mnemonic.toUtf8() + "\r\n" +
+                          "Write,Large Analog Value,0,1432,0,8,N,N,@cmd\r\n");
     }
 
     void reads_a_list_as_a_spreadsheet_saves_it() {
-        // Semicolons, byte-order mark, a quoted line break, the unit as the grid shows it,
+        // Semicolons, byte-order mark, a quoted separator, the unit as the grid shows it,
         // choices and check boxes as typed, Read and Write lines mixed.
         const QByteArray bytes = "\xEF\xBB\xBFtable;Data Type;Eng. Unit;Position;Start Bit;Length;"
                                  "Swap;Swap Word;Mnemonic\r\n"
-                                 "write;analog out;62 degrees-Celsius;4;;4;x;;\"TT \xE2\x82\xAC\r\n"
+                                 "write;analog out;62 degrees-Celsius;4;;4;x;;\"TT \xE2\x82\xAC;"
                                  "2\"\r\n"
                                  ";;;;;;;;\r\n"
                                  "READ;Binary Value;95;7;3;1;false;1;B\r\n";
@@ -89,7 +88,7 @@ private Q_SLOTS:
         BACnet_Access_Row write = Grid_Row("Analog Out", "4", "4", "62", "");
         write.Swap = QStringLiteral("Y");
         write.SwapWord.clear();
-        write.Mnemonic = QString::fromUtf8("TT \xE2\x82\xAC\r\n2");
+        write.Mnemonic = QString::fromUtf8("TT \xE2\x82\xAC;2");
         QCOMPARE(import.tables[1], QList<BACnet_Access_Row>{write});
         BACnet_Access_Row read = Grid_Row("Binary Value", "7", "1", "95", "3");
         read.SwapWord = QStringLiteral("Y");
@@ -125,6 +124,19 @@ private Q_SLOTS:
             << QList<Csv_Problem>{
                    {2, 2, "no Data Type: the table is saved only down to the row before"},
                    {4, 3, "2 fields where the point list has 9"}};
+        // A quoted line break is read, but a name of many lines breaks the EDE file and the
+        // converter's name table; the record after it starts two lines further.
+        QTest::newRow("control characters in a Mnemonic")
+            << Header + "Read,Analog Input,62,0,0,4,N,N,\"two\nlines\"\r\n" + Read_Line +
+                   "Write,Analog Out,98,100,0,4,Y,N,\"tab\there\"\r\n"
+            << false
+            << QList<Csv_Problem>{
+                   {2, 9,
+                    "Error row 1!! [BACnet in Read] Mnemonic must not contain control "
+                    "characters such as line breaks or tabs (U+000A)"},
+                   {5, 9,
+                    "Error row 1!! [BACnet in Write] Mnemonic must not contain control "
+                    "characters such as line breaks or tabs (U+0009)"}};
         QTest::newRow("wrong header")
             << QByteArray("Data Type,Table\r\n") + Read_Line << false
             << QList<Csv_Problem>{{1, 1, "the column title must be \"Table\""}};

@@ -78,6 +78,49 @@ private Q_SLOTS:
         QCOMPARE(Read_Test_File(project_file), original);
     }
 
+    // A name of two lines would break the EDE file and the converter's name table.
+    void line_break_in_a_mnemonic_is_refused_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QByteArray>("problem");
+        QTest::newRow("hart") << "hart"
+                              << "HART_Variables.xml"
+                              << QByteArray("Enable,Device Address,Preamble Count,Type,"
+                                            "Var/Cmd Number,Params,Position,Swap,Conv Int,"
+                                            "Operations,TimeOut,Mnemonic\r\n"
+                                            "Y,12,5,Var,1,,0,N,N,None,100,\"TT\n101\"\r\n")
+                              << QByteArray("line 2, column 12: Error row 1!! Mnemonic must not "
+                                            "contain control characters such as line breaks or "
+                                            "tabs (U+000A)");
+        QTest::newRow("bacnet") << "bacnet"
+                                << "BACnet_Slave.xml"
+                                << QByteArray("Table,Data Type,Eng. Unit,Position,Start Bit,"
+                                              "Length,Swap,Swap Word,Mnemonic\r\n"
+                                              "Read,Analog Input,62,0,0,4,N,N,\"TT\n101\"\r\n")
+                                << QByteArray("line 2, column 9: Error row 1!! [BACnet in Read] "
+                                              "Mnemonic must not contain control characters such "
+                                              "as line breaks or tabs (U+000A)");
+    }
+
+    void line_break_in_a_mnemonic_is_refused() {
+        QFETCH(QString, table);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, list);
+        QFETCH(QByteArray, problem);
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("list.csv");
+        QVERIFY(Write_Test_File(csv, list));
+        const Cli_Result result = Run_Cli({"csv", "import", dir.path(), table, csv});
+        QCOMPARE(result.exit_code, 1);
+        QVERIFY(result.out.isEmpty());
+        const QList<QByteArray> lines = result.err.trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[1], problem);
+        QVERIFY(!QFileInfo::exists(dir.filePath(file)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"list.csv"});
+    }
+
     void failures_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exit_code");

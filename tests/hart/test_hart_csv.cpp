@@ -33,7 +33,7 @@ HART_Variable_Row Variable(const QString& position, const QString& mnemonic) {
 // Rows a spreadsheet round trip could spoil: texts to quote, a command row, a variable row
 // that kept its Params, a disabled row the validation passes over.
 QList<HART_Variable_Row> Edge_Rows() {
-    HART_Variable_Row quoted = Variable("4", QStringLiteral(" \"Tank, 1\"\r\nlevel; ok "));
+    HART_Variable_Row quoted = Variable("4", QStringLiteral(" \"Tank, 1\" level; ok "));
     quoted.Swap = true;
     quoted.Conv_Int = true;
     quoted.Var_Operation = QStringLiteral("x 1000");
@@ -91,23 +91,23 @@ private Q_SLOTS:
         const QByteArray csv = hart::Export_HART_Csv(grid);
         QVERIFY(csv.startsWith("\xEF\xBB\xBF" + Header));
         QVERIFY(csv.contains("\r\nY,0x261A0012AB,5,Var,246,,4,Y,Y,x 1000,1000,\" \"\"Tank, "
-                             "1\"\"\r\nlevel; ok \"\r\n"));
+                             "1\"\" level; ok \"\r\n"));
         QVERIFY(csv.endsWith("\r\nN,0x261A0012AB,5,,246,,not a number,N,N,None,1000,\r\n"));
     }
 
     void reads_a_list_as_a_spreadsheet_saves_it() {
-        // Semicolons, Windows-1252, a quoted line break, check boxes and choices as typed.
+        // Semicolons, Windows-1252, a quoted separator, check boxes and choices as typed.
         const QByteArray bytes = "enable;DEVICE ADDRESS;Preamble Count;Type;Var/Cmd Number;"
                                  "Params;Position;Swap;Conv Int;Operations;TimeOut;Mnemonic\r\n"
                                  "x;0x261A0012AB;5;var burst;1;;4;;1;X 10;500;\"Temp \xB0"
-                                 "C\r\nline 2\"\r\n"
+                                 "C; line 2\"\r\n"
                                  ";;;;;;;;;;;\r\n"
                                  "false;12;20;command;65535;00ff;1439;true;0;;0;\r\n";
         const hart::HART_Csv_Import import = hart::Import_HART_Csv(bytes, texts_);
         QCOMPARE(import.problems, QList<Csv_Problem>());
         QCOMPARE(import.rows.size(), 2);
         HART_Variable_Row first = Variable("4", QString::fromUtf8("Temp \xC2\xB0"
-                                                                  "C\r\nline 2"));
+                                                                  "C; line 2"));
         first.Var_Cmd_Type = QStringLiteral("Var Burst");
         first.Var_Cmd_Number = QStringLiteral("1");
         first.Conv_Int = true;
@@ -149,6 +149,18 @@ private Q_SLOTS:
         QTest::newRow("unkeepable character")
             << Header + "Y,0x261A0012AB,5,Var,246,,0,N,N,None,1000,a\x01\r\n"
             << QList<Csv_Problem>{{2, 12, "character U+0001 cannot be kept in a project file"}};
+        // A quoted line break is read, but a name of many lines breaks the files it goes to;
+        // the record after it starts two lines further.
+        QTest::newRow("line break in a Mnemonic")
+            << Header + "Y,0x261A0012AB,5,Var,246,,0,N,N,None,1000,\"two\nlines\"\r\n" +
+                   "Y,0x261A0012AB,5,Var,246,,4,N,N,None,1000,\"tab\there\"\r\n"
+            << QList<Csv_Problem>{
+                   {2, 12,
+                    "Error row 1!! Mnemonic must not contain control characters such as line "
+                    "breaks or tabs (U+000A)"},
+                   {4, 12,
+                    "Error row 2!! Mnemonic must not contain control characters such as line "
+                    "breaks or tabs (U+0009)"}};
         QTest::newRow("quote not closed")
             << Header + Good_Line + "Y,\"0x26"
             << QList<Csv_Problem>{{3, 2, "a quoted field is not closed (a quote is missing)"}};

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void Show_Warns_About_Rows_Beyond_100();
     void Header_Hints_And_Texts();
     void OK_Validates_Then_Saves();
+    void OK_Refuses_Control_Characters_In_A_Mnemonic();
     void Delete_Asks_And_Insert_Shifts_Rows();
     void Rows_Keep_Their_Own_Read_Only_Cells_data();
     void Rows_Keep_Their_Own_Read_Only_Cells();
@@ -170,6 +171,33 @@ void Test_HART_Variables_Dialog::OK_Validates_Then_Saves() {
     QCOMPARE(saved.rows.size(), 2); // row 4 (disabled) lies after the empty row 3
     QCOMPARE(saved.rows[0].Enable, false);
     QCOMPARE(saved.rows[1].Position, QStringLiteral("1439"));
+}
+
+// A file that already holds such a name still opens; OK refuses it as its other checks do.
+void Test_HART_Variables_Dialog::OK_Refuses_Control_Characters_In_A_Mnemonic() {
+    QByteArray stored = Two_Rows;
+    stored.replace(R"(Mnemonic="var")", R"(Mnemonic="two&#13;&#10;lines")");
+    QVERIFY(Write_Test_File(state_.HART_Variables_File, stored));
+    QVERIFY(dialog_->FormShow());
+    QVERIFY(prompt_.errors.isEmpty());
+    QCOMPARE(Cell(1, Col::Col_Mnemonic), QStringLiteral("two\r\nlines"));
+
+    dialog_->Btn_OK->click();
+    QCOMPARE(prompt_.errors,
+             QStringList{QStringLiteral("Error row 2!! Mnemonic must not contain control "
+                                        "characters such as line breaks or tabs (U+000D)")});
+    QCOMPARE(Read_Test_File(state_.HART_Variables_File), stored);
+    QCOMPARE(dialog_->result(), int(QDialog::Rejected));
+
+    prompt_.Clear();
+    HART_Variables_Model& model = dialog_->Model();
+    model.setData(model.index(1, Col::Col_Mnemonic), "two lines", Qt::EditRole);
+    dialog_->Btn_OK->click();
+    QVERIFY(prompt_.errors.isEmpty());
+    QCOMPARE(dialog_->result(), int(QDialog::Accepted));
+    QCOMPARE(
+        hart::Load_HART_Variables(state_.HART_Variables_File, Built_In_Texts()).rows[1].Mnemonic,
+        QStringLiteral("two lines"));
 }
 
 void Test_HART_Variables_Dialog::Delete_Asks_And_Insert_Shifts_Rows() {

@@ -17,6 +17,16 @@ void Compile_Into(const QString& folder, const Project_Fixture& project) {
     QCOMPARE(image::Compile_Banks(folder, Built_In_Texts()), QString());
 }
 
+// The two banks in @p folder, one after the other.
+QByteArray Pair_In(const QString& folder) {
+    return Read_Test_File(QDir(folder).filePath("bank1.bin")) +
+           Read_Test_File(QDir(folder).filePath("bank2.bin"));
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 } // namespace
 
 class Test_Sent_Pair : public QObject {
@@ -50,6 +60,81 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.filePath("bin"))
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({"bank1.bin", "bank2.bin", "sent"}));
+    }
+
+    // The new pair is staged beside the kept one, then the two change places. A failure
+    // between the two steps (or a kill there) leaves the previous pair whole.
+    void failure_between_staging_and_swap_keeps_the_previous_pair_data() {
+        QTest::addColumn<bool>("exchange"); // else the file system renames twice
+        QTest::newRow("folder exchange fails") << true;
+        QTest::newRow("second rename fails") << false;
+    }
+
+    void failure_between_staging_and_swap_keeps_the_previous_pair() {
+        QFETCH(bool, exchange);
+        QTemporaryDir dir;
+        Compile_Into(dir.path(), Project("47808"));
+        QCOMPARE(image::Keep_Sent_Pair(dir.path(), Built_In_Texts()), QString());
+        const QString bin = dir.filePath("bin");
+        const QString kept = image::Sent_Pair_Folder(dir.path());
+        const QByteArray previous = Pair_In(kept);
+        Compile_Into(dir.path(), Project("47809"));
+
+        // What a kill at this point leaves: the new pair staged, the previous one whole.
+        bool interrupted_whole = false;
+        const QString staged = QDir(bin).filePath(".sent-new");
+        const auto interrupt = [&] {
+            const QString previous_place = exchange ? kept : QDir(bin).filePath(".sent-old");
+            interrupted_whole =
+                Pair_In(staged) == Pair_In(bin) && Pair_In(previous_place) == previous;
+            return false;
+        };
+        image::Folder_Swap swap = image::Folder_Swap::System();
+        if (exchange) {
+            swap.exchange = [&](const QString&, const QString&) -> std::optional<bool> {
+                return interrupt();
+            };
+        } else {
+            swap.exchange = [](const QString&, const QString&) { return std::nullopt; };
+            swap.rename = [&, system = swap.rename](const QString& from, const QString& to) {
+                return from == staged ? interrupt() : system(from, to);
+            };
+        }
+        const QString error = image::Keep_Sent_Pair(dir.path(), Built_In_Texts(), swap);
+        QVERIFY2(error.contains(QDir::toNativeSeparators(kept)), qPrintable(error));
+        QVERIFY(interrupted_whole);
+        QCOMPARE(Pair_In(kept), previous);
+        QCOMPARE(image::Changes_Since_Sent(dir.path(), Built_In_Texts()).lines,
+                 QStringList{"settings BACnet port: 47808 -> 47809"});
+        QCOMPARE(Entries(bin), QStringList({"bank1.bin", "bank2.bin", "sent"}));
+    }
+
+    // A keep killed half-way leaves its staging folders in "bin", which the compile carries
+    // into the new "bin": the next keep clears them, and puts a pair set aside back first.
+    void next_keep_clears_what_an_interrupted_one_left_data() {
+        QTest::addColumn<QString>("left"); // the folders a kill left, the kept pair moved there
+        QTest::newRow("pair staged") << "sent .sent-new";
+        QTest::newRow("previous pair set aside") << ".sent-old .sent-new";
+        QTest::newRow("previous pair set aside, nothing staged") << ".sent-old";
+    }
+
+    void next_keep_clears_what_an_interrupted_one_left() {
+        QFETCH(QString, left);
+        QTemporaryDir dir;
+        Compile_Into(dir.path(), Project("47808"));
+        QCOMPARE(image::Keep_Sent_Pair(dir.path(), Built_In_Texts()), QString());
+        const QString bin = dir.filePath("bin");
+        const QStringList folders = left.split(u' ');
+        if (folders.first() != "sent")
+            QVERIFY(QDir(bin).rename("sent", folders.first()));
+        if (folders.contains(".sent-new"))
+            QVERIFY(Write_Test_File(QDir(bin).filePath(".sent-new/bank1.bin"), "half"));
+        Compile_Into(dir.path(), Project("47809"));
+        QVERIFY(Entries(bin).contains(folders.last())); // carried along by the compile
+
+        QCOMPARE(image::Keep_Sent_Pair(dir.path(), Built_In_Texts()), QString());
+        QCOMPARE(Entries(bin), QStringList({"bank1.bin", "bank2.bin", "sent"}));
+        QCOMPARE(Pair_In(image::Sent_Pair_Folder(dir.path())), Pair_In(bin));
     }
 
     void damaged_kept_pair_says_why() {
