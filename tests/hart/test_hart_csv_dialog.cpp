@@ -5,6 +5,7 @@
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +49,9 @@ private Q_SLOTS:
         const QList<hart::HART_Variable_Row> shown = dialog_->Model().Rows();
         const QString csv = dir_.filePath(QStringLiteral("list.csv"));
         QVERIFY(dialog_->Export_Csv(csv));
+        // The user is told where the list went.
+        QCOMPARE(prompt_.informations,
+                 QStringList("The point list was written to " + QDir::toNativeSeparators(csv)));
         // Edits are replaced by the list, which lands in the file only with OK.
         auto& model = dialog_->Model();
         model.setData(model.index(0, Col::Col_Mnemonic), QStringLiteral("edited"), Qt::EditRole);
