@@ -18,6 +18,11 @@ namespace data_area {
 
 namespace {
 
+// A window of its own type, not a dialog: the system would hold a dialog above every window of
+// the program, the main window's steps included.
+constexpr Qt::WindowFlags Plain_Window_Flags =
+    Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
 constexpr int Str_Caption = 1702;
 constexpr int Str_Close = 1713;
 constexpr int Str_Refresh = 1717;
@@ -80,7 +85,7 @@ QLabel* Swatch(int use, QWidget* parent) {
 } // namespace
 
 TFData_Area::TFData_Area(const lang::String_Table& texts, QWidget* parent)
-    : QDialog(parent), texts_(texts) {
+    : QDialog(parent, Plain_Window_Flags), texts_(texts) {
     setObjectName(QStringLiteral("TFData_Area"));
     model_ = new Data_Area_Model(texts_, this);
     Grid = new QTableView(this);

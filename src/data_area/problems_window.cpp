@@ -21,6 +21,11 @@ namespace data_area {
 
 namespace {
 
+// A window of its own type, not a dialog: the system would hold a dialog above every window of
+// the program, the main window's steps included.
+constexpr Qt::WindowFlags Plain_Window_Flags =
+    Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
 constexpr int Str_Caption = 1700;
 constexpr int Str_Close = 1713;
 constexpr int Str_None = 1715;
@@ -30,7 +35,7 @@ constexpr int Str_Refresh = 1717;
 } // namespace
 
 TFProblems::TFProblems(const lang::String_Table& texts, QWidget* parent)
-    : QDialog(parent), texts_(texts) {
+    : QDialog(parent, Plain_Window_Flags), texts_(texts) {
     setObjectName(QStringLiteral("TFProblems"));
     model_ = new Findings_Model(texts_, this);
     Grid = new QTableView(this);

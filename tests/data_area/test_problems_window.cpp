@@ -240,6 +240,9 @@ private Q_SLOTS:
         for (QWidget* shown : std::initializer_list<QWidget*>{window_->Problems_Window(),
                                                               window_->Data_Area_Window()}) {
             QVERIFY(QTest::qWaitForWindowExposed(shown));
+            // A dialog would be held above every window of the program, as would a window
+            // transient for the main window.
+            QCOMPARE(shown->windowType(), Qt::Window);
             QVERIFY2(!shown->windowHandle()->transientParent(), qPrintable(shown->objectName()));
             const QRect screen = shown->screen()->availableGeometry();
             QVERIFY2(shown->width() <= screen.width() && shown->height() <= screen.height(),
