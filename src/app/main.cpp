@@ -8,10 +8,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    // The message boxes take their title from it. (Some systems also add it to the title bar
-    // of the windows; each window's own caption stays exactly its text.)
-    app::Name_Application();
-
+    // No application display name: the system would append it to every window's title. The
+    // message boxes are titled by the prompt itself.
     app::Session_State state;
     const QString settings_warning =
         app::Start_Session(state, QCoreApplication::applicationDirPath());

@@ -28,6 +28,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -44,6 +45,10 @@
 namespace app {
 
 namespace {
+
+constexpr int Str_EDE_Written = 63;
+constexpr int Str_Report_Written = 64;
+constexpr int Str_Open_Folder = 1167; // shared with the point lists of the table editors
 
 QLabel* Make_Label(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -70,10 +75,6 @@ protected:
 };
 
 } // namespace
-
-void Name_Application() {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillon"));
-}
 
 TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt& prompt,
                                      QWidget* parent)
@@ -107,11 +108,12 @@ TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt&
     connect(Timer_Update, &QTimer::timeout, this, &TFQuillonFirmWare::Timer_UpdateTimer);
     Set_Update_Timer();
     bacnet_access_ = new bacnet::TFBACnetSlaveSetAccess(editors, this);
-    problems_ = new data_area::TFProblems(state_.String_Table, this);
-    data_area_ = new data_area::TFData_Area(state_.String_Table, this);
-    connect(problems_, &data_area::TFProblems::Open_Requested, this,
+    // Windows of their own beside this one, never held above it: they would cover the steps.
+    problems_ = std::make_unique<data_area::TFProblems>(state_.String_Table);
+    data_area_ = std::make_unique<data_area::TFData_Area>(state_.String_Table);
+    connect(problems_.get(), &data_area::TFProblems::Open_Requested, this,
             &TFQuillonFirmWare::Open_Location);
-    connect(data_area_, &data_area::TFData_Area::Open_Requested, this,
+    connect(data_area_.get(), &data_area::TFData_Area::Open_Requested, this,
             &TFQuillonFirmWare::Open_Location);
 
     setWindowTitle(state_.Window_Caption);
@@ -119,6 +121,7 @@ TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt&
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
             &TFQuillonFirmWare::Set_Lang);
     setFixedSize(sizeHint());
+    Set_Tab_Order();
 }
 
 TFQuillonFirmWare::~TFQuillonFirmWare() = default;
@@ -255,6 +258,25 @@ void TFQuillonFirmWare::Build_Steps(QGridLayout* grid) {
     grid->setColumnStretch(2, 1);
 }
 
+void TFQuillonFirmWare::Set_Tab_Order() {
+    // As the eye reads the window: the header's buttons left to right, then the steps.
+    const QList<QWidget*> order{Btn_Problems,
+                                Btn_Data_Area,
+                                Btn_Report,
+                                Btn_Info,
+                                Btn_Opz,
+                                Btn_Close,
+                                Btn_New,
+                                Btn_Open,
+                                Btn_Prm_Gen,
+                                Btn_HART_Variables,
+                                Btn_BACnet_SetAccess,
+                                Btn_BACnet_EDE_File,
+                                Btn_CreateBin};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
 void TFQuillonFirmWare::Set_Lang() {
     const auto& t = state_;
     L_Begin->setText(t.Text(0));
@@ -332,8 +354,10 @@ void TFQuillonFirmWare::Btn_Click(QObject* sender) {
 
 void TFQuillonFirmWare::Create_New_Project() {
     new_project_->FormShow();
-    if (new_project_->exec() == QDialog::Accepted)
-        Show_Active_Configuration();
+    if (new_project_->exec() != QDialog::Accepted)
+        return;
+    Show_Active_Configuration();
+    Follow_Project();
 }
 
 void TFQuillonFirmWare::Open_Project() {
@@ -347,6 +371,24 @@ void TFQuillonFirmWare::Open_Project() {
     }
     Open_Chosen_Project(state_, open_conf_->Name_Conf);
     Show_Active_Configuration();
+    Follow_Project();
+}
+
+void TFQuillonFirmWare::Follow_Project() {
+    // Without a project the windows close; an open one shows the new project at once, a
+    // closed one reads it when it is opened again.
+    if (!state_.Project_Active() || problems_->isVisible())
+        problems_->Show_Project(state_.Project_Folder, state_.Project_Name);
+    if (!state_.Project_Active() || data_area_->isVisible())
+        data_area_->Show_Project(state_.Project_Folder, state_.Project_Name);
+}
+
+void TFQuillonFirmWare::Refresh_Open_Windows() {
+    // What a dialog saved shows at once.
+    if (problems_->isVisible())
+        problems_->Refresh();
+    if (data_area_->isVisible())
+        data_area_->Refresh();
 }
 
 void TFQuillonFirmWare::Show_Startup_Message(const QString& text) {
@@ -357,6 +399,8 @@ void TFQuillonFirmWare::Show_Startup_Message(const QString& text) {
 void TFQuillonFirmWare::closeEvent(QCloseEvent* event) {
     // Closing must never be prevented: a settings file that cannot be written is lost quietly.
     static_cast<void>(Save_Setting(state_));
+    problems_->close();
+    data_area_->close();
     event->accept();
 }
 
@@ -364,14 +408,17 @@ void TFQuillonFirmWare::closeEvent(QCloseEvent* event) {
 
 void TFQuillonFirmWare::Show_Communication_Settings() {
     par_gen_->Show_For_Active_Project();
+    Refresh_Open_Windows();
 }
 
 void TFQuillonFirmWare::Show_HART_Variables() {
     hart_variables_->Execute();
+    Refresh_Open_Windows();
 }
 
 void TFQuillonFirmWare::Show_BACnet_Access() {
     bacnet_access_->Execute();
+    Refresh_Open_Windows();
 }
 
 void TFQuillonFirmWare::BACnet_EDE_File() {
@@ -397,7 +444,13 @@ void TFQuillonFirmWare::BACnet_EDE_File() {
         format = {bacnet::EDE_Layout::Full, bacnet::EDE_Encoding::UTF_8};
     else if (filter == full_windows)
         format = {bacnet::EDE_Layout::Full, bacnet::EDE_Encoding::Windows_1252};
-    bacnet::Export_EDE_Step(source, chosen, format, prompt_, state_.String_Table);
+    if (bacnet::Export_EDE_Step(source, chosen, format, prompt_, state_.String_Table))
+        Tell_File_Written(Str_EDE_Written, bacnet::EDE_File_Name(chosen));
+}
+
+void TFQuillonFirmWare::Tell_File_Written(int message, const QString& path) {
+    prompt_.File_Written(state_.Text(message).arg(QDir::toNativeSeparators(path)),
+                         QFileInfo(path).absolutePath(), state_.Text(Str_Open_Folder));
 }
 
 void TFQuillonFirmWare::Update_Device() {
@@ -434,14 +487,14 @@ void TFQuillonFirmWare::Update_Device() {
 // --- Problems list and data-area map ----------------------------------------------------------
 
 void TFQuillonFirmWare::Show_Problems() {
-    problems_->Refresh(state_.Project_Folder);
+    problems_->Show_Project(state_.Project_Folder, state_.Project_Name);
     problems_->show();
     problems_->raise();
     problems_->activateWindow();
 }
 
 void TFQuillonFirmWare::Show_Data_Area() {
-    data_area_->Refresh(state_.Project_Folder);
+    data_area_->Show_Project(state_.Project_Folder, state_.Project_Name);
     data_area_->show();
     data_area_->raise();
     data_area_->activateWindow();
@@ -468,6 +521,8 @@ void TFQuillonFirmWare::Write_Report() {
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty())
         prompt_.Error(error);
+    else
+        Tell_File_Written(Str_Report_Written, output.path);
 }
 
 bool TFQuillonFirmWare::Update_Despite_Problems() {
@@ -499,11 +554,7 @@ void TFQuillonFirmWare::Open_Location(const data_area::Finding& location) {
                                    location.row, location.column);
         break;
     }
-    // What the dialog saved shows at once.
-    if (problems_->isVisible())
-        problems_->Refresh(state_.Project_Folder);
-    if (data_area_->isVisible())
-        data_area_->Refresh(state_.Project_Folder);
+    Refresh_Open_Windows();
 }
 
 void TFQuillonFirmWare::Show_About() {

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QFrame;
 class QGridLayout;
 class QLabel;
@@ -108,8 +110,8 @@ public:
     TFAbout* About_Dialog() const { return about_; }
     Version_Checker& Checker() const { return *checker_; }
     bacnet::TFBACnetSlaveSetAccess* BACnet_Access_Dialog() const { return bacnet_access_; }
-    data_area::TFProblems* Problems_Window() const { return problems_; }
-    data_area::TFData_Area* Data_Area_Window() const { return data_area_; }
+    data_area::TFProblems* Problems_Window() const { return problems_.get(); }
+    data_area::TFData_Area* Data_Area_Window() const { return data_area_.get(); }
 
     /// Opens the dialog of @p location's file at its row and column, on its page.
     void Open_Location(const data_area::Finding& location);
@@ -121,7 +123,12 @@ private:
     void Build_Header(QGridLayout* grid);
     void Build_Steps(QGridLayout* grid);
     QToolButton* Make_Step_Button(const QString& name, Step_Icon icon);
+    void Set_Tab_Order();
     void Show_Active_Configuration();
+    /// The problems list and the map follow the project just created or opened.
+    void Follow_Project();
+    /// Reads the project again into whichever of the two windows is open.
+    void Refresh_Open_Windows();
     void Show_Update_Link(bool newer);
 
     // The steps behind a project. Each opens its dialog, modal.
@@ -130,6 +137,9 @@ private:
     void Show_BACnet_Access();
     void BACnet_EDE_File();
     void Update_Device();
+    /// Says where the step wrote its file (message @p message, "%1" the file), with a button
+    /// that opens its folder.
+    void Tell_File_Written(int message, const QString& path);
     void Show_About();
     void Show_Options();
     void Show_Problems();
@@ -153,12 +163,8 @@ private:
     int next_update_period_ms_ = Next_Update_Period_Ms;
     bool update_checked_ = false;
     bacnet::TFBACnetSlaveSetAccess* bacnet_access_ = nullptr;
-    data_area::TFProblems* problems_ = nullptr;
-    data_area::TFData_Area* data_area_ = nullptr;
+    std::unique_ptr<data_area::TFProblems> problems_;
+    std::unique_ptr<data_area::TFData_Area> data_area_;
 };
-
-/// @brief Gives the program its display name, "Quillon", which titles the message boxes
-/// (otherwise they show the executable's file name). Called once at start-up.
-void Name_Application();
 
 } // namespace app

@@ -1,8 +1,11 @@
 #include "app/message_box_prompt.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextBoundaryFinder>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -57,14 +60,19 @@ void Set_Text(QMessageBox& box, const QString& text) {
 
 // Messages quote file names, file contents and translations: they are shown as the text they
 // are, never taken for rich text (which could hide the real message or make Qt load whatever
-// an <img> names).
+// an <img> names). Every box is titled with the program's name, set here on each box: the
+// application's display name stays unset, or the system would append it to every window title.
+void Prepare(QMessageBox& box, const QString& text) {
+    box.setWindowTitle(QString::fromLatin1(Box_Title));
+    box.setTextFormat(Qt::PlainText);
+    Set_Text(box, text);
+}
+
 QMessageBox::StandardButton Show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                  QMessageBox::StandardButtons buttons,
                                  QMessageBox::StandardButton default_button) {
-    QMessageBox box(icon, QApplication::applicationDisplayName(), QString(), buttons,
-                    Owner(parent));
-    box.setTextFormat(Qt::PlainText);
-    Set_Text(box, text);
+    QMessageBox box(icon, QString(), QString(), buttons, Owner(parent));
+    Prepare(box, text);
     box.setDefaultButton(default_button);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -86,6 +94,18 @@ void Message_Box_Prompt::Warning(const QString& text) {
 bool Message_Box_Prompt::Ask_Yes_No(const QString& text) {
     return Show(parent_, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+void Message_Box_Prompt::File_Written(const QString& text, const QString& folder,
+                                      const QString& open_folder) {
+    QMessageBox box(QMessageBox::Information, QString(), QString(), QMessageBox::Ok,
+                    Owner(parent_));
+    Prepare(box, text);
+    QPushButton* open = box.addButton(open_folder, QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    if (box.clickedButton() == open)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 bool Message_Box_Prompt::Ask_Yes_No_Cancel(const QString& text) {

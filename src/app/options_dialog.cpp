@@ -211,6 +211,7 @@ void TFSoftOptions::Set_Lang() {
     Btn_Cancel->setText(t.Text(Str_Cancel));
     CB_Soft_Set_Jump_Table->setText(t.Text(Str_Jump_Table));
     CB_DoubleClick_Auto_Size->setText(t.Text(Str_Auto_Size));
+    Show_Check_Result_Text(); // a result shown speaks the new language too
     // Once the list is up, a change of language keeps the page the user is on.
     if (list_built_) {
         Update_Lang_Page(Show_Page);
@@ -224,6 +225,7 @@ void TFSoftOptions::FormShow() {
     Language_In_Use = state_.Language_Name;
     Create_Lang_List();
     Forget_Pending_Check();
+    check_result_ = Check_Result::None;
     LL_Check_Update->hide();
     PC_Options->setCurrentWidget(TS_Language);
     CB_En_Con->setChecked(state_.Enable_Internet);
@@ -317,7 +319,8 @@ void TFSoftOptions::LangClick(int slot) {
 
 void TFSoftOptions::Update_CheckBox() {
     CB_Update->setEnabled(CB_En_Con->isChecked());
-    Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked() && !Checking());
+    // A check on demand needs the Internet only, not the periodic check.
+    Btn_Check_Update->setEnabled(CB_En_Con->isChecked() && !Checking());
 }
 
 void TFSoftOptions::CB_En_ConClick() {
@@ -337,12 +340,26 @@ void TFSoftOptions::Show_Check_Result(bool newer, bool answered) {
     pending_ = nullptr;
     Btn_Check_Update->setText(state_.Text(Str_Check_Now));
     Update_CheckBox();
-    if (newer)
-        LL_Check_Update->setText(Link_Html(Download_Page_Url(), state_.Text(Str_New_Version)));
-    else
-        LL_Check_Update->setText(
-            state_.Text(answered ? Str_No_Update : Str_Check_Failed).toHtmlEscaped());
+    check_result_ =
+        newer ? Check_Result::Newer : (answered ? Check_Result::Up_To_Date : Check_Result::Failed);
+    Show_Check_Result_Text();
     LL_Check_Update->show();
+}
+
+void TFSoftOptions::Show_Check_Result_Text() {
+    switch (check_result_) {
+    case Check_Result::None:
+        break;
+    case Check_Result::Newer:
+        LL_Check_Update->setText(Link_Html(Download_Page_Url(), state_.Text(Str_New_Version)));
+        break;
+    case Check_Result::Up_To_Date:
+        LL_Check_Update->setText(state_.Text(Str_No_Update).toHtmlEscaped());
+        break;
+    case Check_Result::Failed:
+        LL_Check_Update->setText(state_.Text(Str_Check_Failed).toHtmlEscaped());
+        break;
+    }
 }
 
 void TFSoftOptions::Forget_Pending_Check() {

@@ -83,6 +83,7 @@ private:
     QWidget* Build_Settings_Page();
     void Show_Flag(int slot, const QString& name);
     void Show_Check_Result(bool newer, bool answered);
+    void Show_Check_Result_Text();
     void Forget_Pending_Check();
 
     Session_State& state_;
@@ -90,6 +91,9 @@ private:
     Version_Checker& checker_;
     project::Dialog_Header header_;
     QPointer<Version_Request> pending_;
+    /// The last answer of a check on demand, shown in the language of the moment.
+    enum class Check_Result { None, Newer, Up_To_Date, Failed };
+    Check_Result check_result_ = Check_Result::None;
     bool list_built_ = false;
 };
 

@@ -4,9 +4,11 @@
 #include "project/project_paths.h"
 #include "project/xml_file.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -67,57 +69,19 @@ QStringList Load_Existing_Configuration(const QString& projects_folder) {
     return names;
 }
 
-namespace {
-
-bool Is_Ascii_Digit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
-// The run of digits of @p text from @p at, without its leading zeros; @p at moves past it.
-QStringView Number_Run(const QString& text, qsizetype& at) {
-    const qsizetype start = at;
-    while (at < text.size() && Is_Ascii_Digit(text[at]))
-        ++at;
-    QStringView digits = QStringView(text).mid(start, at - start);
-    while (digits.size() > 1 && digits.front() == u'0')
-        digits = digits.mid(1);
-    return digits;
-}
-
-// -1, 0 or 1: letters compared case-folded, digit runs by their value.
-int Natural_Compare(const QString& a, const QString& b) {
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (Is_Ascii_Digit(a[i]) && Is_Ascii_Digit(b[j])) {
-            const QStringView x = Number_Run(a, i);
-            const QStringView y = Number_Run(b, j);
-            if (x.size() != y.size())
-                return x.size() < y.size() ? -1 : 1;
-            if (const int order = x.compare(y); order != 0)
-                return order < 0 ? -1 : 1;
-            continue;
-        }
-        const char32_t x = a[i].toCaseFolded().unicode();
-        const char32_t y = b[j].toCaseFolded().unicode();
-        if (x != y)
-            return x < y ? -1 : 1;
-        ++i;
-        ++j;
-    }
-    const qsizetype rest_a = a.size() - i;
-    const qsizetype rest_b = b.size() - j;
-    if (rest_a != rest_b)
-        return rest_a < rest_b ? -1 : 1;
-    return 0;
-}
-
-} // namespace
-
 void Sort_Project_Names(QStringList& names) {
-    // Names equal but for case or leading zeros keep one fixed order.
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int order = Natural_Compare(a, b);
+    // As a file manager lists folders: by the rules of the user's language ("Ölwerk" among
+    // the O's), without regard to case, a run of digits by its number.
+    QLocale locale;
+    // The C locale compares code points: "Ölwerk" after "Zulauf", digits one by one.
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    // Names equal to the collator keep one fixed order.
+    std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
+        const int order = collator.compare(a, b);
         return order != 0 ? order < 0 : a < b;
     });
 }

@@ -22,8 +22,9 @@ int Create_Project(Session_State& state, const QString& name);
 /// Project folder names under @p projects_folder, in the order the file system gives them.
 QStringList Load_Existing_Configuration(const QString& projects_folder);
 
-/// @brief Sorts project names for the user: without regard to case, and a run of digits by
-/// its number ("Plant 2" before "Plant 10").
+/// @brief Sorts project names for the user, as a file manager does: by the rules of the user's
+/// language ("Ölwerk" among the O's), without regard to case, and a run of digits by its number
+/// ("Plant 2" before "Plant 10").
 void Sort_Project_Names(QStringList& names);
 
 /// Index of the first entry equal to @p name, letters a-z compared without regard to case; -1 if

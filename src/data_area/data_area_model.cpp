@@ -117,7 +117,7 @@ QVariant Data_Area_Model::data(const QModelIndex& index, int role) const {
     case Read_Role:
         return !map_.bytes[static_cast<size_t>(byte)].read.isEmpty();
     case Qt::ToolTipRole:
-        return Plain_Tooltip(Users_Text(byte));
+        return Users_Text(byte); // plain lines: the program's tooltips show them as they stand
     default:
         return {};
     }

@@ -3,6 +3,7 @@
 #include "data_area/data_area_model.h"
 #include "lang/language_events.h"
 #include "lang/string_table.h"
+#include "project/dialog_header.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +17,11 @@
 namespace data_area {
 
 namespace {
+
+// A window of its own type, not a dialog: the system would hold a dialog above every window of
+// the program, the main window's steps included.
+constexpr Qt::WindowFlags Plain_Window_Flags =
+    Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 
 constexpr int Str_Caption = 1702;
 constexpr int Str_Close = 1713;
@@ -79,7 +85,7 @@ QLabel* Swatch(int use, QWidget* parent) {
 } // namespace
 
 TFData_Area::TFData_Area(const lang::String_Table& texts, QWidget* parent)
-    : QDialog(parent), texts_(texts) {
+    : QDialog(parent, Plain_Window_Flags), texts_(texts) {
     setObjectName(QStringLiteral("TFData_Area"));
     model_ = new Data_Area_Model(texts_, this);
     Grid = new QTableView(this);
@@ -116,7 +122,7 @@ TFData_Area::TFData_Area(const lang::String_Table& texts, QWidget* parent)
 
     Btn_Refresh = new QPushButton(this);
     Btn_Close = new QPushButton(this);
-    connect(Btn_Refresh, &QPushButton::clicked, this, [this] { Refresh(folder_); });
+    connect(Btn_Refresh, &QPushButton::clicked, this, &TFData_Area::Refresh);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::close);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -128,15 +134,19 @@ TFData_Area::TFData_Area(const lang::String_Table& texts, QWidget* parent)
     layout->addLayout(legend);
     layout->addWidget(L_Note);
     layout->addLayout(buttons);
-    resize(Data_Area_Model::Bytes_Per_Row * (Cell_Size + 4) + 90, 45 * Cell_Size + 190);
+    // The whole map where the screen has room; on a small screen the grid scrolls, the legend
+    // and the buttons stay in reach.
+    const QSize whole(Data_Area_Model::Bytes_Per_Row * (Cell_Size + 4) + 90, 45 * Cell_Size + 190);
+    project::Fit_To_Screen(this, whole, QSize(480, 360));
 
+    project::Show_Plain_Text(this);
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
             &TFData_Area::Set_Lang);
 }
 
 void TFData_Area::Set_Lang() {
-    setWindowTitle(texts_.Text(Str_Caption));
+    Show_Title();
     for (int i = 0; i < legend_.size(); ++i)
         legend_[i]->setText(texts_.Text(Str_First_Use + i));
     L_Note->setText(texts_.Text(Str_Note));
@@ -144,10 +154,23 @@ void TFData_Area::Set_Lang() {
     Btn_Close->setText(texts_.Text(Str_Close));
 }
 
-void TFData_Area::Refresh(const QString& folder) {
+void TFData_Area::Show_Project(const QString& folder, const QString& name) {
     folder_ = folder;
-    model_->Set_Map(folder.isEmpty() ? Data_Area_Map()
-                                     : Build_Map(Read_Area_Project(folder, texts_)));
+    name_ = folder.isEmpty() ? QString() : name;
+    Show_Title();
+    Refresh();
+    if (folder_.isEmpty())
+        close();
+}
+
+void TFData_Area::Refresh() {
+    model_->Set_Map(folder_.isEmpty() ? Data_Area_Map()
+                                      : Build_Map(Read_Area_Project(folder_, texts_)));
+}
+
+void TFData_Area::Show_Title() {
+    const QString caption = texts_.Text(Str_Caption);
+    setWindowTitle(name_.isEmpty() ? caption : caption + QStringLiteral(" - ") + name_);
 }
 
 void TFData_Area::Open_Byte(int byte) {

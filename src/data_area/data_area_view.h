@@ -16,8 +16,9 @@ namespace data_area {
 
 class Data_Area_Model;
 
-/// @brief "Data Area": the 1440 bytes as a painted grid, coloured by use, with a legend. The
-/// tooltip of a byte names its users; a click asks for the row that uses it (Open_Requested).
+/// @brief "Data Area": the 1440 bytes as a painted grid, coloured by use, with a legend; the
+/// title names the project. The tooltip of a byte names its users; a click asks for the row
+/// that uses it (Open_Requested).
 class TFData_Area : public QDialog {
     Q_OBJECT
 
@@ -25,8 +26,12 @@ public:
     TFData_Area(const lang::String_Table& texts, QWidget* parent = nullptr);
 
     void Set_Lang();
-    /// Reads the project of @p folder again and shows its map.
-    void Refresh(const QString& folder);
+    /// Shows the map of the project @p name of @p folder. An empty folder (no project open)
+    /// empties the map and closes the window.
+    void Show_Project(const QString& folder, const QString& name);
+    /// Reads the project shown again.
+    void Refresh();
+    QString Project_Folder() const { return folder_; }
     Data_Area_Model& Model() const { return *model_; }
 
     /// Asks for the row that uses @p byte (nothing when the byte is unused).
@@ -41,10 +46,13 @@ Q_SIGNALS:
     void Open_Requested(const data_area::Finding& location);
 
 private:
+    void Show_Title();
+
     const lang::String_Table& texts_;
     Data_Area_Model* model_ = nullptr;
     QList<QLabel*> legend_;
     QString folder_;
+    QString name_;
 };
 
 } // namespace data_area

@@ -1,5 +1,8 @@
 #include "data_area/findings_model.h"
 
+#include "bacnet/bacnet_access_model.h"
+#include "comm/pargen_record.h"
+#include "hart/hart_variables_model.h"
 #include "lang/string_table.h"
 
 namespace data_area {
@@ -9,11 +12,42 @@ namespace {
 constexpr int Str_First_Header = 1704; // Severity, Code, File, Table, Row, Column, Message
 constexpr int Str_Error = 1711;
 constexpr int Str_Warning = 1712;
+// The tables' names as their dialogs show them.
+constexpr int Str_HART_Table = 27;
+constexpr int Str_Read_Table = 1308;
+constexpr int Str_Write_Table = 1309;
+
+QStringList Headers(const QAbstractItemModel& model) {
+    QStringList headers;
+    for (int column = 0; column < model.columnCount(); ++column)
+        headers
+            << model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().simplified();
+    return headers;
+}
+
+// The caption of the communication setting stored in @p element ("" when it has none).
+QString Setting_Caption(const QString& element, const lang::String_Table& texts) {
+    for (const comm::ParGen_Field& field : comm::ParGen_Fields()) {
+        const QLatin1String name(field.element);
+        const bool octet = field.octets && element.size() == name.size() + 1 &&
+                           element.startsWith(name) && element.back() >= u'1' &&
+                           element.back() <= u'4';
+        if (field.caption == 0 || (element != name && !octet))
+            continue;
+        QString caption = texts.Text(field.caption).trimmed();
+        while (caption.endsWith(u':'))
+            caption = caption.chopped(1).trimmed();
+        return caption;
+    }
+    return {};
+}
 
 } // namespace
 
 Findings_Model::Findings_Model(const lang::String_Table& texts, QObject* parent)
-    : QAbstractTableModel(parent), texts_(texts) {}
+    : QAbstractTableModel(parent), texts_(texts) {
+    Retranslate();
+}
 
 void Findings_Model::Set_Findings(const QList<Finding>& findings) {
     beginResetModel();
@@ -35,8 +69,9 @@ QVariant Findings_Model::data(const QModelIndex& index, int role) const {
     const Finding& f = findings_[index.row()];
     if (role == Severity_Role)
         return static_cast<int>(f.severity);
+    // Plain text: the tooltips of the program show it as it stands.
     if (role == Qt::ToolTipRole)
-        return index.column() == Col_Message ? Plain_Tooltip(f.message) : QVariant();
+        return index.column() == Col_Message ? QVariant(f.message) : QVariant();
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -47,11 +82,11 @@ QVariant Findings_Model::data(const QModelIndex& index, int role) const {
     case Col_File:
         return QLatin1String(File_Name(f.file));
     case Col_Table:
-        return QLatin1String(Table_Name(f.table));
+        return Table_Title(f.table);
     case Col_Row:
         return f.row > 0 ? QVariant(f.row) : QVariant();
     case Col_Column:
-        return f.column_name;
+        return Column_Title(f);
     default:
         return f.message;
     }
@@ -64,9 +99,56 @@ QVariant Findings_Model::headerData(int section, Qt::Orientation orientation, in
 }
 
 void Findings_Model::Retranslate() {
+    hart::HART_Variables_Model hart;
+    hart.Set_Lang(texts_);
+    hart_headers_ = Headers(hart);
+    bacnet::BACnet_Access_Model read(bacnet::Access_Table::Read);
+    read.Set_Lang(texts_);
+    read_headers_ = Headers(read);
+    bacnet::BACnet_Access_Model write(bacnet::Access_Table::Write);
+    write.Set_Lang(texts_);
+    write_headers_ = Headers(write);
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, Column_Count - 1);
     if (!findings_.isEmpty())
-        Q_EMIT dataChanged(index(0, Col_Severity), index(rowCount() - 1, Col_Severity));
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, Column_Count - 1));
+}
+
+QString Findings_Model::Table_Title(Project_Table table) const {
+    switch (table) {
+    case Project_Table::HART_Variables:
+        return texts_.Text(Str_HART_Table);
+    case Project_Table::BACnet_in_Read:
+        return texts_.Text(Str_Read_Table);
+    case Project_Table::BACnet_in_Write:
+        return texts_.Text(Str_Write_Table);
+    case Project_Table::None:
+        break;
+    }
+    return {};
+}
+
+QString Findings_Model::Column_Title(const Finding& finding) const {
+    const QStringList* headers = nullptr;
+    switch (finding.table) {
+    case Project_Table::HART_Variables:
+        headers = &hart_headers_;
+        break;
+    case Project_Table::BACnet_in_Read:
+        headers = &read_headers_;
+        break;
+    case Project_Table::BACnet_in_Write:
+        headers = &write_headers_;
+        break;
+    case Project_Table::None:
+        break;
+    }
+    if (headers && finding.column > 0 && finding.column < headers->size())
+        return headers->at(finding.column);
+    if (finding.file == Project_File::ParGen && !finding.column_name.isEmpty())
+        if (const QString caption = Setting_Caption(finding.column_name, texts_);
+            !caption.isEmpty())
+            return caption;
+    return finding.column_name;
 }
 
 } // namespace data_area

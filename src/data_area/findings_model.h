@@ -31,12 +31,20 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    /// Headers follow a change of language.
+    /// Headers, severities, table and column names follow a change of language.
     void Retranslate();
+
+    /// The table's name as its dialog shows it (empty for the communication record).
+    QString Table_Title(Project_Table table) const;
+    /// The finding's column as its dialog names it: the grid's header, the setting's caption.
+    QString Column_Title(const Finding& finding) const;
 
 private:
     const lang::String_Table& texts_;
     QList<Finding> findings_;
+    QStringList hart_headers_;
+    QStringList read_headers_;
+    QStringList write_headers_;
 };
 
 } // namespace data_area

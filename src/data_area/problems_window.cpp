@@ -3,6 +3,7 @@
 #include "data_area/findings_model.h"
 #include "lang/language_events.h"
 #include "lang/string_table.h"
+#include "project/dialog_header.h"
 #include "project/grid_delegate.h"
 #include "project/table_view.h"
 
@@ -20,6 +21,11 @@ namespace data_area {
 
 namespace {
 
+// A window of its own type, not a dialog: the system would hold a dialog above every window of
+// the program, the main window's steps included.
+constexpr Qt::WindowFlags Plain_Window_Flags =
+    Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
 constexpr int Str_Caption = 1700;
 constexpr int Str_Close = 1713;
 constexpr int Str_None = 1715;
@@ -29,7 +35,7 @@ constexpr int Str_Refresh = 1717;
 } // namespace
 
 TFProblems::TFProblems(const lang::String_Table& texts, QWidget* parent)
-    : QDialog(parent), texts_(texts) {
+    : QDialog(parent, Plain_Window_Flags), texts_(texts) {
     setObjectName(QStringLiteral("TFProblems"));
     model_ = new Findings_Model(texts_, this);
     Grid = new QTableView(this);
@@ -45,6 +51,17 @@ TFProblems::TFProblems(const lang::String_Table& texts, QWidget* parent)
     Grid->setItemDelegate(new project::Grid_Delegate(Grid));
     connect(Grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { Open_Row(index.row()); });
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { Show_Detail(current.row()); });
+
+    // The message of the chosen finding, whole: the list's column cuts long ones.
+    L_Detail = new QLabel(this);
+    L_Detail->setObjectName(QStringLiteral("L_Detail"));
+    L_Detail->setTextFormat(Qt::PlainText);
+    L_Detail->setWordWrap(true);
+    L_Detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    L_Detail->setMinimumHeight(2 * L_Detail->fontMetrics().lineSpacing());
+    L_Detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     L_Summary = new QLabel(this);
     L_Summary->setObjectName(QStringLiteral("L_Summary"));
@@ -53,7 +70,7 @@ TFProblems::TFProblems(const lang::String_Table& texts, QWidget* parent)
     Btn_Refresh->setObjectName(QStringLiteral("Btn_Refresh"));
     Btn_Close = new QPushButton(this);
     Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
-    connect(Btn_Refresh, &QPushButton::clicked, this, [this] { Refresh(folder_); });
+    connect(Btn_Refresh, &QPushButton::clicked, this, &TFProblems::Refresh);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::close);
 
     auto* buttons = new QHBoxLayout;
@@ -62,16 +79,18 @@ TFProblems::TFProblems(const lang::String_Table& texts, QWidget* parent)
     buttons->addWidget(Btn_Close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Grid, 1);
+    layout->addWidget(L_Detail);
     layout->addLayout(buttons);
-    resize(900, 420);
+    project::Fit_To_Screen(this, QSize(900, 460), QSize(480, 280));
 
+    project::Show_Plain_Text(this);
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
             &TFProblems::Set_Lang);
 }
 
 void TFProblems::Set_Lang() {
-    setWindowTitle(texts_.Text(Str_Caption));
+    Show_Title();
     Btn_Refresh->setText(texts_.Text(Str_Refresh));
     Btn_Close->setText(texts_.Text(Str_Close));
     model_->Retranslate();
@@ -79,12 +98,24 @@ void TFProblems::Set_Lang() {
     constexpr std::array<int, 6> widths{80, 140, 140, 130, 50, 130};
     project::Fit_Columns_To_Titles(*Grid, widths);
     Show_Summary();
+    Show_Detail(Grid->currentIndex().row());
 }
 
-void TFProblems::Refresh(const QString& folder) {
+void TFProblems::Show_Project(const QString& folder, const QString& name) {
     folder_ = folder;
-    model_->Set_Findings(folder.isEmpty() ? QList<Finding>() : Lint_Project(folder, texts_));
+    name_ = folder.isEmpty() ? QString() : name;
+    Show_Title();
+    Refresh();
+    if (folder_.isEmpty())
+        close();
+}
+
+void TFProblems::Refresh() {
+    model_->Set_Findings(folder_.isEmpty() ? QList<Finding>() : Lint_Project(folder_, texts_));
     Show_Summary();
+    if (model_->rowCount() > 0)
+        Grid->setCurrentIndex(model_->index(0, Findings_Model::Col_Message));
+    Show_Detail(Grid->currentIndex().row());
 }
 
 const QList<Finding>& TFProblems::Findings() const {
@@ -94,6 +125,16 @@ const QList<Finding>& TFProblems::Findings() const {
 void TFProblems::Open_Row(int row) {
     if (row >= 0 && row < model_->Findings().size())
         Q_EMIT Open_Requested(model_->Findings()[row]);
+}
+
+void TFProblems::Show_Title() {
+    const QString caption = texts_.Text(Str_Caption);
+    setWindowTitle(name_.isEmpty() ? caption : caption + QStringLiteral(" - ") + name_);
+}
+
+void TFProblems::Show_Detail(int row) {
+    const QList<Finding>& findings = model_->Findings();
+    L_Detail->setText(row >= 0 && row < findings.size() ? findings[row].message : QString());
 }
 
 void TFProblems::Show_Summary() {

@@ -16,7 +16,8 @@ namespace data_area {
 
 class Findings_Model;
 
-/// @brief "Problems": the findings of the project, errors first. A double click asks for the
+/// @brief "Problems": the findings of the project, errors first; the title names the project,
+/// a line under the list shows the chosen finding's whole message. A double click asks for the
 /// dialog of the finding's file at its row and column (Open_Requested); the window opens
 /// nothing itself. Advice only: it never stops a save, a compile or an update.
 class TFProblems : public QDialog {
@@ -26,14 +27,19 @@ public:
     TFProblems(const lang::String_Table& texts, QWidget* parent = nullptr);
 
     void Set_Lang();
-    /// Lints the project of @p folder again and shows its findings.
-    void Refresh(const QString& folder);
+    /// Shows the project @p name of @p folder and lints it. An empty folder (no project open)
+    /// empties the list and closes the window.
+    void Show_Project(const QString& folder, const QString& name);
+    /// Lints the project shown again.
+    void Refresh();
     const QList<Finding>& Findings() const;
+    QString Project_Folder() const { return folder_; }
 
     /// Asks for the location of the finding on row @p row of the list.
     void Open_Row(int row);
 
     QTableView* Grid = nullptr;
+    QLabel* L_Detail = nullptr;
     QLabel* L_Summary = nullptr;
     QPushButton* Btn_Refresh = nullptr;
     QPushButton* Btn_Close = nullptr;
@@ -42,11 +48,14 @@ Q_SIGNALS:
     void Open_Requested(const data_area::Finding& finding);
 
 private:
+    void Show_Title();
     void Show_Summary();
+    void Show_Detail(int row);
 
     const lang::String_Table& texts_;
     Findings_Model* model_ = nullptr;
     QString folder_;
+    QString name_;
 };
 
 } // namespace data_area

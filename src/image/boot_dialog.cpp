@@ -26,7 +26,9 @@ constexpr int Str_Options_Label = 1514;
 constexpr int Str_First_Option = 1515; // 1515..1517, in the order of Update_Option_Index
 constexpr int Str_Read_Back = 1518;
 constexpr int Str_Cancel = 1519;
-constexpr int Str_Update = 1520;
+constexpr int Str_Update = 1520; // the firmware alone
+constexpr int Str_Update_Both = 1525;
+constexpr int Str_Update_Configuration = 1526;
 constexpr int Str_First_IP_Hint = 1521; // 1521..1524, one per box
 constexpr int Str_Options_Hint = 1532;
 constexpr int Str_Read_Back_Hint = 1533;
@@ -112,7 +114,16 @@ QWidget* TFBoot::Build_Options_Panel() {
     layout->addWidget(L_Update_Options);
     layout->addWidget(CB_Update_Options);
     layout->addWidget(CB_Update_Option_Read_Back);
+    // The button says what it sends.
+    connect(CB_Update_Options, &QComboBox::currentIndexChanged, this, &TFBoot::Show_Update_Caption);
     return panel;
+}
+
+void TFBoot::Show_Update_Caption() {
+    constexpr int Captions[Option_Count] = {Str_Update_Both, Str_Update, Str_Update_Configuration};
+    const int option = CB_Update_Options->currentIndex();
+    Btn_Update->setText(
+        state_.Text(option >= 0 && option < Option_Count ? Captions[option] : Str_Update));
 }
 
 void TFBoot::Set_Lang() {
@@ -129,7 +140,7 @@ void TFBoot::Set_Lang() {
     CB_Update_Options->setCurrentIndex(qMax(chosen, 0));
     CB_Update_Option_Read_Back->setText(t.Text(Str_Read_Back));
     Btn_Cancel->setText(t.Text(Str_Cancel));
-    Btn_Update->setText(t.Text(Str_Update));
+    Show_Update_Caption();
     QLineEdit* const boxes[] = {E_IP1, E_IP2, E_IP3, E_IP4};
     for (int i = 0; i < 4; ++i)
         project::Set_Hint(boxes[i], t.Text(Str_First_IP_Hint + i));
@@ -221,7 +232,8 @@ void TFBoot::Keep_Dialog_Values() {
 void TFBoot::Update_Done(Update_Outcome outcome, int exit_code, const QString& message) {
     Wait_Window->Stop();
     Set_Busy(false);
-    if (outcome == Update_Outcome::Device_Not_Found)
+    // A warning, as the update step of the main window shows the same busy message.
+    if (outcome == Update_Outcome::Device_Not_Found || outcome == Update_Outcome::Updater_Busy)
         prompt_.Warning(message);
     else if (outcome == Update_Outcome::Updater_Ended && exit_code == 0) {
         prompt_.Information(message);

@@ -95,6 +95,8 @@ private:
     void Update_Done(image::Update_Outcome outcome, int exit_code, const QString& message);
     void Set_Busy(bool busy);
     void Show_Update_Changes();
+    /// The update button names what the chosen option sends.
+    void Show_Update_Caption();
     /// After an update that sent the configuration and ended well: keep the pair sent.
     void Keep_Pair_Sent();
 

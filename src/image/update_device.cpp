@@ -99,7 +99,7 @@ void Update_Sequence::Execute(const Update_Script_Values& values, const QString&
     if (const QString busy = Check_No_Updater_Left_Running(texts_); !busy.isEmpty()) {
         // Reported like every other end: after Execute has returned.
         QMetaObject::invokeMethod(
-            this, [this, busy] { Finish(Update_Outcome::Not_Started, busy); },
+            this, [this, busy] { Finish(Update_Outcome::Updater_Busy, busy); },
             Qt::QueuedConnection);
         return;
     }

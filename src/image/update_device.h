@@ -89,6 +89,7 @@ enum class Update_Outcome {
     File_Missing,       // a file to send is missing: nothing was started
     Script_Failed,      // Ethernet_Update.xml could not be written
     Not_Started,        // the updater could not be started
+    Updater_Busy,       // an earlier updater still runs: nothing was started
     Timed_Out,          // the updater was still running at the bound
     Wait_Stopped,       // the user stopped waiting; the updater keeps running
 };

@@ -40,6 +40,8 @@ constexpr auto Texts = std::to_array<Default_String>({
     {60, "The settings file could not be read, the default settings are used."},
     {61, "It will be kept as Quillon.xml.bak."},
     {62, "Cannot keep the unreadable settings file as "},
+    {63, "The EDE file was written to %1"},
+    {64, "The report was written to %1"},
     // New configuration
     {100, "Create New Configuration"},
     {101, "Create New Configuration"},
@@ -236,6 +238,8 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1122, "character U+FFFE or U+FFFF is not allowed in XML"},
     {1123, "\"&\" starts no known entity or character reference (a literal \"&\" is written \"&amp;\")"},
     {1124, "unknown encoding"},
+    {1167, "Open Folder"},
+    {1168, "The point list was written to %1"},
     // Point lists (CSV), shared by both tables
     {1170, "line %1, column %2: %3"},
     {1171, "the file is larger than %1 bytes; a point list never is"},
@@ -442,6 +446,8 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1522, "Second number of the IP Address of the Device"},
     {1523, "Third number of the IP Address of the Device"},
     {1524, "Fourth number of the IP Address of the Device"},
+    {1525, "Execute Update Firmware + Configuration"},
+    {1526, "Execute Update Configuration"},
     {1532, "Select what to send to the Device"},
     {1533, "Read back and compare what was written in the Device"},
     {1534, "Close this window"},

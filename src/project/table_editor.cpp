@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +28,8 @@ namespace {
 // Tall enough for a good part of any table; the screen may allow less.
 constexpr int Preferred_Height = 640;
 constexpr int Str_Exit_Without_Saving = 911;
+constexpr int Str_Open_Folder = 1167;
+constexpr int Str_Csv_Written = 1168;
 // Where the texts lie in a table editor's block: its caption, subtitle, then the buttons.
 enum Text_Offset { Caption, Subtitle, OK };
 
@@ -113,9 +116,14 @@ std::tuple<QPushButton*, QPushButton*> Table_Editor::Add_Csv_Buttons(Csv_Buttons
 
 bool Table_Editor::Export_Csv(const QString& path) {
     const QString error = Save_File_Atomically(path, csv_.export_bytes(), state_.String_Table);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         prompt_.Error(error);
-    return error.isEmpty();
+        return false;
+    }
+    // The user is told where the list went, and offered its folder.
+    prompt_.File_Written(state_.Text(Str_Csv_Written).arg(QDir::toNativeSeparators(path)),
+                         QFileInfo(path).absolutePath(), state_.Text(Str_Open_Folder));
+    return true;
 }
 
 bool Table_Editor::Import_Csv(const QString& path) {

@@ -19,6 +19,14 @@ public:
     virtual bool Ask_Yes_No(const QString& text) = 0;
     /// Confirmation box with Yes, No and Cancel; true only for Yes.
     virtual bool Ask_Yes_No_Cancel(const QString& text) { return Ask_Yes_No(text); }
+    /// Information box telling where a file went (@p text names it), with a button captioned
+    /// @p open_folder beside OK that shows @p folder in the file manager.
+    virtual void File_Written(const QString& text, const QString& folder,
+                              const QString& open_folder) {
+        static_cast<void>(folder);
+        static_cast<void>(open_folder);
+        Information(text);
+    }
 };
 
 } // namespace project

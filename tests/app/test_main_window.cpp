@@ -30,18 +30,6 @@ class Test_Main_Window : public QObject {
     QTemporaryDir dir_;
 
 private Q_SLOTS:
-    void message_boxes_carry_the_program_name() {
-        app::Name_Application();
-        app::Message_Box_Prompt prompt;
-        QString title;
-        When_Modal_Shows([&](QWidget* modal) {
-            title = modal->windowTitle();
-            qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
-        });
-        prompt.Information(QStringLiteral("Saved"));
-        QCOMPARE(title, QStringLiteral("Quillon"));
-    }
-
     void project_steps_need_a_project() {
         app::Session_State state;
         QVERIFY(Write_Test_File(dir_.filePath("Quillon.xml"),
@@ -106,6 +94,37 @@ private Q_SLOTS:
         for (QToolButton* step : buttons.mid(6))
             QVERIFY2(step->height() >= step->iconSize().height() + 10,
                      qPrintable(step->objectName()));
+    }
+
+    // Tab goes through the buttons as the eye reads the window: the header left to right,
+    // then the steps from the top.
+    void tab_order_follows_the_layout() {
+        QTemporaryDir dir;
+        app::Session_State state;
+        app::Start_Session(state, dir.path());
+        Scripted_Prompt prompt;
+        app::TFQuillonFirmWare window(state, prompt);
+        const QList<QToolButton*> expected{window.Btn_Problems,
+                                           window.Btn_Data_Area,
+                                           window.Btn_Report,
+                                           window.Btn_Info,
+                                           window.Btn_Opz,
+                                           window.Btn_Close,
+                                           window.Btn_New,
+                                           window.Btn_Open,
+                                           window.Btn_Prm_Gen,
+                                           window.Btn_HART_Variables,
+                                           window.Btn_BACnet_SetAccess,
+                                           window.Btn_BACnet_EDE_File,
+                                           window.Btn_CreateBin};
+        QList<QToolButton*> order;
+        QWidget* next = window.Btn_Problems;
+        do {
+            if (auto* button = qobject_cast<QToolButton*>(next))
+                order << button;
+            next = next->nextInFocusChain();
+        } while (next != window.Btn_Problems && order.size() <= expected.size());
+        QCOMPARE(order, expected);
     }
 
     void language_file_sets_the_texts_at_start_up() {
@@ -309,6 +328,9 @@ private Q_SLOTS:
         });
         window.Btn_BACnet_EDE_File->click();
         QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join(u'\n')));
+        // The user is told where the file went.
+        QCOMPARE(prompt.informations,
+                 QStringList("The EDE file was written to " + QDir::toNativeSeparators(output)));
         const QByteArray written = Read_Test_File(output);
         QVERIFY2(written.startsWith(start), written.constData());
         QVERIFY(written.contains(";" + name + ";"));
@@ -340,6 +362,8 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(proposed).absolutePath(),
                  QFileInfo(state.Project_Folder).absoluteFilePath());
         QVERIFY(Read_Test_File(output + ".html").startsWith("<!DOCTYPE html>"));
+        QCOMPARE(prompt.informations, QStringList("The report was written to " +
+                                                  QDir::toNativeSeparators(output + ".html")));
     }
 
     void no_update_while_an_earlier_updater_runs() {

@@ -1,5 +1,6 @@
 #include "app/message_box_prompt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -42,6 +43,52 @@ class Test_Message_Box_Prompt : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The prompt titles each box with the program's name itself: the application's display
+    // name stays unset, since the system appends it to the title of every window.
+    void every_box_is_titled_with_the_program_name_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("error") << 0;
+        QTest::newRow("information") << 1;
+        QTest::newRow("warning") << 2;
+        QTest::newRow("question") << 3;
+        QTest::newRow("question with cancel") << 4;
+        QTest::newRow("file written") << 5;
+    }
+    void every_box_is_titled_with_the_program_name() {
+        QFETCH(int, kind);
+        QString title;
+        QStringList buttons;
+        On_Next_Box([&](QMessageBox& box) {
+            title = box.windowTitle();
+            for (const QAbstractButton* button : box.buttons())
+                buttons << button->text();
+        });
+        app::Message_Box_Prompt prompt;
+        const QString text = QStringLiteral("Saved");
+        switch (kind) {
+        case 0:
+            prompt.Error(text);
+            break;
+        case 1:
+            prompt.Information(text);
+            break;
+        case 2:
+            prompt.Warning(text);
+            break;
+        case 3:
+            prompt.Ask_Yes_No(text);
+            break;
+        case 4:
+            prompt.Ask_Yes_No_Cancel(text);
+            break;
+        default:
+            prompt.File_Written(text, QStringLiteral("/nonexistent"), "Open Folder");
+            break;
+        }
+        QCOMPARE(title, QStringLiteral("Quillon"));
+        QCOMPARE(buttons.contains(QStringLiteral("Open Folder")), kind == 5);
+    }
+
     // A message of a few lines stands whole in the box; a message of thousands keeps the box
     // within the screen and the whole text in the details.
     void long_messages_keep_the_box_on_the_screen_data() {

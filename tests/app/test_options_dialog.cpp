@@ -1,3 +1,4 @@
+#include "app/change_language.h"
 #include "app/main_window.h"
 #include "app/new_project_dialog.h"
 #include "app/options_dialog.h"
@@ -132,7 +133,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("update_enabled");
         QTest::addColumn<bool>("button_enabled");
         QTest::newRow("both") << true << true << true << true;
-        QTest::newRow("internet only") << true << false << true << false;
+        // A check on demand needs only the Internet, not the periodic check.
+        QTest::newRow("internet only") << true << false << true << true;
         QTest::newRow("update kept while disabled") << false << true << false << false;
         QTest::newRow("neither") << false << false << false << false;
     }
@@ -217,6 +219,13 @@ private Q_SLOTS:
         dialog.Btn_Check_Update->click();
         QTRY_VERIFY(!dialog.Checking());
         QCOMPARE(dialog.LL_Check_Update->text(), QStringLiteral("No Update Available"));
+        // The answer shown follows a change of language.
+        QVERIFY(Write_Test_File(program.state.Language_Folder + "/Italiano.lng",
+                                "STR315 = Nessun Aggiornamento Disponibile\n"));
+        app::Change_Language(program.state, "Italiano");
+        QCOMPARE(dialog.LL_Check_Update->text(),
+                 QStringLiteral("Nessun Aggiornamento Disponibile"));
+        app::Change_Language(program.state, "English");
 
         // No answer is not "no update": the check could not be made.
         server.status = 500;

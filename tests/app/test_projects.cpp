@@ -81,6 +81,11 @@ private Q_SLOTS:
         QTest::newRow("digits inside names")
             << QStringList{"Line10-B", "Line2-B", "Line2-a", "Line"}
             << QStringList{"Line", "Line2-a", "Line2-B", "Line10-B"};
+        QTest::newRow("accented letters among their base letters")
+            << QStringList{"Zulauf", QStringLiteral("\u00d6lwerk"), "Pumpe", "Oberwerk",
+                           "nord",   QStringLiteral("\u00e9tage")}
+            << QStringList{QStringLiteral("\u00e9tage"),  "nord",  "Oberwerk",
+                           QStringLiteral("\u00d6lwerk"), "Pumpe", "Zulauf"};
         QTest::newRow("leading zeros and large numbers")
             << QStringList{"P100000000000000000001", "P007", "P7", "P10"}
             << QStringList{"P007", "P7", "P10", "P100000000000000000001"};

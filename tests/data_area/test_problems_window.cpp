@@ -1,5 +1,6 @@
 // The Problems window and the Data Area view in the configurator: a double click on a problem
-// (a click on a byte) opens the dialog at that row and column, on the right page.
+// (a click on a byte) opens the dialog at that row and column, on the right page; both follow
+// the project that is open, and show what the dialogs saved.
 
 #include "app/main_window.h"
 #include "app/projects.h"
@@ -7,20 +8,28 @@
 #include "bacnet/bacnet_access_dialog.h"
 #include "data_area/data_area_model.h"
 #include "data_area/data_area_view.h"
+#include "data_area/findings_model.h"
 #include "data_area/problems_window.h"
 #include "hart/hart_variables_dialog.h"
 #include "hart/hart_variables_model.h"
+#include "lang/language_events.h"
 #include "project/table_view.h"
 #include "support/modal.h"
 #include "support/scripted_prompt.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -150,6 +159,149 @@ private Q_SLOTS:
         QTest::mouseClick(view->Grid->viewport(), Qt::LeftButton, {},
                           view->Grid->visualRect(byte).center());
         QVERIFY(checked);
+    }
+
+    // Opening or creating another project takes both windows along; with no project they close.
+    void windows_follow_the_project() {
+        window_->Btn_Problems->click();
+        window_->Btn_Data_Area->click();
+        data_area::TFProblems* problems = window_->Problems_Window();
+        data_area::TFData_Area* view = window_->Data_Area_Window();
+        QCOMPARE(problems->windowTitle(), QStringLiteral("Problems - Planted"));
+        QCOMPARE(view->windowTitle(), QStringLiteral("Data Area - Planted"));
+        QCOMPARE(problems->Findings().size(), 14);
+
+        const QString second = state_.Projects_Folder + "/Second";
+        QVERIFY(QDir().mkpath(second + "/bin"));
+        When_Modal_Shows([](QWidget* modal) {
+            auto* list = modal->findChild<QListWidget*>("ListBox1");
+            list->setCurrentItem(list->findItems("Second", Qt::MatchExactly).value(0));
+            static_cast<QDialog*>(modal)->accept();
+        });
+        window_->Btn_Open->click();
+        QCOMPARE(state_.Project_Folder, second);
+        QCOMPARE(problems->windowTitle(), QStringLiteral("Problems - Second"));
+        QCOMPARE(view->windowTitle(), QStringLiteral("Data Area - Second"));
+        QCOMPARE(problems->Findings().size(),
+                 data_area::Lint_Project(second, state_.String_Table).size());
+        QCOMPARE(view->Model().Use_Of(42), data_area::Data_Area_Model::Unused);
+        // Refresh reads the project shown, not the one the window was first opened on.
+        problems->Btn_Refresh->click();
+        QCOMPARE(problems->Project_Folder(), second);
+
+        When_Modal_Shows([](QWidget* modal) {
+            modal->findChild<QLineEdit*>("E_New_Proj")->setText("Third");
+            modal->findChild<QPushButton*>("Btn_OK")->click();
+        });
+        window_->Btn_New->click();
+        QCOMPARE(problems->windowTitle(), QStringLiteral("Problems - Third"));
+        QCOMPARE(view->Project_Folder(), state_.Projects_Folder + "/Third");
+
+        // Nothing chosen in the open list: no project, and the windows close.
+        When_Modal_Shows([](QWidget* modal) {
+            modal->findChild<QListWidget*>("ListBox1")->setCurrentRow(-1);
+            static_cast<QDialog*>(modal)->accept();
+        });
+        window_->Btn_Open->click();
+        QVERIFY(!state_.Project_Active());
+        QVERIFY(!problems->isVisible() && !view->isVisible());
+        QVERIFY(problems->Findings().isEmpty());
+        QCOMPARE(problems->windowTitle(), QStringLiteral("Problems"));
+    }
+
+    // What a dialog saved shows at once in the open windows.
+    void windows_show_what_a_dialog_saved() {
+        window_->Btn_Problems->click();
+        window_->Btn_Data_Area->click();
+        const auto codes = [](const QList<data_area::Finding>& findings) {
+            QStringList list;
+            for (const data_area::Finding& finding : findings)
+                list << finding.code + u' ' + QString::number(finding.row);
+            return list;
+        };
+        const QStringList before = codes(window_->Problems_Window()->Findings());
+        When_Modal_Shows([this](QWidget* modal) {
+            // As if the dialog had saved an empty table.
+            QVERIFY(QFile::remove(state_.HART_Variables_File));
+            static_cast<QDialog*>(modal)->reject();
+        });
+        window_->Btn_HART_Variables->click();
+        const QStringList after = codes(window_->Problems_Window()->Findings());
+        QCOMPARE(after, codes(data_area::Lint_Project(state_.Project_Folder, state_.String_Table)));
+        QVERIFY(after != before);
+        QCOMPARE(window_->Data_Area_Window()->Model().Use_Of(42),
+                 data_area::Data_Area_Model::BACnet_Written);
+    }
+
+    // Windows beside the main window, never held above it; the map fits a small screen.
+    void windows_stand_beside_the_main_window() {
+        window_->Btn_Problems->click();
+        window_->Btn_Data_Area->click();
+        for (QWidget* shown : std::initializer_list<QWidget*>{window_->Problems_Window(),
+                                                              window_->Data_Area_Window()}) {
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+            // A dialog would be held above every window of the program, as would a window
+            // transient for the main window.
+            QCOMPARE(shown->windowType(), Qt::Window);
+            QVERIFY2(!shown->windowHandle()->transientParent(), qPrintable(shown->objectName()));
+            const QRect screen = shown->screen()->availableGeometry();
+            QVERIFY2(shown->width() <= screen.width() && shown->height() <= screen.height(),
+                     qPrintable(QStringLiteral("%1: %2x%3 on %4x%5")
+                                    .arg(shown->objectName())
+                                    .arg(shown->width())
+                                    .arg(shown->height())
+                                    .arg(screen.width())
+                                    .arg(screen.height())));
+        }
+        data_area::TFData_Area* view = window_->Data_Area_Window();
+        for (QPushButton* button : {view->Btn_Refresh, view->Btn_Close})
+            QVERIFY(view->rect().contains(button->geometry()));
+        // Closing the main window closes them too, or the program would not end.
+        window_->close();
+        QVERIFY(!window_->Problems_Window()->isVisible());
+        QVERIFY(!window_->Data_Area_Window()->isVisible());
+    }
+
+    // Tooltips are plain lines: the program's tooltips show them as they stand.
+    void tooltips_are_plain_lines() {
+        window_->Btn_Problems->click();
+        window_->Btn_Data_Area->click();
+        const data_area::Data_Area_Model& map = window_->Data_Area_Window()->Model();
+        QCOMPARE(map.index(1, 10).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Byte 42\nHART row 8\nBACnet in Write row 3"));
+        const QAbstractItemModel* list = window_->Problems_Window()->Grid->model();
+        for (int row = 0; row < list->rowCount(); ++row) {
+            const QString tip = list->index(row, data_area::Findings_Model::Col_Message)
+                                    .data(Qt::ToolTipRole)
+                                    .toString();
+            QCOMPARE(tip, window_->Problems_Window()->Findings()[row].message);
+            QVERIFY2(!tip.startsWith(u'<'), qPrintable(tip));
+        }
+    }
+
+    // The list names tables and columns as the dialogs do, in the language in use; the line
+    // under the list shows the chosen message whole.
+    void list_speaks_the_language_of_the_dialogs() {
+        window_->Btn_Problems->click();
+        data_area::TFProblems* problems = window_->Problems_Window();
+        int row = -1;
+        for (qsizetype i = 0; i < problems->Findings().size(); ++i)
+            if (problems->Findings()[i].column_name == QLatin1String("TimeOut"))
+                row = static_cast<int>(i);
+        QVERIFY(row >= 0);
+        const auto cell = [problems, row](int column) {
+            return problems->Grid->model()->index(row, column).data().toString();
+        };
+        QCOMPARE(cell(data_area::Findings_Model::Col_Table), QStringLiteral("HART Variables"));
+        QCOMPARE(cell(data_area::Findings_Model::Col_Column), QStringLiteral("TimeOut"));
+        state_.String_Table.Set(27, QStringLiteral("Variabili HART"));
+        state_.String_Table.Set(1250, QStringLiteral("Tempo Scaduto"));
+        lang::Language_Changes().Notify();
+        QCOMPARE(cell(data_area::Findings_Model::Col_Table), QStringLiteral("Variabili HART"));
+        QCOMPARE(cell(data_area::Findings_Model::Col_Column), QStringLiteral("Tempo Scaduto"));
+
+        problems->Grid->setCurrentIndex(problems->Grid->model()->index(row, 1));
+        QCOMPARE(problems->L_Detail->text(), problems->Findings()[row].message);
     }
 
     // Update offers the list (No goes on to the compile); the list never blocks it.

@@ -7,6 +7,7 @@
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -55,6 +56,9 @@ private Q_SLOTS:
         const QList<hart::HART_Variable_Row> shown = dialog_->Model().Rows();
         const QString csv = dir_.filePath(QStringLiteral("list.csv"));
         QVERIFY(dialog_->Export_Csv(csv));
+        // The user is told where the list went.
+        QCOMPARE(prompt_.informations,
+                 QStringList("The point list was written to " + QDir::toNativeSeparators(csv)));
         // Edits are replaced by the list, which lands in the file only with OK.
         auto& model = dialog_->Model();
         model.setData(model.index(0, Col::Col_Mnemonic), QStringLiteral("edited"), Qt::EditRole);

@@ -116,6 +116,7 @@ private Q_SLOTS:
         TFBoot dialog({fixture.state, prompt});
         fixture.state.String_Table.Set(1520, QStringLiteral("Aggiorna"));
         fixture.state.String_Table.Set(1516, QStringLiteral("Solo firmware"));
+        fixture.state.Update_Option = 1; // the firmware alone
         dialog.FormShow();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
         QCOMPARE(dialog.L_SW_Desc->text(), QStringLiteral("Update Device Using the Ethernet Port"));
@@ -125,6 +126,31 @@ private Q_SLOTS:
         QCOMPARE(dialog.CB_Update_Options->count(), 3);
         QCOMPARE(dialog.Btn_Cancel->text(), QStringLiteral("Cancel"));
         QCOMPARE(dialog.E_IP1->toolTip(), fixture.state.Text(1521));
+    }
+
+    // The update button says what the chosen option sends.
+    void update_button_names_what_it_sends_data() {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("firmware + configuration")
+            << 0 << QStringLiteral("Execute Update Firmware + Configuration");
+        QTest::newRow("firmware") << 1 << QStringLiteral("Execute Update Firmware");
+        QTest::newRow("configuration") << 2 << QStringLiteral("Execute Update Configuration");
+    }
+    void update_button_names_what_it_sends() {
+        QFETCH(int, option);
+        QFETCH(QString, caption);
+        Session_Fixture fixture;
+        Scripted_Prompt prompt;
+        TFBoot dialog({fixture.state, prompt});
+        fixture.state.Update_Option = option;
+        dialog.FormShow();
+        QCOMPARE(dialog.Btn_Update->text(), caption);
+        // Choosing another option renames it at once.
+        dialog.CB_Update_Options->setCurrentIndex((option + 1) % 3);
+        QVERIFY(dialog.Btn_Update->text() != caption);
+        dialog.CB_Update_Options->setCurrentIndex(option);
+        QCOMPARE(dialog.Btn_Update->text(), caption);
     }
 
     void dot_moves_through_the_boxes() {
@@ -322,11 +348,13 @@ private Q_SLOTS:
         QVERIFY(prompt.errors.isEmpty() && prompt.informations.isEmpty());
         QCOMPARE(image::Program_Launcher::Programs_Left_Running(), 1);
 
-        // A second update is refused while it runs.
+        // A second update is refused while it runs, with the warning the main window's
+        // update step shows for it too.
         dialog.Btn_Update->click();
         QTRY_COMPARE(finished.size(), 2);
-        QCOMPARE(finished.last().first().value<Update_Outcome>(), Update_Outcome::Not_Started);
-        QCOMPARE(prompt.errors, QStringList{fixture.state.Text(1544)});
+        QCOMPARE(finished.last().first().value<Update_Outcome>(), Update_Outcome::Updater_Busy);
+        QCOMPARE(prompt.warnings, QStringList{fixture.state.Text(1544)});
+        QVERIFY(prompt.errors.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(image::Program_Launcher::Programs_Left_Running(), 0, 15000);
     }
 

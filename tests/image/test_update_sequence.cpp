@@ -180,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(fixture.dir.filePath("ran.txt")));
         QSignalSpy started(&sequence, &Update_Sequence::Updater_Started);
         const Outcome refused = Run(sequence, fixture, fixture.Values());
-        QCOMPARE(refused.outcome, Update_Outcome::Not_Started);
+        QCOMPARE(refused.outcome, Update_Outcome::Updater_Busy);
         QVERIFY2(refused.message.startsWith("The previous update program is still running"),
                  qPrintable(refused.message));
         QCOMPARE(started.size(), 0);
