@@ -64,9 +64,9 @@ Program_Folders Resolve_Program_Folders(const QString& exe_folder, const Folder_
 
     Program_Folders folders;
     folders.Per_User = installed || !writable(exe);
-    folders.Program_Folder = folders.Per_User
-                                 ? QDir::cleanPath(User_Data_Folder(probe) + QStringLiteral("/quillon"))
-                                 : exe;
+    folders.Program_Folder =
+        folders.Per_User ? QDir::cleanPath(User_Data_Folder(probe) + QStringLiteral("/quillon"))
+                         : exe;
     folders.Master_Folder = In(shipped, "MASTER");
     folders.Projects_Folder = In(folders.Program_Folder, "PROJECTS");
     folders.Language_Folder = In(folders.Program_Folder, "LANGUAGE");

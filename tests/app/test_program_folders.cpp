@@ -99,8 +99,7 @@ private Q_SLOTS:
         QTemporaryDir root, data;
         const QByteArray saved = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
-        const app::Program_Folders folders =
-            app::Resolve_Program_Folders(Make_Installation(root));
+        const app::Program_Folders folders = app::Resolve_Program_Folders(Make_Installation(root));
         qputenv("XDG_DATA_HOME", saved);
         QCOMPARE(folders.Program_Folder, data.filePath("quillon"));
     }
