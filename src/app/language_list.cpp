@@ -20,13 +20,15 @@ QStringList Folders(const QString& language_folder, const QString& shipped_folde
     return folders;
 }
 
-void Add_Lang_Files(QStringList& languages, const QString& language_folder) {
+// The read-only mark is the user's choice in the user's folder only: an installation's files
+// are read-only to everyone.
+void Add_Lang_Files(QStringList& languages, const QString& language_folder, bool users) {
     const QFileInfoList files = QDir(language_folder)
                                     .entryInfoList({QStringLiteral("*.lng")},
                                                    QDir::Files | QDir::NoSymLinks | QDir::Hidden);
     for (const QFileInfo& file : files) {
         // Files marked read-only are not offered; here that mark is the owner's write permission.
-        if (!(file.permissions() & QFileDevice::WriteOwner))
+        if (users && !(file.permissions() & QFileDevice::WriteOwner))
             continue;
         // The chosen name goes into the settings file, which cannot keep control characters.
         if (project::Has_Control_Character(file.fileName()))
@@ -41,7 +43,7 @@ void Add_Lang_Files(QStringList& languages, const QString& language_folder) {
 QStringList Create_Lang_List(const QString& language_folder, const QString& shipped_folder) {
     QStringList languages;
     for (const QString& folder : Folders(language_folder, shipped_folder))
-        Add_Lang_Files(languages, folder);
+        Add_Lang_Files(languages, folder, folder == language_folder);
     languages.sort(Qt::CaseInsensitive);
     return languages;
 }

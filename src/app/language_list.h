@@ -10,7 +10,7 @@ inline constexpr int Langs_Per_Page = 6;
 
 /// @brief The language files of @p language_folder and of @p shipped_folder, when given ("*.lng",
 /// extension kept, each name once), sorted without regard to case. Only plain files count:
-/// folders, links and read-only files are left out.
+/// folders and links are left out, and read-only files of @p language_folder.
 QStringList Create_Lang_List(const QString& language_folder, const QString& shipped_folder = {});
 
 /// @brief The folder to load language @p name from: the user's @p language_folder when it holds

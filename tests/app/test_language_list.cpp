@@ -29,6 +29,8 @@ private Q_SLOTS:
             QVERIFY(Write_Test_File(user.filePath(name), "STR0 = x\n"));
         for (const char* name : {"English.lng", "Italiano.lng", "Italiano.bmp", "DefaultFlag.bmp"})
             QVERIFY(Write_Test_File(shipped.filePath(name), "STR0 = x\n"));
+        // Installed files are read-only and still offered.
+        QVERIFY(QFile::setPermissions(shipped.filePath("English.lng"), QFileDevice::ReadOwner));
         QCOMPARE(app::Create_Lang_List(user.path(), shipped.path()),
                  QStringList({"Deutsch.lng", "English.lng", "Italiano.lng"}));
         QCOMPARE(app::Create_Lang_List(user.path(), user.path()),
