@@ -15,8 +15,10 @@ trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 echo "== lintian $(basename "$deb")"
-# Errors fail; each warning that stays is explained in packaging/CMakeLists.txt.
-lintian --fail-on error --tag-display-limit 0 "$deb"
+# Errors and warnings fail: a warning is fixed, or, where it must stay, overridden with its reason
+# in a lintian overrides file of packaging/. (Informational tags are left: the hardening flags
+# of dpkg-buildflags are not used, and the spelling notes are built-in texts kept as they are.)
+lintian --fail-on error,warning --tag-display-limit 0 "$deb"
 
 echo "== declared dependencies"
 depends=$(dpkg-deb -f "$deb" Depends)
