@@ -1,3 +1,4 @@
+#include "app/program_folders.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "image/sent_pair.h"
@@ -91,14 +92,19 @@ int Run_Update(const QStringList& arguments) {
     if (!compile_error.isEmpty())
         return Fail(compile_error);
 
-    const QString program_folder = QCoreApplication::applicationDirPath();
+    // The configurator's folders: MASTER as shipped, the script where the user may write.
+    const app::Program_Folders folders =
+        app::Resolve_Program_Folders(QCoreApplication::applicationDirPath());
+    if (folders.Per_User)
+        app::Make_Program_Folders(folders);
+    const QString& program_folder = folders.Program_Folder;
     image::Update_Script_Values values;
     values.IP_Address = parsed->ip_address;
     values.Update_Option = parsed->option;
     values.Read_Back = parsed->read_back;
     values.BACnet_Type =
         image::Get_Type_BACnet(project::Project_Paths::In_Folder(folder).ParGen_File);
-    values.Master_Folder = QDir(program_folder).filePath(QStringLiteral("MASTER"));
+    values.Master_Folder = folders.Master_Folder;
     values.Project_Folder = folder;
 
     const std::unique_ptr<image::Echo_Sender> echo = image::Make_System_Echo_Sender();

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the GUI need, when missing.
+# Installs the Debian packages the build, the tests and the GUI need, when missing. The package
+# and its checks need dpkg-dev (dpkg-shlibdeps), lintian, desktop-file-utils, appstream,
+# help2man and librsvg2-bin (the manual pages and icons), and bash-completion.
 set -euo pipefail
 packages=(build-essential cmake ninja-build ccache qt6-base-dev qt6-base-dev-tools
           libpugixml-dev libgl-dev xvfb xauth clang-format
-          qt6-translations-l10n poppler-utils tshark)
+          qt6-translations-l10n poppler-utils tshark
+          dpkg-dev fakeroot lintian desktop-file-utils appstream help2man librsvg2-bin
+          bash-completion)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -4,6 +4,7 @@
 #include "project/dialog_header.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,6 +22,9 @@ namespace app {
 namespace {
 
 constexpr const char* Manual_Code = "VM20417";
+
+// The program folder in use, from the options block.
+constexpr int Str_Program_Folder = 395;
 
 QLabel* Make_Label(QWidget* parent, const char* name, const QString& text = {}) {
     auto* label = new QLabel(text, parent);
@@ -68,6 +72,11 @@ TFAbout::TFAbout(const Session_State& state, QWidget* parent) : QDialog(parent),
     Label10 = Make_Label(this, "Label10");
     Label8 = Make_Label(this, "Label8", QStringLiteral("Document Code :"));
     Label12 = Make_Label(this, "Label12");
+    L_Folder = Make_Label(this, "L_Folder");
+    L_Folder_Path = Make_Label(this, "L_Folder_Path");
+    // An installed program keeps the user's things elsewhere: say where.
+    L_Folder_Path->setWordWrap(true);
+    L_Folder_Path->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Label4 = Make_Label(this, "Label4", QString::fromLatin1(Maker_Host));
     QPalette link = Label4->palette();
     link.setColor(QPalette::WindowText, link.color(QPalette::Link));
@@ -87,6 +96,8 @@ TFAbout::TFAbout(const Session_State& state, QWidget* parent) : QDialog(parent),
     facts->addWidget(Label10, 1, 1);
     facts->addWidget(Label8, 2, 0);
     facts->addWidget(Label12, 2, 1);
+    facts->addWidget(L_Folder, 3, 0, Qt::AlignTop);
+    facts->addWidget(L_Folder_Path, 3, 1);
     facts->setColumnStretch(1, 1);
 
     auto* text = new QVBoxLayout;
@@ -123,6 +134,8 @@ void TFAbout::FormShow() {
     Label9->setText(QString::fromLatin1(Default_SW_Code));
     Label10->setText(QString::fromLatin1(SW_Version));
     Label12->setText(QString::fromLatin1(Manual_Code));
+    L_Folder->setText(state_.Text(Str_Program_Folder));
+    L_Folder_Path->setText(QDir::toNativeSeparators(state_.Exe_Folder));
 }
 
 int TFAbout::Execute() {

@@ -32,6 +32,8 @@ public:
     QLabel* Label10 = nullptr;
     QLabel* Label8 = nullptr;
     QLabel* Label12 = nullptr;
+    QLabel* L_Folder = nullptr;
+    QLabel* L_Folder_Path = nullptr;
     QLabel* Label4 = nullptr;
     QPushButton* Btn_OK = nullptr;
 

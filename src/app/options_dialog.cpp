@@ -241,7 +241,7 @@ int TFSoftOptions::Execute() {
 }
 
 void TFSoftOptions::Create_Lang_List() {
-    SL_Languages = app::Create_Lang_List(state_.Language_Folder);
+    SL_Languages = app::Create_Lang_List(state_.Language_Folder, state_.Shipped_Language_Folder);
     list_built_ = true;
     Show_Page = 1;
     Update_Lang_Page(1);
@@ -271,7 +271,8 @@ void TFSoftOptions::Update_Lang_Page(int page) {
 void TFSoftOptions::Show_Flag(int slot, const QString& name) {
     QLabel* picture = I_L[slot - 1];
     // A picture that cannot be read counts as missing: the next candidate, or none.
-    for (const QString& file : Flag_Files(state_.Language_Folder, name)) {
+    for (const QString& file :
+         Flag_Files(state_.Language_Folder, name, state_.Shipped_Language_Folder)) {
         QPixmap flag;
         if (flag.load(file)) {
             picture->setPixmap(flag);

@@ -16,6 +16,10 @@ namespace app {
 struct Session_State : project::Editor_State {
     QString Projects_Folder;
     QString Language_Folder;
+    /// The shipped language files; Language_Folder itself in a portable program folder.
+    QString Shipped_Language_Folder;
+    /// Exe_Folder is the user's own program folder, not the executable's.
+    bool Per_User_Folder = false;
 
     QString HART_Gateway_File;
     QString CAN_Rec_Frames_File;

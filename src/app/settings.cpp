@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "app/language_list.h"
 #include "app/projects.h"
 #include "project/converter_facts.h"
 #include "project/project_paths.h"
@@ -15,11 +16,6 @@ namespace {
 
 QString Sub_Folder(const QString& parent, const char* name) {
     return QDir(parent).filePath(QString::fromLatin1(name));
-}
-
-void Make_Folder(const QString& path) {
-    // One level only; a failure shows later, where something is written into it.
-    QDir().mkdir(path);
 }
 
 void Reset_Settings(Session_State& state) {
@@ -50,14 +46,15 @@ QString Settings_File(const Session_State& state) {
     return Sub_Folder(state.Exe_Folder, "Quillon.xml");
 }
 
-void Init_Folders(Session_State& state, const QString& exe_folder) {
-    state.Exe_Folder = QDir::cleanPath(exe_folder);
-    state.Master_Folder = Sub_Folder(state.Exe_Folder, "MASTER");
-    Make_Folder(state.Master_Folder);
-    state.Projects_Folder = Sub_Folder(state.Exe_Folder, "PROJECTS");
-    Make_Folder(state.Projects_Folder);
-    state.Language_Folder = Sub_Folder(state.Exe_Folder, "LANGUAGE");
-    Make_Folder(state.Language_Folder);
+void Init_Folders(Session_State& state, const QString& exe_folder, const Folder_Probe& probe) {
+    const Program_Folders folders = Resolve_Program_Folders(exe_folder, probe);
+    Make_Program_Folders(folders);
+    state.Exe_Folder = folders.Program_Folder;
+    state.Master_Folder = folders.Master_Folder;
+    state.Projects_Folder = folders.Projects_Folder;
+    state.Language_Folder = folders.Language_Folder;
+    state.Shipped_Language_Folder = folders.Shipped_Language_Folder;
+    state.Per_User_Folder = folders.Per_User;
 }
 
 QString Load_Settings(Session_State& state) {
@@ -144,15 +141,18 @@ void Reopen_Last_Project(Session_State& state) {
     state.Project_Folder = exists ? folder : QString();
 }
 
-QString Start_Session(Session_State& state, const QString& exe_folder) {
-    Init_Folders(state, exe_folder);
+QString Start_Session(Session_State& state, const QString& exe_folder, const Folder_Probe& probe) {
+    Init_Folders(state, exe_folder, probe);
     state.Project_Name.clear();
     state.Read_Back = true;
     const QString unreadable = Load_Settings(state);
     state.Window_Caption = QString::fromLatin1(Default_Window_Caption);
     state.SW_Code = QString::fromLatin1(Default_SW_Code);
     state.SW_Desc = QString::fromLatin1(Default_SW_Desc);
-    lang::Load_Language(state.String_Table, state.Language_Folder, state.Language_Name);
+    lang::Load_Language(state.String_Table,
+                        Language_File_Folder(state.Language_Folder, state.Shipped_Language_Folder,
+                                             state.Language_Name),
+                        state.Language_Name);
     // The warning waits for the texts, so that it reads in the chosen language.
     const QString warning = unreadable.isEmpty()
                                 ? QString()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/program_folders.h"
 #include "app/session_state.h"
 
 namespace app {
 
-/// Sets the program folders under @p exe_folder and creates those that are missing.
-void Init_Folders(Session_State& state, const QString& exe_folder);
+/// @brief Sets the program folders for an executable in @p exe_folder (Resolve_Program_Folders)
+/// and creates those that are missing. Exe_Folder becomes the program folder in use.
+void Init_Folders(Session_State& state, const QString& exe_folder, const Folder_Probe& probe = {});
 
 /// Reads Quillon.xml from Exe_Folder, each value with its own default. Returns an empty text,
 /// or the parser's reason when the file exists but cannot be read (defaults are used).
@@ -23,7 +25,8 @@ void Reopen_Last_Project(Session_State& state);
 /// @brief The start-up work of the shell, in the order the main window's creation needs it:
 /// folders, settings, captions, texts, last project, file paths, empty clipboard.
 /// Returns the settings warning in the language just loaded (empty when there is none).
-QString Start_Session(Session_State& state, const QString& exe_folder);
+QString Start_Session(Session_State& state, const QString& exe_folder,
+                      const Folder_Probe& probe = {});
 
 QString Settings_File(const Session_State& state);
 

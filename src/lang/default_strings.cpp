@@ -87,6 +87,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     {320, "Jump into next field in the tables by pressing the Enter Key"},
     {321, "Enable Auto Size of Table Columns by Double Click"},
     {322, "Checking..."},
+    {395, "Program Folder :"},
     {399, "The Check could not be made: no Answer from the Server"},
     // Communication settings
     {400, "Set Communication"},

@@ -22,6 +22,27 @@ private Q_SLOTS:
         QCOMPARE(app::Create_Lang_List(dir.filePath("missing")), QStringList());
     }
 
+    // An installation's shipped files and the user's own: each name once, the user's flag first.
+    void user_and_shipped_folders() {
+        QTemporaryDir user, shipped;
+        for (const char* name : {"Deutsch.lng", "Italiano.lng", "Italiano.bmp"})
+            QVERIFY(Write_Test_File(user.filePath(name), "STR0 = x\n"));
+        for (const char* name : {"English.lng", "Italiano.lng", "Italiano.bmp", "DefaultFlag.bmp"})
+            QVERIFY(Write_Test_File(shipped.filePath(name), "STR0 = x\n"));
+        // Installed files are read-only and still offered.
+        QVERIFY(QFile::setPermissions(shipped.filePath("English.lng"), QFileDevice::ReadOwner));
+        QCOMPARE(app::Create_Lang_List(user.path(), shipped.path()),
+                 QStringList({"Deutsch.lng", "English.lng", "Italiano.lng"}));
+        QCOMPARE(app::Create_Lang_List(user.path(), user.path()),
+                 QStringList({"Deutsch.lng", "Italiano.lng"}));
+        QCOMPARE(app::Language_File_Folder(user.path(), shipped.path(), "Italiano"), user.path());
+        QCOMPARE(app::Language_File_Folder(user.path(), shipped.path(), "English"), shipped.path());
+        QCOMPARE(app::Language_File_Folder(user.path(), {}, "English"), user.path());
+        QCOMPARE(app::Flag_Files(user.path(), "Italiano", shipped.path()),
+                 QStringList({user.filePath("Italiano.bmp"), shipped.filePath("Italiano.bmp"),
+                              shipped.filePath("DefaultFlag.bmp")}));
+    }
+
     void paging_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("page");

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -137,7 +138,7 @@ private Q_SLOTS:
                  QList<QUrl>({QUrl("https://www.tolmex.com/Home/download/download.asp#VD20417")}));
 
         // The Information button shows the about box; its address and logo open the home page.
-        When_Modal_Shows([](QWidget* modal) {
+        When_Modal_Shows([&program](QWidget* modal) {
             auto* about = qobject_cast<app::TFAbout*>(modal);
             QVERIFY(about);
             QCOMPARE(about->windowTitle(), QStringLiteral("About..."));
@@ -146,6 +147,10 @@ private Q_SLOTS:
             QCOMPARE(about->Label9->text(), QStringLiteral("VX20417"));
             QCOMPARE(about->Label10->text(), QStringLiteral("1.002"));
             QCOMPARE(about->Label12->text(), QStringLiteral("VM20417"));
+            // The program folder in use: an installed program's is the user's own.
+            QCOMPARE(about->L_Folder->text(), QStringLiteral("Program Folder :"));
+            QCOMPARE(about->L_Folder_Path->text(),
+                     QDir::toNativeSeparators(program.state.Exe_Folder));
             QTest::mouseClick(about->Label4, Qt::LeftButton);
             QTest::mouseClick(about->Image2, Qt::LeftButton);
             about->Btn_OK->click();
