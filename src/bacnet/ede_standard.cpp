@@ -450,6 +450,13 @@ QString Write_Standard_EDE(const EDE_Source& source, const QString& output, EDE_
         {companions[1], &files.units},
         {companions[2], &files.state_texts},
     }};
+    // A refused companion must not leave the main file written alone: every target is checked
+    // before the first is written.
+    for (const auto& [path, bytes] : writes) {
+        error = project::Check_Write_Target(path, texts);
+        if (!error.isEmpty())
+            return error;
+    }
     for (const auto& [path, bytes] : writes) {
         error = project::Save_File_Atomically(path, *bytes, texts);
         if (!error.isEmpty())

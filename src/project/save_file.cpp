@@ -8,8 +8,7 @@
 
 namespace project {
 
-QString Save_File_Atomically(const QString& path, const QByteArray& bytes,
-                             const lang::String_Table& texts) {
+QString Check_Write_Target(const QString& path, const lang::String_Table& texts) {
     const auto cannot_write = [&](const QString& reason) {
         return texts.Text(Str_Cannot_Write).arg(QDir::toNativeSeparators(path), reason);
     };
@@ -22,6 +21,16 @@ QString Save_File_Atomically(const QString& path, const QByteArray& bytes,
     // /dev/null itself): only a regular file is ever replaced.
     if (target.exists() && !target.isFile())
         return cannot_write(texts.Text(Str_Not_Regular_File));
+    return {};
+}
+
+QString Save_File_Atomically(const QString& path, const QByteArray& bytes,
+                             const lang::String_Table& texts) {
+    const auto cannot_write = [&](const QString& reason) {
+        return texts.Text(Str_Cannot_Write).arg(QDir::toNativeSeparators(path), reason);
+    };
+    if (QString refused = Check_Write_Target(path, texts); !refused.isEmpty())
+        return refused;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return cannot_write(file.errorString());

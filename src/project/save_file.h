@@ -16,6 +16,10 @@ inline constexpr int Str_Is_Link = 1189;
 /// The reason given when the file to write is a pipe, a device or a folder.
 inline constexpr int Str_Not_Regular_File = 1187;
 
+/// @brief The message refusing @p path as the target of a save (a symbolic link, or anything
+/// else that is not a regular file), or an empty text when a save may replace or create it.
+[[nodiscard]] QString Check_Write_Target(const QString& path, const lang::String_Table& texts);
+
 /// @brief Writes @p bytes to @p path atomically: on failure the previous file stays whole.
 /// A symbolic link at @p path is refused, never written through, and so is anything else that
 /// is not a regular file (a pipe, a device, a folder), never replaced. Returns an empty text on

@@ -30,25 +30,35 @@ private Q_SLOTS:
 
 void Test_Special_Targets::Writer_Refuses_A_Pipe_data() {
     QTest::addColumn<QStringList>("arguments"); // PROJECT and OUTPUT stand for the two paths
-    QTest::newRow("csv export hart") << QStringList{"csv", "export", "PROJECT", "hart", "OUTPUT"};
+    QTest::addColumn<QString>("pipe");          // the file name that is a pipe
+    const QString out = QStringLiteral("out.csv");
+    QTest::newRow("csv export hart")
+        << QStringList{"csv", "export", "PROJECT", "hart", "OUTPUT"} << out;
     QTest::newRow("csv export bacnet")
-        << QStringList{"csv", "export", "PROJECT", "bacnet", "OUTPUT"};
-    QTest::newRow("report pdf") << QStringList{"report", "PROJECT", "OUTPUT"};
-    QTest::newRow("report html") << QStringList{"report", "PROJECT", "OUTPUT", "--html"};
-    QTest::newRow("ede compact layout") << QStringList{"ede", "PROJECT", "OUTPUT"};
-    QTest::newRow("ede full layout") << QStringList{"ede", "PROJECT", "OUTPUT", "--full-layout"};
-    QTest::newRow("lang-template") << QStringList{"lang-template", "OUTPUT"};
+        << QStringList{"csv", "export", "PROJECT", "bacnet", "OUTPUT"} << out;
+    QTest::newRow("report pdf") << QStringList{"report", "PROJECT", "OUTPUT"} << out;
+    QTest::newRow("report html") << QStringList{"report", "PROJECT", "OUTPUT", "--html"} << out;
+    QTest::newRow("ede compact layout") << QStringList{"ede", "PROJECT", "OUTPUT"} << out;
+    QTest::newRow("ede full layout")
+        << QStringList{"ede", "PROJECT", "OUTPUT", "--full-layout"} << out;
+    // The main file must not be left written alone when a companion is refused.
+    QTest::newRow("ede full layout, a companion")
+        << QStringList{"ede", "PROJECT", "OUTPUT", "--full-layout"}
+        << QStringLiteral("out_Units.csv");
+    QTest::newRow("lang-template") << QStringList{"lang-template", "OUTPUT"} << out;
 }
 
 void Test_Special_Targets::Writer_Refuses_A_Pipe() {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, pipe);
     QTemporaryDir dir;
     const QString project = dir.filePath(QStringLiteral("Project"));
     QVERIFY(Copy_Demo_Plant(project));
     const QString output = dir.filePath(QStringLiteral("out.csv"));
-    QCOMPARE(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+    const QString pipe_path = dir.filePath(pipe);
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe_path).constData(), 0600), 0);
     // Held open for reading, so that a writer opening the pipe never waits for a reader.
-    const int reader = ::open(QFile::encodeName(output).constData(), O_RDONLY | O_NONBLOCK);
+    const int reader = ::open(QFile::encodeName(pipe_path).constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(reader >= 0);
     arguments.replaceInStrings(QStringLiteral("PROJECT"), project);
     arguments.replaceInStrings(QStringLiteral("OUTPUT"), output);
@@ -62,13 +72,13 @@ void Test_Special_Targets::Writer_Refuses_A_Pipe() {
     QVERIFY2(result.err.contains(": it is not a regular file (a pipe, a device or a folder), "
                                  "which is never replaced"),
              result.err.constData());
-    QVERIFY(Is_Pipe(output));
+    QVERIFY(Is_Pipe(pipe_path));
     QVERIFY2(read_bytes <= 0, "the command wrote into the pipe");
     // Nothing else was written beside it (the full layout's companion files neither).
     QCOMPARE(QDir(dir.path())
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                             QDir::Name),
-             QStringList({"Project", "out.csv"}));
+             QStringList({"Project", pipe}));
 }
 
 QTEST_GUILESS_MAIN(Test_Special_Targets)
