@@ -55,8 +55,9 @@ int Used_End(const QList<hart::HART_Variable_Row>& hart_rows,
 }
 
 qsizetype Rows_In_Use(const QList<bacnet::BACnet_Access_Row>& rows) {
-    const auto end = std::find_if(rows.begin(), rows.end(),
-                                  [](const bacnet::BACnet_Access_Row& row) { return !row.In_Use(); });
+    const auto end =
+        std::find_if(rows.begin(), rows.end(),
+                     [](const bacnet::BACnet_Access_Row& row) { return !row.In_Use(); });
     return end - rows.begin();
 }
 
@@ -95,7 +96,8 @@ QString Unique_Object_Name(const QString& name, const QStringList& taken, int li
 bacnet::BACnet_Access_Row Scan_Object(const hart::HART_Variable_Row& row, int bacnet_unit,
                                       const QString& name) {
     bacnet::BACnet_Access_Row object;
-    object.Data_Type = row.Conv_Int ? QStringLiteral("Integer Value") : QStringLiteral("Analog Input");
+    object.Data_Type =
+        row.Conv_Int ? QStringLiteral("Integer Value") : QStringLiteral("Analog Input");
     object.Eng_Unit = QString::number(bacnet_unit);
     object.Position = row.Position;
     object.Bit = QStringLiteral("0");
@@ -119,8 +121,7 @@ Scan_Objects_Result Create_Scan_Objects(QList<hart::HART_Variable_Row>& hart_row
     const qsizetype read_used = Rows_In_Use(read_rows);
     const qsizetype write_used = Rows_In_Use(write_rows);
     const qsizetype table_rows = bacnet::Table_Rows(long_names);
-    const qsizetype room =
-        std::min(table_rows - read_used, table_rows - read_used - write_used);
+    const qsizetype room = std::min(table_rows - read_used, table_rows - read_used - write_used);
     if (count > room) {
         result.not_fitting = count - int(std::max<qsizetype>(0, room));
         result.refusal = Objects_Refusal::Read_Table_Full;
@@ -133,8 +134,8 @@ Scan_Objects_Result Create_Scan_Objects(QList<hart::HART_Variable_Row>& hart_row
         return result;
     }
     const int limit = project::Object_Name_Chars(long_names);
-    QStringList taken = Served_Names(read_rows, read_used, limit) +
-                        Served_Names(write_rows, write_used, limit);
+    QStringList taken =
+        Served_Names(read_rows, read_used, limit) + Served_Names(write_rows, write_used, limit);
     read_rows.resize(read_used);
     for (int i = 0; i < count; ++i) {
         hart::HART_Variable_Row& row = hart_rows[import.first_row + i];
@@ -151,6 +152,90 @@ Scan_Objects_Result Create_Scan_Objects(QList<hart::HART_Variable_Row>& hart_row
     }
     result.created = count;
     return result;
+}
+
+namespace {
+
+constexpr int Str_Read_Table_Full = 1652;
+constexpr int Str_Data_Area_Full = 1653;
+
+struct Project_Tables {
+    QString error;
+    bool long_names = false;
+    int diagnostic_position = -1;
+    std::array<QList<bacnet::BACnet_Access_Row>, 2> tables;
+};
+
+Project_Tables Read_Project_Tables(const project::Editor_State& state) {
+    Project_Tables read;
+    const Area_Project area = Read_Area_Project(state.Project_Folder, state.String_Table);
+    read.error = area.ParGen_Error;
+    if (!read.error.isEmpty())
+        return read;
+    read.long_names = area.Long_Names();
+    read.diagnostic_position = area.Diagnostic_Position();
+    bacnet::BACnet_Access_Load load = bacnet::Load_BACnet_Access(
+        state.BACnet_Slave_File, bacnet::Table_Rows(read.long_names), state.String_Table);
+    read.error = load.error;
+    for (QList<bacnet::BACnet_Access_Row>& table : load.tables)
+        table.resize(Rows_In_Use(table));
+    read.tables = load.tables;
+    return read;
+}
+
+} // namespace
+
+QString Project_Scan_Objects::Make(QList<hart::HART_Variable_Row>& rows,
+                                   const hart::Scan_Import_Result& import,
+                                   const QList<hart::Scan_Variable>& variables) {
+    Project_Tables project = Read_Project_Tables(state_);
+    if (!project.error.isEmpty())
+        return project.error;
+    // Objects of an earlier import of this showing take their bytes and names too.
+    QList<bacnet::BACnet_Access_Row>& read_rows = project.tables[0];
+    for (const Waiting_Object& waiting : waiting_)
+        read_rows << waiting.object;
+    const qsizetype first_new = read_rows.size();
+    const Scan_Objects_Result result =
+        Create_Scan_Objects(rows, import, variables, read_rows, project.tables[1],
+                            project.long_names, project.diagnostic_position);
+    if (result.refusal != Objects_Refusal::None)
+        return state_
+            .Text(result.refusal == Objects_Refusal::Read_Table_Full ? Str_Read_Table_Full
+                                                                     : Str_Data_Area_Full)
+            .arg(result.not_fitting);
+    for (int i = 0; i < result.created; ++i) {
+        const hart::HART_Variable_Row& row = rows[import.first_row + i];
+        waiting_ << Waiting_Object{row.Device_Address, row.Var_Cmd_Number, row.Position,
+                                   read_rows[first_new + i]};
+    }
+    return {};
+}
+
+QString Project_Scan_Objects::Save(const QList<hart::HART_Variable_Row>& saved_rows, int& added) {
+    added = 0;
+    if (waiting_.isEmpty())
+        return {};
+    Project_Tables project = Read_Project_Tables(state_);
+    if (!project.error.isEmpty())
+        return project.error;
+    // An import undone before OK leaves its objects out.
+    for (const Waiting_Object& waiting : std::as_const(waiting_)) {
+        const bool kept = std::any_of(
+            saved_rows.begin(), saved_rows.end(), [&](const hart::HART_Variable_Row& row) {
+                return row.Device_Address == waiting.device_address &&
+                       row.Var_Cmd_Number == waiting.variable && row.Position == waiting.position;
+            });
+        if (!kept)
+            continue;
+        project.tables[0] << waiting.object;
+        ++added;
+    }
+    waiting_.clear();
+    if (added == 0)
+        return {};
+    return bacnet::Save_BACnet_Access(state_.BACnet_Slave_File, project.tables[0],
+                                      project.tables[1], state_.String_Table);
 }
 
 } // namespace data_area

@@ -4,6 +4,7 @@
 #include "hart/hart_variables.h"
 #include "hart/scan_import.h"
 #include "hart/scan_records.h"
+#include "project/editor_context.h"
 
 #include <QList>
 #include <QString>
@@ -55,5 +56,28 @@ Scan_Objects_Result Create_Scan_Objects(QList<hart::HART_Variable_Row>& hart_row
                                         QList<bacnet::BACnet_Access_Row>& read_rows,
                                         const QList<bacnet::BACnet_Access_Row>& write_rows,
                                         bool long_names, int diagnostic_position);
+
+/// @brief The objects of the HART dialog's scan imports, made against the project's
+/// BACnet table and written to it when the HART table is saved.
+class Project_Scan_Objects final : public hart::Scan_Objects_Maker {
+public:
+    explicit Project_Scan_Objects(const project::Editor_State& state) : state_(state) {}
+
+    QString Make(QList<hart::HART_Variable_Row>& rows, const hart::Scan_Import_Result& import,
+                 const QList<hart::Scan_Variable>& variables) override;
+    QString Save(const QList<hart::HART_Variable_Row>& saved_rows, int& added) override;
+    void Drop() override { waiting_.clear(); }
+
+private:
+    /// An object and the row it reads, known by address, variable and Position.
+    struct Waiting_Object {
+        QString device_address;
+        QString variable;
+        QString position;
+        bacnet::BACnet_Access_Row object;
+    };
+    const project::Editor_State& state_;
+    QList<Waiting_Object> waiting_;
+};
 
 } // namespace data_area

@@ -56,16 +56,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("var_code");
         QTest::addColumn<int>("limit");
         QTest::addColumn<QString>("name");
-        QTest::newRow("tag and initials")
-            << "TT-101 REACTOR INLET TEMP" << "Primary Variable" << 16 << "TT-101 PV";
-        QTest::newRow("loop current") << "FT-301 FLOW" << "Loop Current" << 16 << "FT-301 LC";
+        QTest::newRow("tag and initials") << "TT-101 REACTOR INLET TEMP"
+                                          << "Primary Variable" << 16 << "TT-101 PV";
+        QTest::newRow("loop current") << "FT-301 FLOW"
+                                      << "Loop Current" << 16 << "FT-301 LC";
         QTest::newRow("long tag cut before the initials")
-            << "REACTOR-INLET-TEMPERATURE-1 X" << "Secondary Variable" << 16 << "REACTOR-INLET SV";
+            << "REACTOR-INLET-TEMPERATURE-1 X"
+            << "Secondary Variable" << 16 << "REACTOR-INLET SV";
         QTest::newRow("long tag, long names")
-            << "REACTOR-INLET-TEMPERATURE-1" << "Secondary Variable" << 32
-            << "REACTOR-INLET-TEMPERATURE-1 SV";
-        QTest::newRow("name without blank") << "PUMP7" << "Tertiary Variable" << 16 << "PUMP7 TV";
-        QTest::newRow("blank name") << "" << "Quaternary Variable" << 16 << "QV";
+            << "REACTOR-INLET-TEMPERATURE-1"
+            << "Secondary Variable" << 32 << "REACTOR-INLET-TEMPERATURE-1 SV";
+        QTest::newRow("name without blank") << "PUMP7"
+                                            << "Tertiary Variable" << 16 << "PUMP7 TV";
+        QTest::newRow("blank name") << ""
+                                    << "Quaternary Variable" << 16 << "QV";
     }
     void short_names() {
         QFETCH(QString, device);
@@ -77,9 +81,12 @@ private Q_SLOTS:
 
     void names_stay_unique_when_tags_share_their_start() {
         const QList<hart::Scan_Variable> variables{
-            Variable(QStringLiteral("REACTOR-INLET-TEMP-1"), QStringLiteral("Primary Variable"), 32),
-            Variable(QStringLiteral("REACTOR-INLET-TEMP-2"), QStringLiteral("Primary Variable"), 32),
-            Variable(QStringLiteral("REACTOR-INLET-TEMP-3"), QStringLiteral("Primary Variable"), 32),
+            Variable(QStringLiteral("REACTOR-INLET-TEMP-1"), QStringLiteral("Primary Variable"),
+                     32),
+            Variable(QStringLiteral("REACTOR-INLET-TEMP-2"), QStringLiteral("Primary Variable"),
+                     32),
+            Variable(QStringLiteral("REACTOR-INLET-TEMP-3"), QStringLiteral("Primary Variable"),
+                     32),
             Variable(QStringLiteral("TT-101 A"), QStringLiteral("Primary Variable"), 32),
             Variable(QStringLiteral("TT-101 B"), QStringLiteral("Primary Variable"), 32)};
         Imported imported = Import(variables);
@@ -102,10 +109,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("conv_int");
         QTest::addColumn<QString>("data_type");
         QTest::addColumn<QString>("swapped");
-        QTest::newRow("float") << false << false << "Analog Input" << "N";
-        QTest::newRow("reversed float") << true << false << "Analog Input" << "Y";
-        QTest::newRow("integer") << false << true << "Integer Value" << "N";
-        QTest::newRow("reversed integer") << true << true << "Integer Value" << "Y";
+        QTest::newRow("float") << false << false << "Analog Input"
+                               << "N";
+        QTest::newRow("reversed float") << true << false << "Analog Input"
+                                        << "Y";
+        QTest::newRow("integer") << false << true << "Integer Value"
+                                 << "N";
+        QTest::newRow("reversed integer") << true << true << "Integer Value"
+                                          << "Y";
     }
     void objects_read_the_row_as_stored() {
         QFETCH(bool, swap);
