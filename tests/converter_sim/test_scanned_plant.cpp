@@ -47,10 +47,10 @@ private Q_SLOTS:
         QList<hart::HART_Variable_Row> hart_rows(hart::HART_Variables_Rows);
         const hart::Scan_Import_Result import = hart::Import_Scan_Variables(hart_rows, variables);
         QList<bacnet::BACnet_Access_Row> read_rows;
-        QCOMPARE(data_area::Create_Scan_Objects(hart_rows, import, variables, read_rows, {}, false,
-                                                -1)
-                     .created,
-                 9);
+        QCOMPARE(
+            data_area::Create_Scan_Objects(hart_rows, import, variables, read_rows, {}, false, -1)
+                .created,
+            9);
 
         QTemporaryDir folder;
         const project::Project_Paths paths = project::Project_Paths::In_Folder(folder.path());
@@ -80,8 +80,8 @@ private Q_SLOTS:
                 QCOMPARE(objects[object].units, units[object]);
                 QCOMPARE(objects[object].name, read_rows[object].Mnemonic);
                 QCOMPARE(converter.Status(object).reliability, sim::reliability::No_Fault);
-                const float value = float(
-                    sim::Plant_Feed::Process_Value(device.long_address, variable, t));
+                const float value =
+                    float(sim::Plant_Feed::Process_Value(device.long_address, variable, t));
                 QCOMPARE(converter.Present_Value(object), bacnet_ip::Value(value));
                 ++object;
             }
