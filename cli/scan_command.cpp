@@ -9,9 +9,11 @@
 #include "lang/string_table.h"
 #include "project/converter_facts.h"
 #include "project/project_paths.h"
+#include "project/save_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QHostAddress>
 
 namespace cli {
@@ -125,6 +127,33 @@ bool Add_Objects(const project::Project_Paths& paths, QList<hart::HART_Variable_
     return true;
 }
 
+// Writes the BACnet table (with objects), then the HART table; when the second save fails, the
+// BACnet file is put back as it was, so that the project never holds half an import.
+QString Save_Both(const project::Project_Paths& paths,
+                  const QList<hart::HART_Variable_Row>& hart_rows, bool objects,
+                  const QList<bacnet::BACnet_Access_Row>& read_rows,
+                  const QList<bacnet::BACnet_Access_Row>& write_rows,
+                  const lang::String_Table& texts) {
+    if (!objects)
+        return hart::Save_HART_Variables(paths.HART_Variables_File, hart_rows, texts);
+    QFile old_file(paths.BACnet_Slave_File);
+    const bool existed = old_file.exists();
+    const QByteArray old_bytes =
+        existed && old_file.open(QIODevice::ReadOnly) ? old_file.readAll() : QByteArray();
+    QString error =
+        bacnet::Save_BACnet_Access(paths.BACnet_Slave_File, read_rows, write_rows, texts);
+    if (!error.isEmpty())
+        return error;
+    error = hart::Save_HART_Variables(paths.HART_Variables_File, hart_rows, texts);
+    if (error.isEmpty())
+        return {};
+    if (existed)
+        (void)project::Save_File_Atomically(paths.BACnet_Slave_File, old_bytes, texts);
+    else
+        QFile::remove(paths.BACnet_Slave_File);
+    return error;
+}
+
 // Appends @p variables to the project's HART table (and their objects), writing the files only
 // when all of them fit.
 bool Import_Into_Project(const Scan_Arguments& parsed, const QList<hart::Scan_Variable>& variables,
@@ -143,9 +172,7 @@ bool Import_Into_Project(const Scan_Arguments& parsed, const QList<hart::Scan_Va
     if (parsed.objects &&
         !Add_Objects(paths, hart_rows, import, variables, read_rows, write_rows, texts))
         return false;
-    QString error = hart::Save_HART_Variables(paths.HART_Variables_File, hart_rows, texts);
-    if (error.isEmpty() && parsed.objects)
-        error = bacnet::Save_BACnet_Access(paths.BACnet_Slave_File, read_rows, write_rows, texts);
+    const QString error = Save_Both(paths, hart_rows, parsed.objects, read_rows, write_rows, texts);
     if (!error.isEmpty())
         return Import_Failed(error);
     Print_Err(QStringLiteral("%1 rows and %2 objects written to %3\n")
