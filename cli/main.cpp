@@ -31,10 +31,12 @@ constexpr auto Commands = std::to_array<Command>({
      "write a complete language file of the built-in English texts to FILE or standard output, "
      "as the start of a translation",
      Run_Lang_Template},
-    {"scan", "scan IP [--devices N] [--port P]",
+    {"scan", "scan IP [--devices N] [--port P] [--import PROJECT_FOLDER [--objects]]",
      "have the converter at IP search its HART network (N devices, 1 to 64, default 64; UDP "
      "port P, default 10000) and print each variable found as address<TAB>preamble<TAB>device "
-     "name<TAB>variable<TAB>classification<TAB>unit; progress and errors on stderr",
+     "name<TAB>variable<TAB>classification<TAB>unit; progress and errors on stderr. --import "
+     "appends every variable found to the project's HART table, whole or not at all; "
+     "--objects also gives each a Position and a BACnet read object with its unit",
      Run_Scan},
     {"ede", "ede PROJECT_FOLDER OUTPUT_FILE [--full-layout [--encoding utf-8|windows-1252]]",
      "write the project's BACnet objects as an EDE file: the compact layout, or with "

@@ -14,6 +14,7 @@
 #include "data_area/data_area_view.h"
 #include "data_area/findings.h"
 #include "data_area/problems_window.h"
+#include "data_area/scan_objects.h"
 #include "hart/hart_variables_dialog.h"
 #include "image/boot_dialog.h"
 #include "lang/language_events.h"
@@ -97,6 +98,8 @@ TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt&
     const project::Editor_Context editors{state_, prompt_};
     par_gen_ = new comm::TFParGen(editors, this);
     hart_variables_ = new hart::TFHARTVariables(editors, this);
+    scan_objects_ = std::make_unique<data_area::Project_Scan_Objects>(state_);
+    hart_variables_->Set_Scan_Objects_Maker(scan_objects_.get());
     boot_ = new image::TFBoot(editors, this);
     checker_ = new Version_Checker(this);
     about_ = new TFAbout(state_, this);

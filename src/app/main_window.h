@@ -2,6 +2,7 @@
 
 #include "app/session_state.h"
 #include "app/step_icons.h"
+#include "hart/scan_import.h"
 #include "project/user_prompt.h"
 
 #include <QWidget>
@@ -156,6 +157,8 @@ private:
     TFOpenConf* open_conf_ = nullptr;
     comm::TFParGen* par_gen_ = nullptr;
     hart::TFHARTVariables* hart_variables_ = nullptr;
+    /// The BACnet objects a scan import in HART Variables makes.
+    std::unique_ptr<hart::Scan_Objects_Maker> scan_objects_;
     image::TFBoot* boot_ = nullptr;
     TFAbout* about_ = nullptr;
     TFSoftOptions* options_ = nullptr;

@@ -7,6 +7,7 @@
 #include "project/ip_address_edit.h"
 #include "project/table_view.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -49,7 +50,8 @@ constexpr int Str_Check_Address = 1648;
 constexpr int Str_Error_Search_Started = 1626;
 constexpr int Str_Error_Status = 1637;
 constexpr int Str_Error_Record = 1639;
-constexpr int Str_Stop = 1698; // 1699: its hint
+constexpr int Str_Stop = 1698;           // 1699: its hint
+constexpr int Str_Create_Objects = 1650; // 1651: its hint
 
 constexpr QSize Preferred_Size(1040, 560);
 constexpr QSize Minimum_Size(560, 380);
@@ -116,6 +118,9 @@ TFHART_Scan::TFHART_Scan(const project::Editor_Context& context, QWidget* parent
     auto* result_buttons = new QHBoxLayout;
     result_buttons->addWidget(Btn_SelectAll);
     result_buttons->addWidget(Btn_UnSelectAll);
+    CB_Create_Objects = new QCheckBox(this);
+    CB_Create_Objects->setObjectName(QStringLiteral("CB_Create_Objects"));
+    result_buttons->addWidget(CB_Create_Objects);
     result_buttons->addStretch(1);
     result_buttons->addWidget(Btn_ScanAgain);
     result_buttons->addWidget(Btn_Stop);
@@ -251,6 +256,8 @@ void TFHART_Scan::Set_Lang() {
     }
     Btn_SelectAll->setText(state_.Text(Str_Select_All));
     Btn_UnSelectAll->setText(state_.Text(Str_Unselect_All));
+    CB_Create_Objects->setText(state_.Text(Str_Create_Objects));
+    CB_Create_Objects->setToolTip(state_.Text(Str_Create_Objects + 1));
     model_->Set_Lang(state_.String_Table);
     project::Fit_Columns_To_Titles(*ASG, Column_Widths);
 }
@@ -295,7 +302,7 @@ void TFHART_Scan::done(int result) {
 void TFHART_Scan::Show_Form(int status) {
     for (QWidget* widget : std::initializer_list<QWidget*>{
              P_Parameters, P_Wait, P_Result, Btn_StartScan, Btn_OK, Btn_Cancel, Btn_ScanAgain,
-             Btn_SelectAll, Btn_UnSelectAll, Btn_Stop})
+             Btn_SelectAll, Btn_UnSelectAll, Btn_Stop, CB_Create_Objects})
         widget->hide();
     view_ = status;
     if (status != View_Waiting)
@@ -321,10 +328,20 @@ void TFHART_Scan::Show_Form(int status) {
         for (QPushButton* button :
              {Btn_OK, Btn_Cancel, Btn_SelectAll, Btn_UnSelectAll, Btn_ScanAgain})
             button->show();
+        CB_Create_Objects->setVisible(objects_offered_);
         break;
     default:
         break;
     }
+}
+
+bool TFHART_Scan::Create_Objects() const {
+    return objects_offered_ && CB_Create_Objects->isChecked();
+}
+
+void TFHART_Scan::Offer_Objects(bool offered) {
+    objects_offered_ = offered;
+    CB_Create_Objects->setVisible(offered && view_ == View_Results);
 }
 
 void TFHART_Scan::Btn_StartScanClick() {

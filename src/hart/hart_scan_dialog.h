@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -57,6 +58,8 @@ public:
     int Num_Devices() const { return num_devices_; }
     int Current_View() const { return view_; }
     Scan_Result_Model& Model() const { return *model_; }
+    /// The user asked for BACnet objects of the imported variables.
+    bool Create_Objects() const;
 
     /// Port and tick of the scan; tests point them to a simulator.
     Scan_Options Options;
@@ -91,10 +94,15 @@ public:
     QPushButton* Btn_SelectAll = nullptr;
     QPushButton* Btn_UnSelectAll = nullptr;
     QPushButton* Btn_Stop = nullptr;
+    /// "Create BACnet objects" for the imported variables; off by default, shown with the
+    /// results only where the import can make objects (Offer_Objects).
+    QCheckBox* CB_Create_Objects = nullptr;
+    void Offer_Objects(bool offered);
 
     void done(int result) override;
 
 private:
+    bool objects_offered_ = false;
     QWidget* Build_Parameters();
     QWidget* Build_Wait();
     QWidget* Build_Result();

@@ -35,6 +35,7 @@ constexpr int Str_Confirm_Table_End = 1260;
 constexpr int Str_Confirm_Overwrite = 1249;
 constexpr int Str_Not_Imported = 1254;
 constexpr int Str_Scan_Hint = 1255;
+constexpr int Str_Objects_Added = 1256;
 constexpr int Str_Export_Csv = 1280; // then Import CSV
 constexpr int Str_Export_Csv_Title = 1282;
 constexpr int Str_Import_Csv_Title = 1283;
@@ -126,6 +127,8 @@ bool TFHARTVariables::FormShow() {
         return false;
     }
     model_->Set_Rows(load.rows);
+    if (objects_maker_)
+        objects_maker_->Drop();
     L_SW_Code->setText(state_.SW_Code);
     const std::array<int, 1> dropped{load.dropped_rows};
     editor_->Loaded(QFileInfo(state_.HART_Variables_File).fileName(), HART_Variables_Rows, dropped);
@@ -166,8 +169,26 @@ void TFHARTVariables::Btn_OKClick() {
             [this] {
                 return Save_HART_Variables(state_.HART_Variables_File, model_->Rows(),
                                            state_.String_Table);
-            }))
+            })) {
+        Save_Scan_Objects();
         accept();
+    }
+}
+
+void TFHARTVariables::Save_Scan_Objects() {
+    if (!objects_maker_)
+        return;
+    int added = 0;
+    const QString error = objects_maker_->Save(model_->Rows(), added);
+    if (!error.isEmpty())
+        prompt_.Error(error);
+    else if (added > 0)
+        prompt_.Information(state_.Text(Str_Objects_Added).arg(added));
+}
+
+void TFHARTVariables::Set_Scan_Objects_Maker(Scan_Objects_Maker* maker) {
+    objects_maker_ = maker;
+    Scan_Dialog->Offer_Objects(maker != nullptr);
 }
 
 bool TFHARTVariables::Confirm_Table_End() {
@@ -177,8 +198,11 @@ bool TFHARTVariables::Confirm_Table_End() {
 }
 
 void TFHARTVariables::reject() {
-    if (editor_->Confirm_Cancel())
-        QDialog::reject();
+    if (!editor_->Confirm_Cancel())
+        return;
+    if (objects_maker_)
+        objects_maker_->Drop();
+    QDialog::reject();
 }
 
 void TFHARTVariables::Btn_ScanClick() {
@@ -207,13 +231,21 @@ void TFHARTVariables::Import_Scan(int result) {
     QList<HART_Variable_Row> rows = model_->Rows();
     if (prompt_.Ask_Yes_No(state_.Text(Str_Confirm_Overwrite)))
         Clear_For_Import(rows);
-    const Scan_Import_Result imported =
-        Import_Scan_Variables(rows, Scan_Dialog->Model().Selected());
-    // Each row's read-only cells follow its Type: imported rows poll variables.
-    for (int row = 0; row < int(rows.size()); ++row)
-        model_->Set_Row(row, rows[row]);
+    const QList<Scan_Variable> selected = Scan_Dialog->Model().Selected();
+    const Scan_Import_Result imported = Import_Scan_Variables(rows, selected);
+    QString objects_error;
+    if (objects_maker_ && Scan_Dialog->Create_Objects())
+        objects_error = objects_maker_->Make(rows, imported, selected.first(imported.imported));
+    // The rows and their Positions are one step of the history. Each row's read-only cells
+    // follow its Type: imported rows poll variables.
+    Sheet->Record_Step([&] {
+        for (int row = 0; row < int(rows.size()); ++row)
+            model_->Set_Row(row, rows[row]);
+    });
     if (imported.not_imported > 0)
         prompt_.Information(state_.Text(Str_Not_Imported) + QString::number(imported.not_imported));
+    if (!objects_error.isEmpty())
+        prompt_.Information(objects_error);
 }
 
 // --- CSV point lists ----------------------------------------------------------------------------

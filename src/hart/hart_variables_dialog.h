@@ -19,6 +19,7 @@ namespace hart {
 
 class HART_Variables_Model;
 class TFHART_Scan;
+class Scan_Objects_Maker;
 
 /// @brief "Definition of HART Variables List": the HART polling list of the project, edited in
 /// a grid of 100 rows and saved to HART_Variables.xml on OK after validation.
@@ -63,6 +64,9 @@ public:
     bool Import_Csv(const QString& path);
 
     HART_Variables_Model& Model() const { return *model_; }
+    /// Lets a scan import create BACnet objects through @p maker (which outlives the dialog):
+    /// the scan dialog then offers "Create BACnet objects".
+    void Set_Scan_Objects_Maker(Scan_Objects_Maker* maker);
 
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
@@ -85,6 +89,9 @@ public:
     bool Do_Copy = false;
 
 private:
+    Scan_Objects_Maker* objects_maker_ = nullptr;
+    /// Saves the objects a scan import made once the table is saved.
+    void Save_Scan_Objects();
     /// Takes a read point list into the grids (one undo step); its failing lines leave them.
     QList<project::Csv_Problem> Take_Csv(const QByteArray& bytes);
     void Init_Table();

@@ -37,4 +37,21 @@ void Clear_For_Import(QList<HART_Variable_Row>& rows);
 Scan_Import_Result Import_Scan_Variables(QList<HART_Variable_Row>& rows,
                                          const QList<Scan_Variable>& selected);
 
+/// @brief Makes the BACnet objects of a scan import for the HART dialog, which cannot reach the
+/// BACnet table itself; a layer that knows both tables implements it. The objects wait until
+/// the HART table is saved: Save writes those whose row the saved table still holds, Drop
+/// forgets them (Cancel, or the dialog shown anew).
+class Scan_Objects_Maker {
+public:
+    virtual ~Scan_Objects_Maker() = default;
+    /// Gives the rows @p import filled from @p variables their Positions and makes their
+    /// objects; empty when made, else the message to show (then the rows are left as they are).
+    virtual QString Make(QList<HART_Variable_Row>& rows, const Scan_Import_Result& import,
+                         const QList<Scan_Variable>& variables) = 0;
+    /// Writes the waiting objects whose rows @p saved_rows still hold; empty, or the message
+    /// to show. @p added gives how many were written.
+    virtual QString Save(const QList<HART_Variable_Row>& saved_rows, int& added) = 0;
+    virtual void Drop() = 0;
+};
+
 } // namespace hart

@@ -67,6 +67,7 @@ QList<Scan_Variable> Decode_Scan_Records(const QList<Device_Record>& records, in
             variable.Var_Code = slot.text;
             variable.Var_Classification = Classification_Name(record[entry + 1]);
             variable.Var_Unit = Unit_Name(record[entry + 2]);
+            variable.Unit_Code = record[entry + 2];
             variable.Shade = shade;
             variables << variable;
             listed = true;

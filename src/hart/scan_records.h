@@ -22,7 +22,8 @@ struct Scan_Variable {
     QString Var_Code;    // slot name
     QString Var_Classification;
     QString Var_Unit;
-    int Shade = 0; // 0 or 1, alternating from one listed device to the next
+    int Unit_Code = 0; // the HART engineering-unit code Var_Unit names
+    int Shade = 0;     // 0 or 1, alternating from one listed device to the next
 
     bool operator==(const Scan_Variable&) const = default;
 };

@@ -322,6 +322,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1253, "%1 holds %2 rows: the table shows the first %3, and the other %4 will be dropped on the next save."},
     {1254, "The Table is Full (100 Rows) - Variables not Imported: "},
     {1255, "Scan the HART Network through the Converter and Import the Variables Found"},
+    {1256, "%1 BACnet objects were added to the read table of the BACnet access."},
     {1260, "Row %1 has no Device Address, so the table is saved only up to it. Rows with data below it that would be lost: %2. Do you want to save anyway?"},
     {1261, "element %1 is missing"},
     {1262, "table %1 is missing"},
@@ -534,6 +535,10 @@ constexpr auto Texts = std::to_array<Default_String>({
     {1646, "The scan stopped while asking the converter how far its search had come."},
     {1647, "The scan stopped while reading the information of device %1."},
     {1648, "Check that %1 is the converter's address and %2 its UDP port, and that this PC reaches it on the network."},
+    {1650, "Create BACnet objects"},
+    {1651, "For each imported variable, a BACnet read object on its bytes, with its unit and a short name; written with the HART table on OK"},
+    {1652, "%1 BACnet objects do not fit in the read table: no objects were created."},
+    {1653, "%1 variables do not fit in the free bytes of the data area: no BACnet objects were created."},
     {1698, "Stop"},
     {1699, "Stop the Scan and go back to the Scan Parameters"},
     // Problems list and data-area map

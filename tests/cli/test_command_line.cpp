@@ -100,7 +100,8 @@ private Q_SLOTS:
             << QByteArray("Usage: quillon-cli report") << QByteArray() << QString() << QByteArray();
         QTest::newRow("scan: -h, with its notes")
             << QStringList{"scan", "-h"} << 0
-            << QByteArray("Usage: quillon-cli scan IP [--devices N] [--port P]\n"
+            << QByteArray("Usage: quillon-cli scan IP [--devices N] [--port P] [--import "
+                          "PROJECT_FOLDER [--objects]]\n"
                           "  N: devices to search for, 1 to 64 (default 64)\n")
             << QByteArray() << QString() << QByteArray();
         QTest::newRow("lint: an option after -- is a name")

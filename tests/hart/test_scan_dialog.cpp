@@ -1,13 +1,18 @@
 #include "app/session_state.h"
+#include "bacnet/bacnet_access.h"
+#include "data_area/scan_objects.h"
 #include "hart/hart_scan_dialog.h"
 #include "hart/hart_variables_dialog.h"
 #include "hart/hart_variables_model.h"
+#include "project/sheet_actions.h"
 #include "support/converter_sim.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -76,6 +81,8 @@ private Q_SLOTS:
     void Import_Of_Nothing_Asks_Nothing();
     void Import_Past_Row_100_Tells_What_Was_Left();
     void Scan_Button_Reads_Address_Then_Imports();
+    void Objects_Are_Saved_With_The_Table_data();
+    void Objects_Are_Saved_With_The_Table();
 
 private:
     /// Starts a scan in a shown dialog against @p sim and waits for its end.
@@ -387,6 +394,56 @@ void Test_Scan_Dialog::Import_Fills_Rows_By_The_Overwrite_Answer() {
     QVERIFY(!model.Is_Read_Only(first_row, Col::Col_Swap));
     QVERIFY(!model.Is_Read_Only(first_row, Col::Col_Operations));
     QVERIFY(hand_over.prompt.informations.isEmpty());
+}
+
+void Test_Scan_Dialog::Objects_Are_Saved_With_The_Table_data() {
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<int>("objects");
+    QTest::newRow("OK saves both files") << "ok" << 2;
+    QTest::newRow("the import undone, OK saves no object") << "undo" << 0;
+    QTest::newRow("Cancel drops both") << "cancel" << 0;
+}
+
+// The import with "Create BACnet objects" is one step of the table's history; its objects wait
+// for OK.
+void Test_Scan_Dialog::Objects_Are_Saved_With_The_Table() {
+    QFETCH(QString, then);
+    QFETCH(int, objects);
+    Hand_Over hand_over;
+    hand_over.state.Project_Folder = hand_over.dir.path();
+    hand_over.state.BACnet_Slave_File = hand_over.dir.filePath(QStringLiteral("BACnet_Slave.xml"));
+    data_area::Project_Scan_Objects maker(hand_over.state);
+    hart::TFHARTVariables& dialog = *hand_over.dialog;
+    dialog.Set_Scan_Objects_Maker(&maker);
+    QVERIFY(dialog.FormShow());
+    QVERIFY(!dialog.Scan_Dialog->CB_Create_Objects->isChecked());
+    dialog.Scan_Dialog->CB_Create_Objects->setChecked(true);
+    hand_over.prompt.answers = {false, true}; // keep the rows; then leave with Cancel
+    hand_over.Import({Record("TT-101", {246, 247})});
+    QCOMPARE(hand_over.Cell(0, Col::Col_Position), "0");
+    QCOMPARE(hand_over.Cell(1, Col::Col_Position), "4");
+    QCOMPARE(hand_over.Cell(1, Col::Col_TimeOut), "1000");
+    QVERIFY(!QFile::exists(hand_over.state.BACnet_Slave_File));
+    if (then == QLatin1String("undo"))
+        QVERIFY(dialog.Sheet->Undo());
+    if (then == QLatin1String("cancel")) {
+        dialog.reject();
+        QVERIFY(dialog.FormShow());
+    }
+    dialog.Btn_OKClick();
+    QVERIFY2(hand_over.prompt.errors.isEmpty(), qPrintable(hand_over.prompt.errors.join(u'\n')));
+    lang::String_Table texts;
+    const bacnet::BACnet_Access_Load load =
+        bacnet::Load_BACnet_Access(hand_over.state.BACnet_Slave_File, 2000, texts);
+    QCOMPARE(load.tables[0].size(), objects);
+    if (objects == 0)
+        return;
+    QCOMPARE(load.tables[0][0].Mnemonic, "TT-101 PV");
+    QCOMPARE(load.tables[0][1].Mnemonic, "TT-101 SV");
+    QCOMPARE(load.tables[0][1].Position, "4");
+    QCOMPARE(load.tables[0][1].Eng_Unit, "62");
+    QCOMPARE(hand_over.prompt.informations,
+             QStringList{"2 BACnet objects were added to the read table of the BACnet access."});
 }
 
 void Test_Scan_Dialog::Import_Of_Nothing_Asks_Nothing() {

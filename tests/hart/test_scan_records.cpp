@@ -70,6 +70,7 @@ void Test_Scan_Records::Decodes_Address_Name_And_Listed_Slots() {
     QCOMPARE(variables[1].Var_Code, "Secondary Variable");
     QCOMPARE(variables[1].Var_Classification, "Pressure");
     QCOMPARE(variables[1].Var_Unit, "bar (bars)");
+    QCOMPARE(variables[1].Unit_Code, 7);
 }
 
 void Test_Scan_Records::Devices_Alternate_Shades() {
