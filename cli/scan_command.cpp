@@ -1,9 +1,9 @@
+#include "base/converter_facts.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "hart/scan_records.h"
 #include "hart/scan_worker.h"
 #include "lang/string_table.h"
-#include "project/converter_facts.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -12,7 +12,7 @@ namespace cli {
 
 namespace {
 
-constexpr int Max_Num_Devs = project::Scan_Max_Devices;
+constexpr int Max_Num_Devs = base::Scan_Max_Devices;
 
 const QString Devices_Option = QStringLiteral("devices");
 const QString Port_Option = QStringLiteral("port");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bacnet/bacnet_object_types.h"
-#include "project/data_area.h"
+#include "base/converter_facts.h"
 #include "project/table_rows.h"
 #include "project/xml_file.h"
 
@@ -21,7 +21,7 @@ class String_Table;
 namespace bacnet {
 
 /// Size of the converter's data area: objects lie within bytes 0 .. Data_Area_Bytes - 1.
-inline constexpr int Data_Area_Bytes = project::Data_Area_Size;
+inline constexpr int Data_Area_Bytes = base::Data_Area_Size;
 
 /// @brief Rows of each table, and the most objects both tables may hold together: 1000 with
 /// 32-character object names (@p desc_lenght), 2000 otherwise.

@@ -2,8 +2,8 @@
 
 #include "bacnet/bacnet_access_model.h"
 #include "bacnet/eng_units.h"
+#include "base/numbers.h"
 #include "lang/string_table.h"
-#include "project/numbers.h"
 #include "project/save_file.h"
 
 #include <QDir>
@@ -102,7 +102,7 @@ private:
     // text stays for the validation, which then finds the rest of the row's faults.
     QString Number_Choice(int grid_column, int count) {
         const QString value = Field(grid_column).trimmed();
-        const std::optional<qint64> number = project::Parse_Decimal(value);
+        const std::optional<qint64> number = base::Parse_Decimal(value);
         if (value.isEmpty() ||
             (number && *number >= 0 && *number < count && QString::number(*number) == value))
             return value;

@@ -4,9 +4,9 @@
 #include "bacnet/bacnet_object_types.h"
 #include "bacnet/eng_units.h"
 #include "bacnet/served_names.h"
+#include "base/numbers.h"
 #include "comm/pargen_record.h"
 #include "lang/string_table.h"
-#include "project/numbers.h"
 #include "project/save_file.h"
 
 #include <QDir>
@@ -228,7 +228,7 @@ QString Device_Instance(const QString& text, const QString& file, QLatin1String 
         faults << texts.Text(Str_No_Device_Instance).arg(file, element);
         return text;
     }
-    const std::optional<int32_t> number = project::Int32_Value(text);
+    const std::optional<int32_t> number = base::Int32_Value(text);
     if (number && *number >= 0 && *number <= Max_Device_Instance)
         return QString::number(*number);
     const bool wildcard = number && *number == Wildcard_Device_Instance;
@@ -278,7 +278,7 @@ QList<Object_Line> Make_Objects(const BACnet_Access_File& file, const Object_Num
         const QString name =
             Served_Text(row.fields.Mnemonic, Object_Name_Chars(settings.Desc_Lenght));
         const bool named = Check_Served_Name(row.fields.Mnemonic, name, where, faults, texts);
-        const std::optional<int32_t> unit = project::Int32_Value(row.fields.Eng_Unit);
+        const std::optional<int32_t> unit = base::Int32_Value(row.fields.Eng_Unit);
         if (!unit)
             faults << Row_Attribute_Error(
                 file.file, numbered.table, numbered.row + 1, Attribute_Name(Attr_Eng_Unit),

@@ -16,7 +16,7 @@ constexpr int Str_Write_Row = 1745;
 constexpr int Str_Bit = 1746;
 constexpr int Str_Unused = 1747;
 
-constexpr int Area_Size = project::Data_Area_Size;
+constexpr int Area_Size = base::Data_Area_Size;
 
 // The bit a binary object takes, or -1 for a whole byte.
 int Single_Bit(uint8_t bits) {

@@ -1,7 +1,7 @@
 #include "hart/hart_scan_dialog.h"
 
+#include "base/converter_facts.h"
 #include "lang/language_events.h"
-#include "project/converter_facts.h"
 #include "project/dialog_header.h"
 #include "project/grid_delegate.h"
 #include "project/ip_address_edit.h"
@@ -55,8 +55,8 @@ constexpr QSize Preferred_Size(1040, 560);
 constexpr QSize Minimum_Size(560, 380);
 
 const QStringList Default_IP =
-    QString::fromLatin1(project::Default_Scan_Address).split(QLatin1Char('.'));
-constexpr int Max_Num_Devs = project::Scan_Max_Devices;
+    QString::fromLatin1(base::Default_Scan_Address).split(QLatin1Char('.'));
+constexpr int Max_Num_Devs = base::Scan_Max_Devices;
 // The device counts open as a short scrolling list, not as a menu as tall as the screen.
 constexpr int Visible_Num_Devs = 12;
 

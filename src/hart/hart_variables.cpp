@@ -1,9 +1,9 @@
 #include "hart/hart_variables.h"
 
+#include "base/converter_facts.h"
+#include "base/numbers.h"
 #include "hart/hart_variables_model.h"
 #include "lang/string_table.h"
-#include "project/data_area.h"
-#include "project/numbers.h"
 #include "project/project_paths.h"
 #include "project/table_rows.h"
 
@@ -45,9 +45,9 @@ constexpr qint64 Max_TimeOut = 0xFFFFFFFFLL;
 const char* const Table_Element = "HART_Variables";
 const char* const Root_Element = "HART";
 
-using project::Int_Or_Minus_One;
+using base::Int_Or_Minus_One;
 
-constexpr int Num_Byte_Max = project::Data_Area_Size;
+constexpr int Num_Byte_Max = base::Data_Area_Size;
 
 bool In_Range(qint64 value, qint64 low, qint64 high) {
     return value >= low && value <= high;
@@ -247,15 +247,15 @@ bool Is_Command_Row(const HART_Variable_Row& row) {
 }
 
 std::optional<qint64> Parse_HART_Address(const QString& text) {
-    return project::Parse_Int64(text);
+    return base::Parse_Int64(text);
 }
 
 std::vector<uint8_t> Request_Bytes(const QString& text) {
     const QString hex = text.trimmed();
     std::vector<uint8_t> bytes(static_cast<size_t>(hex.size() / 2));
     for (size_t i = 0; i < bytes.size(); ++i) {
-        const int high = project::Hex_Digit(hex[static_cast<qsizetype>(2 * i)]);
-        const int low = project::Hex_Digit(hex[static_cast<qsizetype>(2 * i + 1)]);
+        const int high = base::Hex_Digit(hex[static_cast<qsizetype>(2 * i)]);
+        const int low = base::Hex_Digit(hex[static_cast<qsizetype>(2 * i + 1)]);
         bytes[i] = (high < 0 || low < 0) ? 0 : static_cast<uint8_t>(high * 16 + low);
     }
     return bytes;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/converter_facts.h"
+#include "base/converter_facts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -47,7 +47,7 @@ struct Scan_Timing {
     int Bound_Ms = 10 * 60 * 1000;
 };
 /// UDP port the converter listens on for scan requests.
-inline constexpr quint16 Converter_Scan_Port = project::Application_Port;
+inline constexpr quint16 Converter_Scan_Port = base::Application_Port;
 /// Size of the information record the converter keeps per device.
 inline constexpr int Device_Record_Size = 1000;
 /// Number of device records the scan can hold.

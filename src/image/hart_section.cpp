@@ -1,10 +1,10 @@
 #include "image/hart_section.h"
 
+#include "base/numbers.h"
 #include "hart/hart_variables.h"
 #include "image/bank_fields.h"
 #include "image/byte_order.h"
 #include "lang/string_table.h"
-#include "project/numbers.h"
 #include "project/xml_file.h"
 
 #include <QDir>
@@ -14,8 +14,8 @@
 
 namespace image {
 
-using project::Bits;
-using project::Int32_Or;
+using base::Bits;
+using base::Int32_Or;
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr int Str_Hart_Section_Too_Large = 1557;
 // The timeout is an unsigned 32-bit number of milliseconds; negative values keep their
 // 32-bit pattern as a signed reading would.
 uint32_t Timeout_Value(const QString& text) {
-    const std::optional<qint64> value = project::Parse_Decimal(text);
+    const std::optional<qint64> value = base::Parse_Decimal(text);
     if (!value || *value < std::numeric_limits<int32_t>::min() ||
         *value > std::numeric_limits<uint32_t>::max())
         return 0;

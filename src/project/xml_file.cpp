@@ -1,7 +1,7 @@
 #include "project/xml_file.h"
 
+#include "base/numbers.h"
 #include "lang/string_table.h"
-#include "project/numbers.h"
 #include "project/save_file.h"
 #include "project/xml_encoding.h"
 #include "project/xml_well_formed.h"
@@ -260,7 +260,7 @@ qint64 Child_Int(pugi::xml_node parent, const char* name, qint64 fallback) {
     const pugi::xml_node node = Child(parent, name);
     if (!node)
         return fallback;
-    return Parse_Decimal(Element_Text(node)).value_or(fallback);
+    return base::Parse_Decimal(Element_Text(node)).value_or(fallback);
 }
 
 bool Child_Flag(pugi::xml_node parent, const char* name) {

@@ -292,7 +292,7 @@ QString Compiled_Section(const image::Image_State* state, const QString& compile
 QImage Draw_Data_Area_Map(const data_area::Data_Area_Map& map, const lang::String_Table& texts) {
     data_area::Data_Area_Model model(texts);
     model.Set_Map(map);
-    const int rows = (project::Data_Area_Size + Map_Columns - 1) / Map_Columns;
+    const int rows = (base::Data_Area_Size + Map_Columns - 1) / Map_Columns;
     QImage picture(Map_Label_Width + Map_Columns * Map_Cell + 1,
                    Map_Label_Height + rows * Map_Cell + 1, QImage::Format_RGB32);
     picture.fill(Qt::white);
@@ -308,7 +308,7 @@ QImage Draw_Data_Area_Map(const data_area::Data_Area_Map& map, const lang::Strin
     for (int row = 0; row < rows; ++row)
         painter.drawText(QRect(0, Map_Label_Height + row * Map_Cell, Map_Label_Width - 4, Map_Cell),
                          Qt::AlignRight | Qt::AlignVCenter, QString::number(row * Map_Columns));
-    for (int byte = 0; byte < project::Data_Area_Size; ++byte) {
+    for (int byte = 0; byte < base::Data_Area_Size; ++byte) {
         const QRect cell(Map_Label_Width + (byte % Map_Columns) * Map_Cell,
                          Map_Label_Height + (byte / Map_Columns) * Map_Cell, Map_Cell, Map_Cell);
         painter.fillRect(cell.adjusted(1, 1, 0, 0), Use_Colour(model.Use_Of(byte)));

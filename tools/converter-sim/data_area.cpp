@@ -15,7 +15,7 @@ namespace {
 using bacnet_ip::Value;
 using bacnet_ip::Write_Result;
 
-constexpr int Row_Bytes = 4; // what a HART variable row writes
+constexpr int Row_Bytes = base::HART_Value_Bytes;
 
 using namespace bacnet_ip::object_type;
 

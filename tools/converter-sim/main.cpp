@@ -5,6 +5,7 @@
 // BACnet/IP, its data area fed by the plant.
 
 #include "bacnet_link.h"
+#include "base/converter_facts.h"
 #include "image/image_reader.h"
 #include "lang/string_table.h"
 #include "plant.h"
@@ -207,6 +208,7 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    using base::Application_Port;
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("converter-sim"));
     QCommandLineParser parser;
@@ -219,7 +221,9 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     parser.addOptions({
         {"address", "Address to listen on (default 127.0.0.1).", "ip", "127.0.0.1"},
-        {"port", "UDP port (default 10000; 0 lets the system choose).", "port", "10000"},
+        {"port",
+         QStringLiteral("UDP port (default %1; 0 lets the system choose).").arg(Application_Port),
+         "port", QString::number(Application_Port)},
         {"devices",
          "Read the plant from FILE: ADDRESS_HEX|PREAMBLE|NAME|CODE:CLASS:UNIT ... "
          "per line.",
@@ -242,8 +246,9 @@ int main(int argc, char* argv[]) {
          "bin_folder"},
         {"bacnet-address", "Address to serve BACnet/IP on (default 127.0.0.1).", "ip", "127.0.0.1"},
         {"bacnet-port",
-         "BACnet/IP UDP port (default: the image's port, 47808 for an MS/TP image; 0 lets the "
-         "system choose).",
+         QStringLiteral("BACnet/IP UDP port (default: the image's port, %1 for an MS/TP image; 0 "
+                        "lets the system choose).")
+             .arg(bacnet_ip::Default_Port),
          "port"},
         {"pcap", "Write every BACnet datagram received and sent to FILE (libpcap format).", "file"},
         {"plant-period", "Milliseconds between new process values (default 1000).", "ms", "1000"},
@@ -264,7 +269,7 @@ int main(int argc, char* argv[]) {
         faults.impostor = QHostAddress(parser.value(QStringLiteral("impostor")));
     const int polls = Int_Option(parser, QStringLiteral("polls"), 1, ok);
     const int count = Int_Option(parser, QStringLiteral("count"), -1, ok);
-    const int port = Int_Option(parser, QStringLiteral("port"), 10000, ok);
+    const int port = Int_Option(parser, QStringLiteral("port"), Application_Port, ok);
     const QHostAddress address(parser.value(QStringLiteral("address")));
     const int bacnet_port = Int_Option(parser, QStringLiteral("bacnet-port"), -1, ok);
     const int plant_period = Int_Option(parser, QStringLiteral("plant-period"), 1000, ok);
