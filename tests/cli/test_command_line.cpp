@@ -10,8 +10,8 @@
 
 namespace {
 
-const QStringList Command_Names{"strings", "compile", "check",  "update", "lang-template",
-                                "scan",    "ede",     "lint",   "map",    "decode",
+const QStringList Command_Names{"strings", "compile", "check", "update", "lang-template",
+                                "scan",    "ede",     "lint",  "map",    "decode",
                                 "diff",    "report",  "csv"};
 
 // A copy of the Demo Plant in @p folder.
@@ -54,9 +54,9 @@ private Q_SLOTS:
     void arguments_data() {
         QTest::addColumn<QStringList>("arguments"); // PROJECT: a copy of the Demo Plant
         QTest::addColumn<int>("exit_code");
-        QTest::addColumn<QByteArray>("out");      // what standard output holds
-        QTest::addColumn<QByteArray>("err");      // what standard error holds
-        QTest::addColumn<QString>("written");     // the file written in the working folder
+        QTest::addColumn<QByteArray>("out");       // what standard output holds
+        QTest::addColumn<QByteArray>("err");       // what standard error holds
+        QTest::addColumn<QString>("written");      // the file written in the working folder
         QTest::addColumn<QByteArray>("beginning"); // the beginning of that file
 
         QTest::newRow("report: an option's slip is no file name")
@@ -64,8 +64,8 @@ private Q_SLOTS:
             << QByteArray("Usage: quillon-cli report PROJECT_FOLDER OUTPUT.pdf [--html]\n")
             << QString() << QByteArray();
         QTest::newRow("report: a name with a dash after --")
-            << QStringList{"report", "PROJECT", "--", "-x.pdf"} << 0 << QByteArray()
-            << QByteArray() << "-x.pdf" << QByteArray("%PDF");
+            << QStringList{"report", "PROJECT", "--", "-x.pdf"} << 0 << QByteArray() << QByteArray()
+            << "-x.pdf" << QByteArray("%PDF");
         QTest::newRow("report: --html before --")
             << QStringList{"report", "--html", "PROJECT", "--", "-x.html"} << 0 << QByteArray()
             << QByteArray() << "-x.html" << QByteArray("<!DOCTYPE html>");
@@ -74,22 +74,22 @@ private Q_SLOTS:
             << QByteArray("Usage: quillon-cli ede PROJECT_FOLDER OUTPUT_FILE") << QString()
             << QByteArray();
         QTest::newRow("ede: a lone dash after --")
-            << QStringList{"ede", "PROJECT", "--", "-"} << 0 << QByteArray() << QByteArray()
-            << "-" << QByteArray("PROJECT_NAME;");
+            << QStringList{"ede", "PROJECT", "--", "-"} << 0 << QByteArray() << QByteArray() << "-"
+            << QByteArray("PROJECT_NAME;");
         QTest::newRow("ede: an unknown short option")
             << QStringList{"ede", "PROJECT", "-x"} << 2 << QByteArray()
             << QByteArray("Usage: quillon-cli ede") << QString() << QByteArray();
         QTest::newRow("csv export: a dash name after --")
             << QStringList{"csv", "export", "PROJECT", "hart", "--", "-list.csv"} << 0
-            << QByteArray() << QByteArray() << "-list.csv" << QByteArray("\xEF\xBB\xBF"
-                                                                         "Enable,");
+            << QByteArray() << QByteArray() << "-list.csv"
+            << QByteArray("\xEF\xBB\xBF"
+                          "Enable,");
         QTest::newRow("csv export: a dash name before --")
             << QStringList{"csv", "export", "PROJECT", "hart", "-list.csv"} << 2 << QByteArray()
             << QByteArray("Usage: quillon-cli csv") << QString() << QByteArray();
         QTest::newRow("lang-template: a lone dash is no file name")
             << QStringList{"lang-template", "-"} << 2 << QByteArray()
-            << QByteArray("Usage: quillon-cli lang-template [FILE]\n") << QString()
-            << QByteArray();
+            << QByteArray("Usage: quillon-cli lang-template [FILE]\n") << QString() << QByteArray();
         QTest::newRow("lint: --help")
             << QStringList{"lint", "--help"} << 0
             << QByteArray("Usage: quillon-cli lint PROJECT_FOLDER [--json]\n\nlist the project's "
@@ -97,8 +97,7 @@ private Q_SLOTS:
             << QByteArray() << QString() << QByteArray();
         QTest::newRow("report: --help among other arguments writes nothing")
             << QStringList{"report", "PROJECT", "out.pdf", "--help"} << 0
-            << QByteArray("Usage: quillon-cli report") << QByteArray() << QString()
-            << QByteArray();
+            << QByteArray("Usage: quillon-cli report") << QByteArray() << QString() << QByteArray();
         QTest::newRow("scan: -h, with its notes")
             << QStringList{"scan", "-h"} << 0
             << QByteArray("Usage: quillon-cli scan IP [--devices N] [--port P]\n"

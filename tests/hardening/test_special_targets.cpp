@@ -65,9 +65,9 @@ void Test_Special_Targets::Writer_Refuses_A_Pipe() {
     QVERIFY(Is_Pipe(output));
     QVERIFY2(read_bytes <= 0, "the command wrote into the pipe");
     // Nothing else was written beside it (the full layout's companion files neither).
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                            QDir::NoDotAndDotDot,
-                                        QDir::Name),
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDir::Name),
              QStringList({"Project", "out.csv"}));
 }
 

@@ -30,8 +30,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason"); // empty: saved
         QTest::newRow("none") << "none" << QString();
         QTest::newRow("regular file") << "file" << QString();
-        QTest::newRow("symbolic link")
-            << "link" << "it is a symbolic link, which is never written through";
+        QTest::newRow("symbolic link") << "link"
+                                       << "it is a symbolic link, which is never written through";
         const QString not_regular = QStringLiteral(
             "it is not a regular file (a pipe, a device or a folder), which is never replaced");
         QTest::newRow("pipe") << "pipe" << not_regular;
