@@ -23,8 +23,6 @@ inline constexpr uint16_t Application_Port_Sec = 10001;
 /// The converter's boot loader, main and secondary port, as the updater reaches it.
 inline constexpr uint16_t Boot_Port = 2008;
 inline constexpr uint16_t Boot_Port_Sec = 2007;
-/// BACnet/IP port a new project starts with (the standard BACnet/IP port).
-inline constexpr uint16_t BACnet_IP_Default_Port = 47808;
 
 // Where the updater places the images in the converter's memory.
 inline constexpr uint32_t Firmware_Device_Address = 0x8000;

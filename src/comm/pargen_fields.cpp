@@ -11,7 +11,7 @@ using N = For_Network;
 using C = Check_Kind;
 
 constexpr qint64 Last_Diagnostic_Position = 1438;
-constexpr qint64 Last_Device_Instance = 4194303;
+constexpr qint64 Last_Device_Instance = bacnet_ip::Wildcard_Instance;
 
 int BACnet_Type_Position(const QString& text) {
     return text == u'1' ? 1 : 0;
