@@ -162,8 +162,8 @@ int Int_Option(const QCommandLineParser& parser, const QString& name, int fallba
 class BACnet_Side {
 public:
     BACnet_Side(const image::Decoded_Image& image, const QList<sim::Plant_Device>& plant)
-        : converter_(image, plant), link_(converter_.Model(), pcap_),
-          mstp_(sim::Is_MSTP_Image(image)), image_port_(image.settings.bacnet_port) {}
+        : converter_(image, plant), server_(converter_.Model()), mstp_(sim::Is_MSTP_Image(image)),
+          image_port_(image.settings.bacnet_port) {}
 
     /// Opens the capture, binds the socket and starts the plant; the listening line or the
     /// reason it cannot run.
@@ -175,7 +175,7 @@ public:
         }
         if (port < 0) // the image's port; an MS/TP image has none
             port = mstp_ || image_port_ == 0 ? bacnet_ip::Default_Port : image_port_;
-        if (!link_.Start(address, uint16_t(port))) {
+        if (!sim::Start_Bacnet_Link(server_, address, uint16_t(port), pcap_)) {
             line = "cannot listen for BACnet/IP on " + address.toString().toLatin1() + ":" +
                    QByteArray::number(port);
             return false;
@@ -187,7 +187,7 @@ public:
                          [this] { converter_.Poll_Plant(double(clock_.elapsed()) / 1000.0); });
         plant_timer_.start();
         line = "BACnet/IP on " + address.toString().toLatin1() + ":" +
-               QByteArray::number(link_.Port()) + " device " +
+               QByteArray::number(server_.Port()) + " device " +
                QByteArray::number(converter_.Model().Identity().instance) + ", " +
                QByteArray::number(converter_.Model().Objects().size()) + " objects";
         if (mstp_)
@@ -198,7 +198,7 @@ public:
 private:
     sim::Virtual_Converter converter_;
     sim::Pcap_Writer pcap_;
-    sim::Bacnet_Link link_;
+    bacnet_ip::Udp_Server server_;
     bool mstp_ = false;
     uint16_t image_port_ = 0;
     QTimer plant_timer_;
