@@ -5,6 +5,7 @@
 #include "bacnet/eng_units.h"
 #include "bacnet/served_names.h"
 #include "base/numbers.h"
+#include "base/windows_1252.h"
 #include "comm/pargen_record.h"
 #include "lang/string_table.h"
 #include "project/save_file.h"
@@ -68,13 +69,7 @@ constexpr auto Standard_Type_Names = std::to_array<Type_Name>({
     {48, "positive-integer-value"},
 });
 
-// Windows-1252 in 0x80..0x9F; 0 where the code page has no character.
-constexpr auto Windows_1252_High = std::to_array<char16_t>({
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-});
-static_assert(Windows_1252_High.size() == 32);
+using base::Windows_1252_High;
 
 std::optional<char> Windows_1252_Byte(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
