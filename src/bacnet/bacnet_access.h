@@ -20,6 +20,10 @@ class String_Table;
 
 namespace bacnet {
 
+/// The names of the two tables: "BACnet in Read", "BACnet in Write".
+inline constexpr int Str_Read_Table = 1308;
+inline constexpr int Str_Write_Table = 1309;
+
 /// Size of the converter's data area: objects lie within bytes 0 .. Data_Area_Bytes - 1.
 inline constexpr int Data_Area_Bytes = base::Data_Area_Size;
 

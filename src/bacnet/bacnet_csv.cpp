@@ -14,7 +14,6 @@ namespace bacnet {
 
 namespace {
 
-constexpr int Str_Refused = 1394;
 constexpr int Str_Too_Many_Rows = 1395;
 constexpr int Str_No_Data_Type = 1396;
 constexpr int Str_Not_A_Table = 1397;
@@ -255,7 +254,7 @@ QString Import_BACnet_Csv_File(const QString& csv_path, const QString& par_gen_p
         Import_BACnet_Csv(bytes, Read_Desc_Lenght(par_gen_path), texts);
     if (!import.problems.isEmpty()) {
         problems = import.problems;
-        return texts.Text(Str_Refused).arg(QDir::toNativeSeparators(csv_path));
+        return texts.Text(Str_Csv_Refused).arg(QDir::toNativeSeparators(csv_path));
     }
     return Save_BACnet_Access(bacnet_slave_path, import.tables[0], import.tables[1], texts);
 }

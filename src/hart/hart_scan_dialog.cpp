@@ -46,9 +46,6 @@ constexpr int Str_Failed_Status = 1646;
 constexpr int Str_Failed_Record = 1647;
 constexpr int Str_Check_Address = 1648;
 // The failure texts of the scan's three phases.
-constexpr int Str_Error_Search_Started = 1626;
-constexpr int Str_Error_Status = 1637;
-constexpr int Str_Error_Record = 1639;
 constexpr int Str_Stop = 1698; // 1699: its hint
 
 constexpr QSize Preferred_Size(1040, 560);

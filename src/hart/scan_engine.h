@@ -14,6 +14,11 @@ class String_Table;
 
 namespace hart {
 
+// Why a search ended in error, as the scan reports it and its window shows it.
+inline constexpr int Str_Error_Search_Started = 1626;
+inline constexpr int Str_Error_Status = 1637;
+inline constexpr int Str_Error_Record = 1639;
+
 /// States of the scan; the numbers are the stored values.
 enum class Scan_Step : int {
     Idle = 0,

@@ -16,7 +16,6 @@ namespace project {
 
 namespace {
 
-constexpr int Str_Not_Regular_File = 1111;
 constexpr int Str_Too_Large = 1171;
 constexpr int Str_Too_Many_Records = 1172;
 constexpr int Str_Too_Many_Fields = 1173;
@@ -214,7 +213,7 @@ QString Read_Csv_File(const QString& path, QByteArray& bytes, const lang::String
     };
     QFile file(path);
     if (QFileInfo(path).exists() && !QFileInfo(path).isFile())
-        return failed(texts.Text(Str_Not_Regular_File));
+        return failed(texts.Text(Str_Read_Not_Regular_File));
     if (!file.open(QIODevice::ReadOnly))
         return failed(file.errorString());
     if (!Read_At_Most(file, limits.Max_Bytes, bytes))

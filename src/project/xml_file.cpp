@@ -25,7 +25,6 @@ constexpr int Str_Out_Of_Memory = 1107;
 constexpr int Str_Document_Too_Large = 1108;
 constexpr int Str_File_Too_Large = 1109;
 constexpr int Str_Dangling_Link = 1110;
-constexpr int Str_Not_Regular_File = 1111;
 constexpr int Str_Second_Root = 1112;
 constexpr int Str_Text_Outside_Root = 1113;
 constexpr int Str_No_Root = 1114;
@@ -166,7 +165,7 @@ QString Read_File(const QString& path, qint64 limit, QByteArray& bytes,
     if (info.isSymLink() && !info.exists())
         return texts.Text(Str_Dangling_Link).arg(QDir::toNativeSeparators(info.symLinkTarget()));
     if (!info.isFile())
-        return texts.Text(Str_Not_Regular_File);
+        return texts.Text(Str_Read_Not_Regular_File);
     if (info.size() > limit)
         return texts.Text(Str_File_Too_Large).arg(Megabytes(limit));
     QFile file(path);

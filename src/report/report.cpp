@@ -46,14 +46,14 @@ constexpr int Str_Not_Shown = 2294;
 constexpr int Str_None = 2295;
 constexpr int Str_Setting = 2296;
 constexpr int Str_Value = 2297;
-constexpr int Str_Problems = 1700;
+using data_area::Str_Problems;
 constexpr int Str_Legend_Note = 2285;
-constexpr int Str_First_Use = 1747; // Unused, HART written, BACnet read, BACnet written, Conflict
-constexpr int Str_First_Finding_Column = 1704; // Severity, Code, File, Table, Row, Column, Message
-constexpr int Str_Error = 1711;
-constexpr int Str_Warning = 1712;
-constexpr int Str_Read_Table = 1308;
-constexpr int Str_Write_Table = 1309;
+using bacnet::Str_Read_Table;
+using bacnet::Str_Write_Table;
+using data_area::Str_Error;
+using data_area::Str_First_Problem_Column;
+using data_area::Str_First_Use;
+using data_area::Str_Warning;
 constexpr int Str_File = 1706;
 // Headers of the access table: Data Type, Eng. Unit, Position, Start Bit, Length, Swap, Swap
 // Word, Mnemonic.
@@ -258,7 +258,7 @@ QString Problems_Section(const QList<data_area::Finding>& findings,
         return html + Paragraph(texts.Text(1715)); // "No problems found."
     QStringList headers;
     for (int i = 0; i < 7; ++i)
-        headers << texts.Text(Str_First_Finding_Column + i);
+        headers << texts.Text(Str_First_Problem_Column + i);
     Table_Html table(headers, {6}); // the message wraps
     for (const data_area::Finding& finding : findings)
         table.Row(
