@@ -40,9 +40,8 @@ constexpr int Str_Device_Wildcard = 1732;
 
 constexpr int Area_Size = base::Data_Area_Size;
 constexpr int Col_Position = hart::HART_Variables_Model::Col_Position;
-// Longest object name the converter keeps: 16 characters, 32 with the long-names option.
-constexpr int Short_Name_Limit = 16;
-constexpr int Long_Name_Limit = 32;
+constexpr int Short_Name_Limit = base::Object_Name_Chars(false);
+constexpr int Long_Name_Limit = base::Object_Name_Chars(true);
 
 constexpr auto HART_Columns = std::to_array<const char*>(
     {"", "Enable", "Device_Address", "Preamble_Count", "Var_Cmd_Type", "Var_Cmd_Number",

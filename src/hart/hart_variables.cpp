@@ -128,9 +128,16 @@ QString Check_Text(bool checked) {
 HART_Variable_Texts Dialog_Defaults() {
     HART_Variable_Texts defaults;
     defaults.Enable = defaults.Swap = defaults.ConvInt = QStringLiteral("Y");
-    defaults.Var_Cmd_Type = QStringLiteral("Var");
-    defaults.Var_Operation = QStringLiteral("None");
+    defaults.Var_Cmd_Type = QLatin1String(Var_Type.text);
+    defaults.Var_Operation = QLatin1String(Operation_Choices[0].text);
     return defaults;
+}
+
+template <size_t N> QStringList Texts_Of(const std::array<HART_Choice, N>& choices) {
+    QStringList texts;
+    for (const HART_Choice& choice : choices)
+        texts << QLatin1String(choice.text);
+    return texts;
 }
 
 } // namespace
@@ -139,7 +146,7 @@ HART_Variable_Texts Converter_Defaults() {
     HART_Variable_Texts defaults;
     defaults.Enable = QStringLiteral("Y");
     defaults.Preamble_Count = QStringLiteral("5");
-    defaults.Var_Cmd_Type = QStringLiteral("Var");
+    defaults.Var_Cmd_Type = QLatin1String(Var_Type.text);
     return defaults;
 }
 
@@ -221,16 +228,12 @@ QString File_Error(const QString& path, const QString& what) {
 } // namespace
 
 const QStringList& Type_SL() {
-    static const QStringList choices{QStringLiteral("Var"), QStringLiteral("Var Burst"),
-                                     QStringLiteral("Command")};
+    static const QStringList choices = Texts_Of(Type_Choices);
     return choices;
 }
 
 const QStringList& Operations_SL() {
-    static const QStringList choices{QStringLiteral("None"),     QStringLiteral("x 10"),
-                                     QStringLiteral("x 100"),    QStringLiteral("x 1000"),
-                                     QStringLiteral("x 10000"),  QStringLiteral("x 100000"),
-                                     QStringLiteral("x 1000000")};
+    static const QStringList choices = Texts_Of(Operation_Choices);
     return choices;
 }
 
@@ -243,7 +246,7 @@ QString Get_Operation(const QString& text) {
 }
 
 bool Is_Command_Row(const HART_Variable_Row& row) {
-    return row.Var_Cmd_Type.trimmed() == QLatin1String("Command");
+    return row.Var_Cmd_Type.trimmed() == QLatin1String(Command_Type.text);
 }
 
 std::optional<qint64> Parse_HART_Address(const QString& text) {

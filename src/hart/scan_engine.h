@@ -55,6 +55,17 @@ struct Scan_Timing {
 inline constexpr quint16 Converter_Scan_Port = base::Application_Port;
 /// Size of the information record the converter keeps per device.
 inline constexpr int Device_Record_Size = 1000;
+/// Where a device record keeps its fields (byte offsets).
+namespace device_record {
+inline constexpr int Preamble_Offset = 3;
+/// The five bytes of the device's long address, most significant first.
+inline constexpr std::array<int, 5> Address_Offsets{1, 2, 9, 10, 11};
+inline constexpr int Name_Offset = 61;
+inline constexpr int Name_Size = 32;
+inline constexpr int Entry_Count_Offset = 115;
+inline constexpr int First_Entry_Offset = 119;
+inline constexpr int Entry_Size = 3;
+} // namespace device_record
 /// Number of device records the scan can hold.
 inline constexpr int Device_Record_Slots = 100;
 

@@ -114,20 +114,16 @@ void Reset_Hart_Bank(THart_Bank& bank) {
 }
 
 uint32_t Hart_Type_Code(const QString& type) {
-    if (type == QLatin1String("Var"))
-        return 0;
-    return type == QLatin1String("Var Burst") ? 1 : 2;
+    for (const hart::HART_Choice& choice : hart::Type_Choices)
+        if (type == QLatin1String(choice.text))
+            return choice.code;
+    return hart::Command_Type.code;
 }
 
 uint32_t Hart_Operation_Code(const QString& operation) {
-    static constexpr const char* Scalings[] = {"x 10",    "x 100",    "x 1000",
-                                               "x 10000", "x 100000", "x 1000000"};
-    uint32_t code = 8;
-    for (const char* scaling : Scalings) {
-        if (operation == QLatin1String(scaling))
-            return code;
-        code <<= 1;
-    }
+    for (const hart::HART_Choice& choice : hart::Operation_Choices)
+        if (operation == QLatin1String(choice.text))
+            return choice.code;
     return 0;
 }
 
