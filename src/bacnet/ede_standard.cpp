@@ -30,7 +30,7 @@ constexpr int Str_Project_Name = 1996;
 constexpr int Str_Wildcard_Device_Instance = 1997;
 constexpr int Str_Control_Character = 1999;
 
-constexpr int Device_Object_Type = 8;
+constexpr int Device_Object_Type = bacnet_ip::object_type::Device;
 constexpr int State_Text_Columns = 16; // the reference and 15 texts
 constexpr int Reference_List_Columns = 2;
 const QLatin1String Device_Description("HART/BACnet converter");
@@ -41,33 +41,8 @@ struct Line {
     bool refused = false; // already refused for what it holds: not encoded, not refused again
 };
 
-// The standard's names of the object types the file refers to.
-struct Type_Name {
-    int number;
-    const char* name;
-};
-constexpr auto Standard_Type_Names = std::to_array<Type_Name>({
-    {0, "analog-input"},
-    {1, "analog-output"},
-    {2, "analog-value"},
-    {3, "binary-input"},
-    {4, "binary-output"},
-    {5, "binary-value"},
-    {8, "device"},
-    {13, "multi-state-input"},
-    {14, "multi-state-output"},
-    {19, "multi-state-value"},
-    {21, "life-safety-point"},
-    {22, "life-safety-zone"},
-    {23, "accumulator"},
-    {30, "access-door"},
-    {40, "characterstring-value"},
-    {44, "datetime-value"},
-    {45, "integer-value"},
-    {46, "large-analog-value"},
-    {47, "octetstring-value"},
-    {48, "positive-integer-value"},
-});
+// The standard's name of the device object type; the catalogue names the others.
+constexpr const char* Device_Standard_Name = "device";
 
 using base::Windows_1252_High;
 
@@ -299,18 +274,13 @@ QList<Object_Line> Make_Objects(const BACnet_Access_File& file, const Object_Num
 }
 
 QByteArray Object_Types_File(File_Text& file) {
-    QList<int> numbers{Device_Object_Type};
+    QList<std::pair<int, const char*>> types{{Device_Object_Type, Device_Standard_Name}};
     for (const BACnet_Object_Type& type : BACnet_Object_Types())
-        numbers << type.object_type;
-    std::sort(numbers.begin(), numbers.end());
+        types.append({type.object_type, type.standard_name});
+    std::sort(types.begin(), types.end());
     file.Add({{QStringLiteral("# object-type"), QStringLiteral("object-type-text")}, {}});
-    for (const int number : numbers) {
-        const auto* const known =
-            std::find_if(Standard_Type_Names.begin(), Standard_Type_Names.end(),
-                         [number](const Type_Name& name) { return name.number == number; });
-        Q_ASSERT(known != Standard_Type_Names.end());
-        file.Add({{QString::number(number), QLatin1String(known->name)}, {}});
-    }
+    for (const auto& [number, name] : types)
+        file.Add({{QString::number(number), QLatin1String(name)}, {}});
     return file.Bytes();
 }
 
