@@ -55,12 +55,12 @@ protected:
     void run() override {
         sim::Virtual_Converter converter(image_, sim::Built_In_Plant());
         sim::Pcap_Writer no_capture;
-        sim::Bacnet_Link link(converter.Model(), no_capture);
-        if (!link.Start(QHostAddress::LocalHost, 0)) {
+        bacnet_ip::Udp_Server server(converter.Model());
+        if (!sim::Start_Bacnet_Link(server, QHostAddress::LocalHost, 0, no_capture)) {
             port = -1;
             return;
         }
-        port = link.Port();
+        port = server.Port();
         exec();
     }
 

@@ -1,4 +1,5 @@
 #include "bacnet/bacnet_access.h"
+#include "base/converter_facts.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "data_area/area_project.h"
@@ -7,7 +8,6 @@
 #include "hart/scan_records.h"
 #include "hart/scan_worker.h"
 #include "lang/string_table.h"
-#include "project/converter_facts.h"
 #include "project/project_paths.h"
 #include "project/save_file.h"
 
@@ -20,7 +20,7 @@ namespace cli {
 
 namespace {
 
-constexpr int Max_Num_Devs = project::Scan_Max_Devices;
+constexpr int Max_Num_Devs = base::Scan_Max_Devices;
 
 const QString Devices_Option = QStringLiteral("devices");
 const QString Port_Option = QStringLiteral("port");

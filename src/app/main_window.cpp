@@ -20,6 +20,7 @@
 #include "lang/language_events.h"
 #include "lang/qt_translation.h"
 #include "project/dialog_header.h"
+#include "project/user_prompt.h"
 #include "report/report.h"
 #include "report/report_writer.h"
 
@@ -49,7 +50,7 @@ namespace {
 
 constexpr int Str_EDE_Written = 63;
 constexpr int Str_Report_Written = 64;
-constexpr int Str_Open_Folder = 1167; // shared with the point lists of the table editors
+using project::Str_Open_Folder;
 
 QLabel* Make_Label(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);

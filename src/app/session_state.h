@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/converter_facts.h"
 #include "base/version.h"
-#include "project/converter_facts.h"
 #include "project/editor_context.h"
 
 #include <QList>

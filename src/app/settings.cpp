@@ -2,7 +2,7 @@
 
 #include "app/language_list.h"
 #include "app/projects.h"
-#include "project/converter_facts.h"
+#include "base/converter_facts.h"
 #include "project/project_paths.h"
 #include "project/xml_file.h"
 
@@ -21,7 +21,7 @@ QString Sub_Folder(const QString& parent, const char* name) {
 void Reset_Settings(Session_State& state) {
     state.Project_Name.clear();
     state.Project_Folder.clear();
-    state.Last_IP_Address = QString::fromLatin1(project::Default_Update_Address);
+    state.Last_IP_Address = QString::fromLatin1(base::Default_Update_Address);
     state.Language_Name = QStringLiteral("English");
     state.Enable_Internet = false;
     state.Enable_Update = false;
@@ -77,9 +77,8 @@ QString Load_Settings(Session_State& state) {
     // folder outside PROJECTS.
     if (Unfit_Project_Name(state.Project_Name))
         state.Project_Name.clear();
-    state.Last_IP_Address =
-        project::Child_Text(Child(root, "lastipadd"), "ipaddress",
-                            QString::fromLatin1(project::Default_Update_Address));
+    state.Last_IP_Address = project::Child_Text(Child(root, "lastipadd"), "ipaddress",
+                                                QString::fromLatin1(base::Default_Update_Address));
     state.Language_Name =
         project::Child_Text(Child(root, "lastlang"), "language", QStringLiteral("English"));
     const pugi::xml_node flags = Child(root, "lastinternet");

@@ -1,8 +1,8 @@
 #include "bacnet/bacnet_access.h"
 
+#include "base/numbers.h"
 #include "comm/pargen_record.h"
 #include "lang/string_table.h"
-#include "project/numbers.h"
 #include "project/project_paths.h"
 #include "project/table_rows.h"
 
@@ -143,9 +143,9 @@ QList<Cell_Failure> Row_Failures(const BACnet_Access_Row& row, const Table_Rules
         if (all || failures.isEmpty())
             failures << Cell_Failure{text, attribute};
     };
-    if (!In_Range(project::Int_Or_Minus_One(row.Eng_Unit), 0, Max_Eng_Unit))
+    if (!In_Range(base::Int_Or_Minus_One(row.Eng_Unit), 0, Max_Eng_Unit))
         fail(texts.Text(rules.eng_unit_text), Attr_Eng_Unit);
-    const qint64 position = project::Int_Or_Minus_One(row.Position);
+    const qint64 position = base::Int_Or_Minus_One(row.Position);
     const bool position_valid = In_Range(position, 0, Data_Area_Bytes - 1);
     if (!position_valid)
         fail(texts.Text(rules.position_text) + QString::number(Data_Area_Bytes - 1), Attr_Position);
@@ -155,7 +155,7 @@ QList<Cell_Failure> Row_Failures(const BACnet_Access_Row& row, const Table_Rules
         if (row.Bit.isEmpty())
             fail(texts.Text(rules.bit_text), Attr_Bit);
     } else {
-        const qint64 length = project::Parse_Decimal(row.Length).value_or(0);
+        const qint64 length = base::Parse_Decimal(row.Length).value_or(0);
         if (type && type->Length_Message(rules.table) != 0 &&
             !In_Range(length, type->min_length, type->max_length))
             fail(texts.Text(type->Length_Message(rules.table)), Attr_Length);

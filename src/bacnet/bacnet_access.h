@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bacnet/bacnet_object_types.h"
-#include "project/data_area.h"
+#include "base/converter_facts.h"
 #include "project/table_rows.h"
 #include "project/xml_file.h"
 
@@ -20,8 +20,12 @@ class String_Table;
 
 namespace bacnet {
 
+/// The names of the two tables: "BACnet in Read", "BACnet in Write".
+inline constexpr int Str_Read_Table = 1308;
+inline constexpr int Str_Write_Table = 1309;
+
 /// Size of the converter's data area: objects lie within bytes 0 .. Data_Area_Bytes - 1.
-inline constexpr int Data_Area_Bytes = project::Data_Area_Size;
+inline constexpr int Data_Area_Bytes = base::Data_Area_Size;
 
 /// @brief Rows of each table, and the most objects both tables may hold together: 1000 with
 /// 32-character object names (@p desc_lenght), 2000 otherwise.

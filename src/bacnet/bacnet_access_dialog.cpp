@@ -28,8 +28,6 @@ namespace {
 using Col = BACnet_Access_Model::Column;
 
 constexpr int Str_Caption = 1300; // subtitle, OK, Cancel and the row buttons follow
-constexpr int Str_Read_Page = 1308;
-constexpr int Str_Write_Page = 1309;
 constexpr int Str_Copy_Hint = 1314;
 constexpr int Str_Paste_Hint = 1315;
 constexpr int Str_Confirm_Delete = 1360;
@@ -38,7 +36,6 @@ constexpr int Str_Confirm_Table_End = 1365;
 constexpr int Str_Export_Csv = 1390; // then Import CSV
 constexpr int Str_Export_Csv_Title = 1392;
 constexpr int Str_Import_Csv_Title = 1393;
-constexpr int Str_Csv_Refused = 1394;
 constexpr int Str_Csv_Filter = 1398;
 
 // Widths that show the headers and the usual contents; the Mnemonic takes what is left.
@@ -62,7 +59,7 @@ QWidget* Make_Page(QWidget* grid, const char* name) {
 }
 
 int Page_Text(Access_Table table) {
-    return table == Access_Table::Read ? Str_Read_Page : Str_Write_Page;
+    return table == Access_Table::Read ? Str_Read_Table : Str_Write_Table;
 }
 
 project::Table_Editor_Setup Editor_Setup() {
@@ -142,8 +139,8 @@ project::Table_View* TFBACnetSlaveSetAccess::Make_Grid(Access_Table table,
 }
 
 void TFBACnetSlaveSetAccess::Set_Lang() {
-    PC_BACnet->setTabText(0, state_.Text(Str_Read_Page));
-    PC_BACnet->setTabText(1, state_.Text(Str_Write_Page));
+    PC_BACnet->setTabText(0, state_.Text(Str_Read_Table));
+    PC_BACnet->setTabText(1, state_.Text(Str_Write_Table));
     read_model_->Set_Lang(state_.String_Table);
     write_model_->Set_Lang(state_.String_Table);
     editor_->Set_Lang();

@@ -2,8 +2,8 @@
 
 #include "bacnet/bacnet_access_model.h"
 #include "bacnet/eng_units.h"
+#include "base/numbers.h"
 #include "lang/string_table.h"
-#include "project/numbers.h"
 #include "project/save_file.h"
 
 #include <QDir>
@@ -14,7 +14,6 @@ namespace bacnet {
 
 namespace {
 
-constexpr int Str_Refused = 1394;
 constexpr int Str_Too_Many_Rows = 1395;
 constexpr int Str_No_Data_Type = 1396;
 constexpr int Str_Not_A_Table = 1397;
@@ -102,7 +101,7 @@ private:
     // text stays for the validation, which then finds the rest of the row's faults.
     QString Number_Choice(int grid_column, int count) {
         const QString value = Field(grid_column).trimmed();
-        const std::optional<qint64> number = project::Parse_Decimal(value);
+        const std::optional<qint64> number = base::Parse_Decimal(value);
         if (value.isEmpty() ||
             (number && *number >= 0 && *number < count && QString::number(*number) == value))
             return value;
@@ -255,7 +254,7 @@ QString Import_BACnet_Csv_File(const QString& csv_path, const QString& par_gen_p
         Import_BACnet_Csv(bytes, Read_Desc_Lenght(par_gen_path), texts);
     if (!import.problems.isEmpty()) {
         problems = import.problems;
-        return texts.Text(Str_Refused).arg(QDir::toNativeSeparators(csv_path));
+        return texts.Text(Str_Csv_Refused).arg(QDir::toNativeSeparators(csv_path));
     }
     return Save_BACnet_Access(bacnet_slave_path, import.tables[0], import.tables[1], texts);
 }

@@ -16,6 +16,9 @@ class String_Table;
 
 namespace bacnet {
 
+/// "%1 was not imported, the tables are unchanged:"
+inline constexpr int Str_Csv_Refused = 1394;
+
 /// The fixed titles of a BACnet point list, in column order: `Table`, then the grids' English
 /// headers.
 const QStringList& BACnet_Csv_Titles();

@@ -26,14 +26,18 @@ struct BACnet_Object_Type {
     const char* name;
     /// The text of the tables' drop-downs, the `Data_Type` the dialog writes.
     const char* display;
-    /// Its number in the standard's BACnetObjectType enumeration.
+    /// Its number in the standard's BACnetObjectType enumeration, and its name there (the
+    /// object-type text of the EDE files).
     int object_type;
+    const char* standard_name;
     /// The tables whose drop-downs offer it, and its place among their choices.
     bool in_read;
     bool in_write;
     int choice_order;
     /// A binary object reads one bit of the data area and takes no length.
     bool binary;
+    /// A multi-state object reads its state, 1 and up, from the data area.
+    bool multi_state;
     /// The converter serves a Units property for it (the analog, integer and accumulator
     /// types); the others have no unit, whatever the row's Eng. Unit holds.
     bool units;
@@ -65,32 +69,33 @@ namespace ot = bacnet_ip::object_type;
 constexpr bool R = true;
 constexpr bool W = true;
 constexpr bool Bin = true;
+constexpr bool MS = true;
 constexpr bool U = true;
 constexpr bool no = false;
 // clang-format off
 inline constexpr std::array<BACnet_Object_Type, Object_Type_Count> Types{{
-    // name, display, number, read, write, choice, binary, units, min, max, read msg,
-    // write msg, preset, bank-1 count offset
-    {"ANALOG INPUT", "Analog Input", ot::Analog_Input, R, no, 0, no, U, 1, 4, 1335, 0, 0, 0x138},
-    {"ANALOG OUT", "Analog Out", ot::Analog_Output, no, W, 1, no, U, 1, 4, 0, 1349, 4, 0x13C},
-    {"BINARY INPUT", "Binary Input", ot::Binary_Input, R, no, 3, Bin, no, 0, 0, 0, 0, 1, 0x144},
-    {"BINARY OUT", "Binary Out", ot::Binary_Output, no, W, 4, Bin, no, 0, 0, 0, 0, 1, 0x148},
-    {"LARGE ANALOG VALUE", "Large Analog Value", ot::Large_Analog_Value, R, W, 7, no, U, 1, 8, 1337, 1352, 8, 0x150},
-    {"DATETIME VALUE", "Datetime Value", ot::Date_Time_Value, no, no, -1, no, no, 0, 0, 0, 0, 0, 0x154},
-    {"POSITIVE INTEGER VALUE", "Positive Integer Value", ot::Positive_Integer_Value, R, W, 6, no, U, 1, 4, 1336, 1351, 4, 0x158},
-    {"CHARACTERSTRING VALUE", "Characterstring Value", ot::Character_String_Value, no, no, -1, no, no, 0, 0, 0, 0, 0, 0x15C},
+    // name, display, number, standard name, read, write, choice, binary, multi-state, units,
+    // min, max, read msg, write msg, preset, bank-1 count offset
+    {"ANALOG INPUT", "Analog Input", ot::Analog_Input, "analog-input", R, no, 0, no, no, U, 1, 4, 1335, 0, 0, 0x138},
+    {"ANALOG OUT", "Analog Out", ot::Analog_Output, "analog-output", no, W, 1, no, no, U, 1, 4, 0, 1349, 4, 0x13C},
+    {"BINARY INPUT", "Binary Input", ot::Binary_Input, "binary-input", R, no, 3, Bin, no, no, 0, 0, 0, 0, 1, 0x144},
+    {"BINARY OUT", "Binary Out", ot::Binary_Output, "binary-output", no, W, 4, Bin, no, no, 0, 0, 0, 0, 1, 0x148},
+    {"LARGE ANALOG VALUE", "Large Analog Value", ot::Large_Analog_Value, "large-analog-value", R, W, 7, no, no, U, 1, 8, 1337, 1352, 8, 0x150},
+    {"DATETIME VALUE", "Datetime Value", ot::Date_Time_Value, "datetime-value", no, no, -1, no, no, no, 0, 0, 0, 0, 0, 0x154},
+    {"POSITIVE INTEGER VALUE", "Positive Integer Value", ot::Positive_Integer_Value, "positive-integer-value", R, W, 6, no, no, U, 1, 4, 1336, 1351, 4, 0x158},
+    {"CHARACTERSTRING VALUE", "Characterstring Value", ot::Character_String_Value, "characterstring-value", no, no, -1, no, no, no, 0, 0, 0, 0, 0, 0x15C},
     // The converter takes at most 4 bytes for an integer value, whichever table it is in.
-    {"INTEGER VALUE", "Integer Value", ot::Integer_Value, R, W, 8, no, U, 1, 4, 1363, 1353, 4, 0x160},
-    {"MULTI STATE INPUT", "Multi State Input", ot::Multi_State_Input, R, no, 9, no, no, 1, 4, 1339, 0, 0, 0x164},
-    {"MULTI STATE OUTPUT", "Multi State Output", ot::Multi_State_Output, no, W, 10, no, no, 1, 4, 0, 1354, 4, 0x168},
-    {"MULTI STATE VALUE", "Multi State Value", ot::Multi_State_Value, R, W, 11, no, no, 1, 4, 1340, 1355, 4, 0x16C},
-    {"ANALOG VALUE", "Analog Value", ot::Analog_Value, R, W, 2, no, U, 1, 4, 1338, 1350, 4, 0x140},
-    {"BINARY VALUE", "Binary Value", ot::Binary_Value, R, W, 5, Bin, no, 0, 0, 0, 0, 1, 0x14C},
-    {"LIFE SAFETY POINT", "Life Safety Point", ot::Life_Safety_Point, R, no, 12, no, no, 1, 2, 1341, 0, 0, 0x170},
-    {"LIFE SAFETY ZONE", "Life Safety Zone", ot::Life_Safety_Zone, R, no, 13, no, no, 1, 2, 1342, 0, 0, 0x174},
-    {"ACCESS DOOR", "Access Door", ot::Access_Door, R, W, 14, no, no, 1, 1, 1343, 1356, 1, 0x178},
-    {"ACCUMULATOR", "Accumulator", ot::Accumulator, R, no, 15, no, U, 1, 4, 1344, 0, 0, 0x17C},
-    {"OCTET STRING", "Octet String", ot::Octet_String_Value, no, no, -1, no, no, 0, 0, 0, 0, 0, 0x700},
+    {"INTEGER VALUE", "Integer Value", ot::Integer_Value, "integer-value", R, W, 8, no, no, U, 1, 4, 1363, 1353, 4, 0x160},
+    {"MULTI STATE INPUT", "Multi State Input", ot::Multi_State_Input, "multi-state-input", R, no, 9, no, MS, no, 1, 4, 1339, 0, 0, 0x164},
+    {"MULTI STATE OUTPUT", "Multi State Output", ot::Multi_State_Output, "multi-state-output", no, W, 10, no, MS, no, 1, 4, 0, 1354, 4, 0x168},
+    {"MULTI STATE VALUE", "Multi State Value", ot::Multi_State_Value, "multi-state-value", R, W, 11, no, MS, no, 1, 4, 1340, 1355, 4, 0x16C},
+    {"ANALOG VALUE", "Analog Value", ot::Analog_Value, "analog-value", R, W, 2, no, no, U, 1, 4, 1338, 1350, 4, 0x140},
+    {"BINARY VALUE", "Binary Value", ot::Binary_Value, "binary-value", R, W, 5, Bin, no, no, 0, 0, 0, 0, 1, 0x14C},
+    {"LIFE SAFETY POINT", "Life Safety Point", ot::Life_Safety_Point, "life-safety-point", R, no, 12, no, no, no, 1, 2, 1341, 0, 0, 0x170},
+    {"LIFE SAFETY ZONE", "Life Safety Zone", ot::Life_Safety_Zone, "life-safety-zone", R, no, 13, no, no, no, 1, 2, 1342, 0, 0, 0x174},
+    {"ACCESS DOOR", "Access Door", ot::Access_Door, "access-door", R, W, 14, no, no, no, 1, 1, 1343, 1356, 1, 0x178},
+    {"ACCUMULATOR", "Accumulator", ot::Accumulator, "accumulator", R, no, 15, no, no, U, 1, 4, 1344, 0, 0, 0x17C},
+    {"OCTET STRING", "Octet String", ot::Octet_String_Value, "octetstring-value", no, no, -1, no, no, no, 0, 0, 0, 0, 0, 0x700},
 }};
 // clang-format on
 } // namespace catalogue
@@ -98,6 +103,14 @@ inline constexpr std::array<BACnet_Object_Type, Object_Type_Count> Types{{
 /// The object types the converter serves, in image order.
 inline constexpr const std::array<BACnet_Object_Type, Object_Type_Count>& Object_Type_Catalogue =
     catalogue::Types;
+
+/// The catalogue's entry of the standard's object type @p object_type, or null.
+constexpr const BACnet_Object_Type* Catalogue_Type(int object_type) {
+    for (const BACnet_Object_Type& type : Object_Type_Catalogue)
+        if (type.object_type == object_type)
+            return &type;
+    return nullptr;
+}
 
 /// @brief The object types in the order the converter keeps their records: the configuration
 /// image groups its objects by type in this order.

@@ -3,9 +3,9 @@
 #include "bacnet/bacnet_access.h"
 #include "bacnet/ede_standard.h"
 #include "bacnet/served_names.h"
+#include "base/numbers.h"
 #include "comm/pargen_record.h"
 #include "lang/string_table.h"
-#include "project/numbers.h"
 #include "project/save_file.h"
 #include "project/user_prompt.h"
 

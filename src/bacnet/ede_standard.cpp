@@ -4,9 +4,10 @@
 #include "bacnet/bacnet_object_types.h"
 #include "bacnet/eng_units.h"
 #include "bacnet/served_names.h"
+#include "base/numbers.h"
+#include "base/windows_1252.h"
 #include "comm/pargen_record.h"
 #include "lang/string_table.h"
-#include "project/numbers.h"
 #include "project/save_file.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ constexpr int Str_Project_Name = 1996;
 constexpr int Str_Wildcard_Device_Instance = 1997;
 constexpr int Str_Control_Character = 1999;
 
-constexpr int Device_Object_Type = 8;
+constexpr int Device_Object_Type = bacnet_ip::object_type::Device;
 constexpr int State_Text_Columns = 16; // the reference and 15 texts
 constexpr int Reference_List_Columns = 2;
 const QLatin1String Device_Description("HART/BACnet converter");
@@ -40,41 +41,10 @@ struct Line {
     bool refused = false; // already refused for what it holds: not encoded, not refused again
 };
 
-// The standard's names of the object types the file refers to.
-struct Type_Name {
-    int number;
-    const char* name;
-};
-constexpr auto Standard_Type_Names = std::to_array<Type_Name>({
-    {0, "analog-input"},
-    {1, "analog-output"},
-    {2, "analog-value"},
-    {3, "binary-input"},
-    {4, "binary-output"},
-    {5, "binary-value"},
-    {8, "device"},
-    {13, "multi-state-input"},
-    {14, "multi-state-output"},
-    {19, "multi-state-value"},
-    {21, "life-safety-point"},
-    {22, "life-safety-zone"},
-    {23, "accumulator"},
-    {30, "access-door"},
-    {40, "characterstring-value"},
-    {44, "datetime-value"},
-    {45, "integer-value"},
-    {46, "large-analog-value"},
-    {47, "octetstring-value"},
-    {48, "positive-integer-value"},
-});
+// The standard's name of the device object type; the catalogue names the others.
+constexpr const char* Device_Standard_Name = "device";
 
-// Windows-1252 in 0x80..0x9F; 0 where the code page has no character.
-constexpr auto Windows_1252_High = std::to_array<char16_t>({
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-});
-static_assert(Windows_1252_High.size() == 32);
+using base::Windows_1252_High;
 
 std::optional<char> Windows_1252_Byte(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
@@ -228,7 +198,7 @@ QString Device_Instance(const QString& text, const QString& file, QLatin1String 
         faults << texts.Text(Str_No_Device_Instance).arg(file, element);
         return text;
     }
-    const std::optional<int32_t> number = project::Int32_Value(text);
+    const std::optional<int32_t> number = base::Int32_Value(text);
     if (number && *number >= 0 && *number <= Max_Device_Instance)
         return QString::number(*number);
     const bool wildcard = number && *number == Wildcard_Device_Instance;
@@ -278,7 +248,7 @@ QList<Object_Line> Make_Objects(const BACnet_Access_File& file, const Object_Num
         const QString name =
             Served_Text(row.fields.Mnemonic, Object_Name_Chars(settings.Desc_Lenght));
         const bool named = Check_Served_Name(row.fields.Mnemonic, name, where, faults, texts);
-        const std::optional<int32_t> unit = project::Int32_Value(row.fields.Eng_Unit);
+        const std::optional<int32_t> unit = base::Int32_Value(row.fields.Eng_Unit);
         if (!unit)
             faults << Row_Attribute_Error(
                 file.file, numbered.table, numbered.row + 1, Attribute_Name(Attr_Eng_Unit),
@@ -304,18 +274,13 @@ QList<Object_Line> Make_Objects(const BACnet_Access_File& file, const Object_Num
 }
 
 QByteArray Object_Types_File(File_Text& file) {
-    QList<int> numbers{Device_Object_Type};
+    QList<std::pair<int, const char*>> types{{Device_Object_Type, Device_Standard_Name}};
     for (const BACnet_Object_Type& type : BACnet_Object_Types())
-        numbers << type.object_type;
-    std::sort(numbers.begin(), numbers.end());
+        types.append({type.object_type, type.standard_name});
+    std::sort(types.begin(), types.end());
     file.Add({{QStringLiteral("# object-type"), QStringLiteral("object-type-text")}, {}});
-    for (const int number : numbers) {
-        const auto* const known =
-            std::find_if(Standard_Type_Names.begin(), Standard_Type_Names.end(),
-                         [number](const Type_Name& name) { return name.number == number; });
-        Q_ASSERT(known != Standard_Type_Names.end());
-        file.Add({{QString::number(number), QLatin1String(known->name)}, {}});
-    }
+    for (const auto& [number, name] : types)
+        file.Add({{QString::number(number), QLatin1String(name)}, {}});
     return file.Bytes();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bacnet/ede_export.h"
+#include "bacnet_ip/bacnet_numbers.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -23,10 +24,10 @@ namespace bacnet {
 inline constexpr int EDE_Columns = 16;
 
 /// Highest device instance a device may take.
-inline constexpr qint64 Max_Device_Instance = 4194302;
+inline constexpr qint64 Max_Device_Instance = bacnet_ip::Max_Device_Instance;
 /// BACnet's wildcard device instance: a request for it means any device. The settings accept
 /// it, but no device can be told apart by it, so no EDE file names a device with it.
-inline constexpr qint64 Wildcard_Device_Instance = Max_Device_Instance + 1;
+inline constexpr qint64 Wildcard_Device_Instance = bacnet_ip::Wildcard_Instance;
 
 /// The four files of the full layout, encoded.
 struct EDE_File_Set {

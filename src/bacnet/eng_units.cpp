@@ -1,6 +1,6 @@
 #include "bacnet/eng_units.h"
 
-#include "project/numbers.h"
+#include "base/numbers.h"
 
 #include <array>
 #include <limits>
@@ -345,7 +345,7 @@ bool Unit_Matches(int number, const QString& filter) {
 }
 
 int Unit_Number(const QString& text) {
-    const std::optional<qint64> value = project::Parse_Decimal(text);
+    const std::optional<qint64> value = base::Parse_Decimal(text);
     if (!value || *value < 0 || *value > std::numeric_limits<int>::max())
         return -1;
     return static_cast<int>(*value);

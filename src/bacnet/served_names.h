@@ -1,14 +1,14 @@
 #pragma once
 
-#include "project/converter_facts.h"
+#include "base/converter_facts.h"
 
 #include <QString>
 
 namespace bacnet {
 
 // Characters of the object and device names the configuration image keeps.
-using project::Device_Name_Chars;
-using project::Object_Name_Chars;
+using base::Device_Name_Chars;
+using base::Object_Name_Chars;
 
 /// @brief A name as the converter serves it: the image keeps one byte per character, the low
 /// byte of each of the first @p limit UTF-16 code units, and the converter reads those bytes

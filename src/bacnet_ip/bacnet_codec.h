@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bacnet_ip/bacnet_numbers.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -40,7 +42,6 @@ struct Object_Id {
     static Object_Id From_Packed(uint32_t v) { return {uint16_t(v >> 22), v & 0x3FFFFF}; }
     friend bool operator==(const Object_Id&, const Object_Id&) = default;
 };
-inline constexpr uint32_t Wildcard_Instance = 0x3FFFFF;
 
 /// Up to 64 bits; bit n of the standard's numbering is (bits >> n) & 1.
 struct Bit_String {

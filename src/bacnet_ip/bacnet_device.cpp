@@ -5,10 +5,6 @@ namespace bacnet_ip {
 namespace {
 
 constexpr uint32_t Protocol_Revision_Value = 14;
-constexpr uint32_t Max_APDU = 1476;
-constexpr uint32_t Segmented_Transmit = 1;
-// The device takes no segmented request (it aborts them): one segment is all it accepts.
-constexpr uint32_t Max_Segments_Accepted_Value = 1;
 
 using namespace bacnet_ip::object_type;
 
@@ -379,13 +375,13 @@ std::optional<Error> Device_Model::Read_Device(uint32_t property, std::optional<
         break;
     }
     case Max_APDU_Length_Accepted:
-        out.App_Unsigned(Max_APDU);
+        out.App_Unsigned(Max_APDU_Accepted);
         break;
     case Segmentation_Supported:
-        out.App_Enumerated(Segmented_Transmit);
+        out.App_Enumerated(Segmentation_Support);
         break;
     case Max_Segments_Accepted:
-        out.App_Unsigned(Max_Segments_Accepted_Value);
+        out.App_Unsigned(Segments_Accepted);
         break;
     case APDU_Segment_Timeout:
         out.App_Unsigned(d.apdu_segment_timeout_ms);

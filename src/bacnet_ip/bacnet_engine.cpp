@@ -6,7 +6,6 @@ namespace bacnet_ip {
 
 namespace {
 
-constexpr int Own_Max_APDU = 1476;
 constexpr int Segmented_Header = 5;   // type, invoke id, sequence, window, service
 constexpr int Unsegmented_Header = 3; // type, invoke id, service
 constexpr uint32_t Max_Property = 0x3FFFFF;
@@ -25,7 +24,7 @@ uint8_t Reject_Reason(const Reader& r, uint8_t expected_context) {
 
 /// The largest APDU the client of a request takes, within the device's own.
 int Client_Max_APDU(const Confirmed_Header& h) {
-    return std::min(std::max(Max_APDU_Size(h.max_apdu), 50), Own_Max_APDU);
+    return std::min(std::max(Max_APDU_Size(h.max_apdu), 50), Max_APDU_Accepted);
 }
 
 struct Property_Reference {
@@ -677,7 +676,7 @@ void Engine::Notify(Subscription& s, int64_t now) {
             continue;
         QByteArray apdu;
         apdu.append(char(pdu::Confirmed_Request << 4));
-        apdu.append(char(0x05)); // unspecified segments, 1476 bytes accepted
+        apdu.append(char(0x05)); // unspecified segments, Max_APDU_Accepted bytes
         apdu.append(char(id));
         apdu.append(char(service::Confirmed_COV_Notification));
         apdu.append(w.bytes);
@@ -729,8 +728,8 @@ void Engine::Who_Is(const Peer& peer, bool broadcast, const uint8_t* data, size_
     w.Raw(pdu::Unconfirmed_Request << 4);
     w.Raw(service::I_Am);
     w.App_Object_Id(model_.Device_Id());
-    w.App_Unsigned(Own_Max_APDU);
-    w.App_Enumerated(1); // segmented-transmit
+    w.App_Unsigned(Max_APDU_Accepted);
+    w.App_Enumerated(Segmentation_Support);
     w.App_Unsigned(model_.Identity().vendor_identifier);
     Send_APDU(peer, w.bytes, broadcast);
 }

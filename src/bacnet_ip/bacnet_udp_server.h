@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <functional>
+
 namespace bacnet_ip {
 
 /// The request engine on one UDP socket: datagrams are answered one at a time, in the order
@@ -15,15 +17,25 @@ namespace bacnet_ip {
 class Udp_Server : public QObject {
     Q_OBJECT
 public:
+    /// Sees every datagram received (before the engine) and sent: sender, receiver, bytes.
+    using Datagram_Tap =
+        std::function<void(const IP_Address& from, const IP_Address& to, const QByteArray& data)>;
+
     Udp_Server(Device_Model& model, Engine_Limits limits = {}, QObject* parent = nullptr);
 
     /// Binds @p address:@p port (port 0 picks a free one). False when the port is taken.
     bool Start(const QHostAddress& address, uint16_t port = Default_Port);
     uint16_t Port() const { return socket_.localPort(); }
     /// Where broadcast answers (I-Am, I-Have to a broadcast) go; default 255.255.255.255 on the
-    /// server's own port (port 0). A network's broadcast address is never answered to; a
-    /// loopback one (tests) stays answerable.
+    /// server's own port (port 0); a null address sends them to the one who asked. A network's
+    /// broadcast address is never answered to; a loopback one (tests) stays answerable.
     void Set_Broadcast(const QHostAddress& address, uint16_t port);
+    /// Takes in broadcast requests (Who-Is) on the server's port of @p network_broadcast and
+    /// of 255.255.255.255, which a socket bound to one address does not receive. Call after
+    /// Start; a broadcast socket the system refuses is left out.
+    void Listen_To_Broadcasts(const QHostAddress& network_broadcast);
+    /// Shows every datagram to @p tap from now on (a capture file, a log).
+    void Set_Tap(Datagram_Tap tap) { tap_ = std::move(tap); }
     /// The engine's timer period in milliseconds (default 50).
     void Set_Tick_Interval(int ms) { timer_.setInterval(ms); }
     /// Tells COV subscribers of @p object about a change (see Engine::Value_Changed).
@@ -35,11 +47,14 @@ public:
     Engine& Protocol() { return engine_; }
 
 private:
-    void Read_Datagrams();
+    void Read_Datagrams(QUdpSocket& socket);
     void Send(const Outgoing& out);
 
     Engine engine_;
     QUdpSocket socket_;
+    QUdpSocket network_broadcast_socket_;
+    QUdpSocket limited_broadcast_socket_;
+    Datagram_Tap tap_;
     QTimer timer_;
     QElapsedTimer clock_;
     QHostAddress broadcast_{QHostAddress::Broadcast};

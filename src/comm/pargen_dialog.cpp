@@ -1,9 +1,9 @@
 #include "comm/pargen_dialog.h"
 
+#include "base/converter_facts.h"
 #include "comm/category_panel.h"
 #include "comm/pargen_validation.h"
 #include "lang/language_events.h"
-#include "project/converter_facts.h"
 #include "project/editor_dialog.h"
 #include "project/ip_address_edit.h"
 

@@ -11,7 +11,7 @@ using N = For_Network;
 using C = Check_Kind;
 
 constexpr qint64 Last_Diagnostic_Position = 1438;
-constexpr qint64 Last_Device_Instance = 4194303;
+constexpr qint64 Last_Device_Instance = bacnet_ip::Wildcard_Instance;
 
 int BACnet_Type_Position(const QString& text) {
     return text == u'1' ? 1 : 0;
@@ -66,7 +66,7 @@ Field_Check Rule(C kind, int message) {
 
 // clang-format off
 const ParGen_Field Fields[] = {
-    Text("Eth_Conn_Device_Name", &R::Eth_Conn_Device_Name, "E_EthConn_Device_Name", 920, 921, P::Ethernet_Connection, N::Any, 0, {}, project::Host_Name_Chars),
+    Text("Eth_Conn_Device_Name", &R::Eth_Conn_Device_Name, "E_EthConn_Device_Name", 920, 921, P::Ethernet_Connection, N::Any, 0, {}, base::Host_Name_Chars),
     Flag("Eth_Conn_DHCP_Cable", &R::Eth_Conn_DHCP_Cable, "CB_EthConn_En_DHCP_Cable", 922, 923, P::Ethernet_Connection, N::Any, 1),
     Flag("Eth_Conn_DHCP_WiFi", &R::Eth_Conn_DHCP_WiFi, "CB_EthConn_En_DHCP_WiFi", 924, 925, P::Ethernet_Connection, N::Any, 2),
     Flag("Eth_Conn_Enable_DNS", &R::Eth_Conn_Enable_DNS, "CB_EthConn_Enable_DNS", 926, 927, P::Ethernet_Connection, N::Any, 3),
@@ -87,19 +87,19 @@ const ParGen_Field Fields[] = {
     Octets("BACnet_GAT", &R::BACnet_GAT, "E_BACnet_IP_Slave_GAT", 0, 740, P::BACnet_Slave, N::BACnet_IP, 13, 785, &R::BACnet_EN_GAT),
     Flag("BACnet_EN_GAT", &R::BACnet_EN_GAT, "CB_BACnet_IP_Slave_GAT", 738, 739, P::BACnet_Slave, N::BACnet_IP, 14),
     Text("BACnet_PORT", &R::BACnet_PORT, "E_BACnet_IP_Slave_Port", 744, 745, P::BACnet_Slave, N::BACnet_IP, 15, Rule(C::Port, 789)),
-    Text("BACnet_NAME_STA", &R::BACnet_NAME_STA, "E_BACnet_IP_Slave_Device_Name", 746, 747, P::BACnet_Slave, N::BACnet_IP, 16, Rule(C::Device_Name, 790), project::Device_Name_Chars),
+    Text("BACnet_NAME_STA", &R::BACnet_NAME_STA, "E_BACnet_IP_Slave_Device_Name", 746, 747, P::BACnet_Slave, N::BACnet_IP, 16, Rule(C::Device_Name, 790), base::Device_Name_Chars),
     Text("BACnet_DEV_IDE", &R::BACnet_DEV_IDE, "E_BACnet_IP_Slave_Device_Identifier", 748, 749, P::BACnet_Slave, N::BACnet_IP, 17, Range(791, 0, Last_Device_Instance)),
     Choice("BACnet_Ser_Baudrate", &R::BACnet_Ser_Baudrate, K::Item_Index, "CB_BACnet_MSTP_Slave_Baudrate", 750, 751, P::BACnet_Slave, N::BACnet_MSTP, 18, Baudrate_Items, Stored_Position),
     Choice("BACnet_Ser_Parity", &R::BACnet_Ser_Parity, K::Item_Index, "CB_BACnet_MSTP_Slave_Parity", 752, 753, P::BACnet_Slave, N::BACnet_MSTP, 19, Parity_Items, Stored_Position),
     Text("BACnet_Ser_ID", &R::BACnet_Ser_ID, "E_BACnet_MSTP_Slave_MAC_Address", 756, 757, P::BACnet_Slave, N::BACnet_MSTP, 21, Range(793, 0, 127)),
-    Text("BACnet_Ser_NAME_STA", &R::BACnet_Ser_NAME_STA, "E_BACnet_MSTP_Slave_Device_Name", 754, 755, P::BACnet_Slave, N::BACnet_MSTP, 20, Rule(C::Device_Name, 792), project::Device_Name_Chars),
+    Text("BACnet_Ser_NAME_STA", &R::BACnet_Ser_NAME_STA, "E_BACnet_MSTP_Slave_Device_Name", 754, 755, P::BACnet_Slave, N::BACnet_MSTP, 20, Rule(C::Device_Name, 792), base::Device_Name_Chars),
     Text("BACnet_Ser_Max_Master", &R::BACnet_Ser_Max_Master, "E_BACnet_MSTP_Slave_Max_Master", 758, 759, P::BACnet_Slave, N::BACnet_MSTP, 22, Range(794, 1, 127), 15),
     Text("BACnet_Ser_Max_Info_Frames", &R::BACnet_Ser_Max_Info_Frames, "E_BACnet_MSTP_Slave_Max_Info_Frame", 760, 761, P::BACnet_Slave, N::BACnet_MSTP, 23, Range(795, 1, 100)),
     Text("BACnet_Ser_DEV_IDE", &R::BACnet_Ser_DEV_IDE, "E_BACnet_MSTP_Slave_Device_Instance", 762, 763, P::BACnet_Slave, N::BACnet_MSTP, 24, Range(796, 0, Last_Device_Instance), 15),
     Text("BACnet_Ser_Network", &R::BACnet_Ser_Network, "E_BACnet_MSTP_Slave_Network", 764, 765, P::BACnet_Slave, N::BACnet_MSTP, 25, Range(797, 1, 65534)),
     Flag("BACnet_Desc_Chars_Limit", &R::BACnet_Desc_Chars_Limit, "CB_BACnet_Slave_Desc_32_Chars", 766, 767, P::BACnet_Slave, N::Any, 26),
-    Text("Web_Pages_User", &R::Web_Pages_User, "E_WebPages_User", 914, 915, P::Web_Pages, N::Any, 27, {}, project::Web_Pages_Login_Chars),
-    Text("Web_Pages_Password", &R::Web_Pages_Password, "E_WebPages_Password", 916, 917, P::Web_Pages, N::Any, 28, {}, project::Web_Pages_Login_Chars),
+    Text("Web_Pages_User", &R::Web_Pages_User, "E_WebPages_User", 914, 915, P::Web_Pages, N::Any, 27, {}, base::Web_Pages_Login_Chars),
+    Text("Web_Pages_Password", &R::Web_Pages_Password, "E_WebPages_Password", 916, 917, P::Web_Pages, N::Any, 28, {}, base::Web_Pages_Login_Chars),
 };
 // clang-format on
 

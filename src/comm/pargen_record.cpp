@@ -1,7 +1,7 @@
 #include "comm/pargen_record.h"
 
+#include "base/numbers.h"
 #include "lang/string_table.h"
-#include "project/numbers.h"
 
 #include <QDir>
 
@@ -17,7 +17,7 @@ QString Flag_Text(const QString& text) {
 
 // Index fields: the stored position when it is a number inside the list, else the default.
 QString Index_Text(const QString& text, const QStringList& items, const QString& fallback) {
-    const std::optional<qint64> index = project::Parse_Decimal(text);
+    const std::optional<qint64> index = base::Parse_Decimal(text);
     if (!index || *index < 0 || *index >= items.size())
         return fallback;
     return QString::number(*index);
@@ -139,7 +139,7 @@ QString Check_Choice_Positions(const ParGen_Record& texts, const QString& path,
             .arg(QDir::toNativeSeparators(path), QLatin1String(element), value);
     };
     const auto outside = [](const QString& text, qint64 count) {
-        const std::optional<qint64> position = project::Parse_Decimal(text);
+        const std::optional<qint64> position = base::Parse_Decimal(text);
         return position && (*position < 0 || *position >= count);
     };
     if (outside(texts.BACnet_Type, BACnet_Type_Items().size()))
@@ -180,14 +180,14 @@ Converter_Network Converter_Network_Of(const ParGen_Record& texts) {
     const Octet_Texts& fallback = bacnet_ip ? defaults.BACnet_IP : defaults.Ethernet_IP;
     for (size_t i = 0; i < octets.size(); ++i) {
         const int32_t value =
-            project::Int32_Value(octets[i]).value_or(project::Int32_Value(fallback[i]).value_or(0));
-        network.IP_Address[i] = QString::number(project::Bits(value) & 0xFFu);
+            base::Int32_Value(octets[i]).value_or(base::Int32_Value(fallback[i]).value_or(0));
+        network.IP_Address[i] = QString::number(base::Bits(value) & 0xFFu);
     }
     return network;
 }
 
 int BACnet_Type_Of(const ParGen_Record& texts) {
-    return project::Int32_Value(texts.BACnet_Type).value_or(BACnet_Type_IP);
+    return base::Int32_Value(texts.BACnet_Type).value_or(BACnet_Type_IP);
 }
 
 bool Long_Descriptions(const ParGen_Record& texts) {

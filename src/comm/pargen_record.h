@@ -1,6 +1,7 @@
 #pragma once
 
-#include "project/converter_facts.h"
+#include "bacnet_ip/bacnet_numbers.h"
+#include "base/converter_facts.h"
 #include "project/xml_file.h"
 
 #include <QString>
@@ -42,7 +43,7 @@ struct ParGen_Record {
     Octet_Texts BACnet_SM{"255", "255", "255", "0"};
     Octet_Texts BACnet_GAT{"192", "168", "0", "1"};
     QString BACnet_EN_GAT = QStringLiteral("0");
-    QString BACnet_PORT = QString::number(project::BACnet_IP_Default_Port);
+    QString BACnet_PORT = QString::number(bacnet_ip::Default_Port);
     QString BACnet_NAME_STA = QStringLiteral("devicename1");
     QString BACnet_DEV_IDE = QStringLiteral("1");
     QString BACnet_Ser_Baudrate = QStringLiteral("3");

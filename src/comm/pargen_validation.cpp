@@ -1,7 +1,7 @@
 #include "comm/pargen_validation.h"
 
-#include "project/converter_facts.h"
-#include "project/numbers.h"
+#include "base/converter_facts.h"
+#include "base/numbers.h"
 #include "project/project_paths.h"
 
 #include <QDir>
@@ -17,7 +17,7 @@ namespace {
 // The text of a box as a number; anything that is not an integer counts as -1 and so fails
 // every range.
 qint64 Box_Value(const QString& text) {
-    return project::Parse_Decimal(text).value_or(-1);
+    return base::Parse_Decimal(text).value_or(-1);
 }
 
 bool In_Range(const QString& text, qint64 low, qint64 high) {
@@ -43,8 +43,8 @@ bool Passes(const Field_Check& check, const QString& text) {
         return !Check_Device_Name(text);
     case Check_Kind::Port: {
         const qint64 port = Box_Value(text);
-        return port >= 0 && port <= 65535 && port != project::Application_Port &&
-               port != project::Application_Port_Sec;
+        return port >= 0 && port <= 65535 && port != base::Application_Port &&
+               port != base::Application_Port_Sec;
     }
     default:
         return In_Range(text, check.low, check.high);

@@ -1,9 +1,9 @@
 #include "data_area/area_project.h"
 
 #include "bacnet/bacnet_object_types.h"
+#include "base/numbers.h"
 #include "comm/pargen_validation.h"
 #include "lang/string_table.h"
-#include "project/numbers.h"
 #include "project/project_paths.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@ namespace {
 
 using bacnet::Access_Table;
 
-constexpr int Area_Size = project::Data_Area_Size;
+constexpr int Area_Size = base::Data_Area_Size;
 
 bool Is_Binary_Type(const QString& data_type) {
     const int index = bacnet::Object_Type_Index(data_type);
@@ -72,7 +72,7 @@ bool Area_Project::Diagnostic_Enabled() const {
 int Area_Project::Diagnostic_Position() const {
     if (!Diagnostic_Enabled())
         return -1;
-    const qint64 position = project::Int_Or_Minus_One(ParGen.HART_Master_Diagnostic);
+    const qint64 position = base::Int_Or_Minus_One(ParGen.HART_Master_Diagnostic);
     return position >= 0 && position < Area_Size ? static_cast<int>(position) : -1;
 }
 
@@ -106,7 +106,7 @@ Row_Span HART_Span(const hart::HART_Variable_Row& row) {
     Row_Span span;
     if (!row.Enable || row.Device_Address.trimmed().isEmpty())
         return span;
-    const qint64 position = project::Int_Or_Minus_One(row.Position);
+    const qint64 position = base::Int_Or_Minus_One(row.Position);
     if (position < 0 || position >= Area_Size)
         return span;
     span.placed = true;
@@ -117,19 +117,19 @@ Row_Span HART_Span(const hart::HART_Variable_Row& row) {
 
 Row_Span Object_Span(const bacnet::BACnet_Access_Row& row) {
     Row_Span span;
-    const qint64 position = project::Int_Or_Minus_One(row.Position);
+    const qint64 position = base::Int_Or_Minus_One(row.Position);
     if (position < 0 || position >= Area_Size)
         return span;
     span.first = static_cast<int>(position);
     if (Is_Binary_Type(row.Data_Type)) {
         span.placed = true;
         span.last = span.first;
-        const qint64 bit = project::Int_Or_Minus_One(row.Bit);
+        const qint64 bit = base::Int_Or_Minus_One(row.Bit);
         if (bit >= 0 && bit <= 7)
             span.bits = static_cast<uint8_t>(1u << bit);
         return span;
     }
-    const qint64 length = project::Parse_Decimal(row.Length).value_or(0);
+    const qint64 length = base::Parse_Decimal(row.Length).value_or(0);
     if (length < 1 || length > Area_Size)
         return span;
     span.placed = true;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "bacnet/bacnet_access.h"
+#include "base/converter_facts.h"
 #include "comm/pargen_record.h"
 #include "hart/hart_variables.h"
-#include "project/data_area.h"
 
 #include <QList>
 #include <QString>
@@ -17,9 +17,7 @@ class String_Table;
 
 namespace data_area {
 
-/// Bytes a "Var" or "Var Burst" row writes from its Position: a HART process value is a
-/// 4-byte floating-point number.
-inline constexpr int HART_Value_Bytes = 4;
+using base::HART_Value_Bytes;
 /// Bytes of the HART diagnostic from its position.
 inline constexpr int Diagnostic_Bytes = 2;
 /// All eight bits of a byte.
@@ -87,7 +85,7 @@ struct Row_Span {
 /// @brief Per byte of the data area, which enabled HART rows write it, which BACnet read and
 /// write objects use it and whether the HART diagnostic lies there.
 struct Data_Area_Map {
-    std::array<Byte_Users, project::Data_Area_Size> bytes;
+    std::array<Byte_Users, base::Data_Area_Size> bytes;
     QList<Row_Span> hart_spans;                  // per HART row (index = row - 1)
     QList<bool> hart_variable;                   // per HART row: not a command row
     std::array<QList<Row_Span>, 2> object_spans; // per BACnet row of read, write table

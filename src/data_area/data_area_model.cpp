@@ -14,9 +14,8 @@ constexpr int Str_Diagnostic = 1743;
 constexpr int Str_Read_Row = 1744;
 constexpr int Str_Write_Row = 1745;
 constexpr int Str_Bit = 1746;
-constexpr int Str_Unused = 1747;
 
-constexpr int Area_Size = project::Data_Area_Size;
+constexpr int Area_Size = base::Data_Area_Size;
 
 // The bit a binary object takes, or -1 for a whole byte.
 int Single_Bit(uint8_t bits) {
@@ -75,7 +74,7 @@ QString Data_Area_Model::Users_Text(int byte) const {
     objects(users.read, Str_Read_Row);
     objects(users.write, Str_Write_Row);
     if (lines.size() == 1)
-        lines << texts_.Text(Str_Unused);
+        lines << texts_.Text(Str_First_Use);
     return lines.join(u'\n');
 }
 

@@ -24,9 +24,6 @@ constexpr Qt::WindowFlags Plain_Window_Flags =
     Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 
 constexpr int Str_Caption = 1702;
-constexpr int Str_Close = 1713;
-constexpr int Str_Refresh = 1717;
-constexpr int Str_First_Use = 1747; // Unused, HART written, BACnet read, BACnet written, Conflict
 constexpr int Str_Note = 1752;
 
 constexpr int Cell_Size = 18;

@@ -2,10 +2,10 @@
 
 #include "bacnet/bacnet_object_types.h"
 #include "bacnet/ede_standard.h"
+#include "base/numbers.h"
 #include "comm/pargen_validation.h"
 #include "hart/hart_variables_model.h"
 #include "lang/string_table.h"
-#include "project/numbers.h"
 #include "project/project_paths.h"
 
 #include <QHash>
@@ -38,11 +38,10 @@ constexpr int Str_Table_Row = 1730;
 constexpr int Str_Check_Text = 1731;
 constexpr int Str_Device_Wildcard = 1732;
 
-constexpr int Area_Size = project::Data_Area_Size;
+constexpr int Area_Size = base::Data_Area_Size;
 constexpr int Col_Position = hart::HART_Variables_Model::Col_Position;
-// Longest object name the converter keeps: 16 characters, 32 with the long-names option.
-constexpr int Short_Name_Limit = 16;
-constexpr int Long_Name_Limit = 32;
+constexpr int Short_Name_Limit = base::Object_Name_Chars(false);
+constexpr int Long_Name_Limit = base::Object_Name_Chars(true);
 
 constexpr auto HART_Columns = std::to_array<const char*>(
     {"", "Enable", "Device_Address", "Preamble_Count", "Var_Cmd_Type", "Var_Cmd_Number",
@@ -127,7 +126,7 @@ void Device_Wildcard(const Area_Project& project, Collector& out) {
         return;
     QString comm::ParGen_Record::*const member =
         comm::Device_Instance_Member(comm::Is_MSTP_Type(project.ParGen));
-    if (project::Int32_Value(project.ParGen.*member) != bacnet::Wildcard_Device_Instance)
+    if (base::Int32_Value(project.ParGen.*member) != bacnet::Wildcard_Device_Instance)
         return;
     Finding& finding = out.Add(Severity::Warning, "device-wildcard", Project_File::ParGen,
                                out.texts().Text(Str_Device_Wildcard));

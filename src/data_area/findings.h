@@ -11,6 +11,17 @@ class String_Table;
 
 namespace data_area {
 
+// Texts the data-area windows and the report share.
+inline constexpr int Str_Problems = 1700;
+// Severity, Code, File, Table, Row, Column, Message:
+inline constexpr int Str_First_Problem_Column = 1704;
+inline constexpr int Str_Error = 1711;
+inline constexpr int Str_Warning = 1712;
+inline constexpr int Str_Close = 1713;
+inline constexpr int Str_Refresh = 1717;
+// Unused, HART written, BACnet read, BACnet written, Conflict:
+inline constexpr int Str_First_Use = 1747;
+
 enum class Severity { Error, Warning };
 
 /// The project files, in the order of the steps.

@@ -9,13 +9,10 @@ namespace data_area {
 
 namespace {
 
-constexpr int Str_First_Header = 1704; // Severity, Code, File, Table, Row, Column, Message
-constexpr int Str_Error = 1711;
-constexpr int Str_Warning = 1712;
 // The tables' names as their dialogs show them.
 constexpr int Str_HART_Table = 27;
-constexpr int Str_Read_Table = 1308;
-constexpr int Str_Write_Table = 1309;
+using bacnet::Str_Read_Table;
+using bacnet::Str_Write_Table;
 
 QStringList Headers(const QAbstractItemModel& model) {
     QStringList headers;
@@ -95,7 +92,7 @@ QVariant Findings_Model::data(const QModelIndex& index, int role) const {
 QVariant Findings_Model::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return texts_.Text(Str_First_Header + section);
+    return texts_.Text(Str_First_Problem_Column + section);
 }
 
 void Findings_Model::Retranslate() {

@@ -26,11 +26,8 @@ namespace {
 constexpr Qt::WindowFlags Plain_Window_Flags =
     Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 
-constexpr int Str_Caption = 1700;
-constexpr int Str_Close = 1713;
 constexpr int Str_None = 1715;
 constexpr int Str_Summary = 1716;
-constexpr int Str_Refresh = 1717;
 
 } // namespace
 
@@ -128,7 +125,7 @@ void TFProblems::Open_Row(int row) {
 }
 
 void TFProblems::Show_Title() {
-    const QString caption = texts_.Text(Str_Caption);
+    const QString caption = texts_.Text(Str_Problems);
     setWindowTitle(name_.isEmpty() ? caption : caption + QStringLiteral(" - ") + name_);
 }
 

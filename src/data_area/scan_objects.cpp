@@ -3,8 +3,8 @@
 #include "bacnet/hart_units.h"
 #include "bacnet/served_names.h"
 #include "data_area/area_project.h"
-#include "project/converter_facts.h"
-#include "project/numbers.h"
+#include "base/converter_facts.h"
+#include "base/numbers.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ namespace data_area {
 
 namespace {
 
-constexpr int Area_Size = project::Data_Area_Size;
+constexpr int Area_Size = base::Data_Area_Size;
 const QString Suffix_Mark = QStringLiteral("~");
 
 QString Initials(const QString& text) {
@@ -37,7 +37,7 @@ int Used_End(const QList<hart::HART_Variable_Row>& hart_rows,
              const QList<bacnet::BACnet_Access_Row>& write_rows, int diagnostic_position) {
     int end = diagnostic_position >= 0 ? diagnostic_position + Diagnostic_Bytes : 0;
     for (const hart::HART_Variable_Row& row : hart_rows) {
-        const qint64 position = project::Int_Or_Minus_One(row.Position);
+        const qint64 position = base::Int_Or_Minus_One(row.Position);
         if (row.Device_Address.trimmed().isEmpty() || position < 0 || position >= Area_Size)
             continue;
         const int bytes = hart::Is_Command_Row(row) ? 1 : HART_Value_Bytes;
@@ -133,7 +133,7 @@ Scan_Objects_Result Create_Scan_Objects(QList<hart::HART_Variable_Row>& hart_row
         result.refusal = Objects_Refusal::Data_Area_Full;
         return result;
     }
-    const int limit = project::Object_Name_Chars(long_names);
+    const int limit = base::Object_Name_Chars(long_names);
     QStringList taken =
         Served_Names(read_rows, read_used, limit) + Served_Names(write_rows, write_used, limit);
     read_rows.resize(read_used);

@@ -12,7 +12,6 @@ namespace hart {
 
 namespace {
 
-constexpr int Str_Refused = 1284;
 constexpr int Str_Too_Many_Rows = 1285;
 constexpr int Str_No_Address = 1286;
 constexpr int Str_Cell_Too_Long = 1287;
@@ -200,7 +199,7 @@ QString Import_HART_Csv_File(const QString& csv_path, const QString& hart_variab
     HART_Csv_Import import = Import_HART_Csv(bytes, texts);
     if (!import.problems.isEmpty()) {
         problems = import.problems;
-        return texts.Text(Str_Refused).arg(QDir::toNativeSeparators(csv_path));
+        return texts.Text(Str_Csv_Refused).arg(QDir::toNativeSeparators(csv_path));
     }
     return Save_HART_Variables(hart_variables_path, import.rows, texts);
 }

@@ -14,6 +14,9 @@ class String_Table;
 
 namespace hart {
 
+/// "%1 was not imported, the table is unchanged:"
+inline constexpr int Str_Csv_Refused = 1284;
+
 /// The fixed titles of a HART point list, in column order: the grid's English headers.
 const QStringList& HART_Csv_Titles();
 

@@ -1,6 +1,6 @@
 #include "hart/hart_reference.h"
 
-#include "project/numbers.h"
+#include "base/numbers.h"
 #include "project/xml_file.h"
 
 #include <array>
@@ -252,7 +252,7 @@ int Slot_Code(const QString& name) {
     for (size_t i = 0; i < Slot_Names.size(); ++i)
         if (name == From_Table(Slot_Names[i]))
             return First_Slot_Code + static_cast<int>(i);
-    const qint64 value = project::Parse_Decimal(name).value_or(0);
+    const qint64 value = base::Parse_Decimal(name).value_or(0);
     return value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : 0;
 }
 

@@ -1,7 +1,7 @@
 #include "hart/hart_scan_dialog.h"
 
+#include "base/converter_facts.h"
 #include "lang/language_events.h"
-#include "project/converter_facts.h"
 #include "project/dialog_header.h"
 #include "project/grid_delegate.h"
 #include "project/ip_address_edit.h"
@@ -47,9 +47,6 @@ constexpr int Str_Failed_Status = 1646;
 constexpr int Str_Failed_Record = 1647;
 constexpr int Str_Check_Address = 1648;
 // The failure texts of the scan's three phases.
-constexpr int Str_Error_Search_Started = 1626;
-constexpr int Str_Error_Status = 1637;
-constexpr int Str_Error_Record = 1639;
 constexpr int Str_Stop = 1698;           // 1699: its hint
 constexpr int Str_Create_Objects = 1650; // 1651: its hint
 
@@ -57,8 +54,8 @@ constexpr QSize Preferred_Size(1040, 560);
 constexpr QSize Minimum_Size(560, 380);
 
 const QStringList Default_IP =
-    QString::fromLatin1(project::Default_Scan_Address).split(QLatin1Char('.'));
-constexpr int Max_Num_Devs = project::Scan_Max_Devices;
+    QString::fromLatin1(base::Default_Scan_Address).split(QLatin1Char('.'));
+constexpr int Max_Num_Devs = base::Scan_Max_Devices;
 // The device counts open as a short scrolling list, not as a menu as tall as the screen.
 constexpr int Visible_Num_Devs = 12;
 

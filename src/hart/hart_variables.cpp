@@ -1,9 +1,9 @@
 #include "hart/hart_variables.h"
 
+#include "base/converter_facts.h"
+#include "base/numbers.h"
 #include "hart/hart_variables_model.h"
 #include "lang/string_table.h"
-#include "project/data_area.h"
-#include "project/numbers.h"
 #include "project/project_paths.h"
 #include "project/table_rows.h"
 
@@ -45,9 +45,9 @@ constexpr qint64 Max_TimeOut = 0xFFFFFFFFLL;
 const char* const Table_Element = "HART_Variables";
 const char* const Root_Element = "HART";
 
-using project::Int_Or_Minus_One;
+using base::Int_Or_Minus_One;
 
-constexpr int Num_Byte_Max = project::Data_Area_Size;
+constexpr int Num_Byte_Max = base::Data_Area_Size;
 
 bool In_Range(qint64 value, qint64 low, qint64 high) {
     return value >= low && value <= high;
@@ -128,9 +128,16 @@ QString Check_Text(bool checked) {
 HART_Variable_Texts Dialog_Defaults() {
     HART_Variable_Texts defaults;
     defaults.Enable = defaults.Swap = defaults.ConvInt = QStringLiteral("Y");
-    defaults.Var_Cmd_Type = QStringLiteral("Var");
-    defaults.Var_Operation = QStringLiteral("None");
+    defaults.Var_Cmd_Type = QLatin1String(Var_Type.text);
+    defaults.Var_Operation = QLatin1String(Operation_Choices[0].text);
     return defaults;
+}
+
+template <size_t N> QStringList Texts_Of(const std::array<HART_Choice, N>& choices) {
+    QStringList texts;
+    for (const HART_Choice& choice : choices)
+        texts << QLatin1String(choice.text);
+    return texts;
 }
 
 } // namespace
@@ -139,7 +146,7 @@ HART_Variable_Texts Converter_Defaults() {
     HART_Variable_Texts defaults;
     defaults.Enable = QStringLiteral("Y");
     defaults.Preamble_Count = QStringLiteral("5");
-    defaults.Var_Cmd_Type = QStringLiteral("Var");
+    defaults.Var_Cmd_Type = QLatin1String(Var_Type.text);
     return defaults;
 }
 
@@ -221,16 +228,12 @@ QString File_Error(const QString& path, const QString& what) {
 } // namespace
 
 const QStringList& Type_SL() {
-    static const QStringList choices{QStringLiteral("Var"), QStringLiteral("Var Burst"),
-                                     QStringLiteral("Command")};
+    static const QStringList choices = Texts_Of(Type_Choices);
     return choices;
 }
 
 const QStringList& Operations_SL() {
-    static const QStringList choices{QStringLiteral("None"),     QStringLiteral("x 10"),
-                                     QStringLiteral("x 100"),    QStringLiteral("x 1000"),
-                                     QStringLiteral("x 10000"),  QStringLiteral("x 100000"),
-                                     QStringLiteral("x 1000000")};
+    static const QStringList choices = Texts_Of(Operation_Choices);
     return choices;
 }
 
@@ -243,19 +246,19 @@ QString Get_Operation(const QString& text) {
 }
 
 bool Is_Command_Row(const HART_Variable_Row& row) {
-    return row.Var_Cmd_Type.trimmed() == QLatin1String("Command");
+    return row.Var_Cmd_Type.trimmed() == QLatin1String(Command_Type.text);
 }
 
 std::optional<qint64> Parse_HART_Address(const QString& text) {
-    return project::Parse_Int64(text);
+    return base::Parse_Int64(text);
 }
 
 std::vector<uint8_t> Request_Bytes(const QString& text) {
     const QString hex = text.trimmed();
     std::vector<uint8_t> bytes(static_cast<size_t>(hex.size() / 2));
     for (size_t i = 0; i < bytes.size(); ++i) {
-        const int high = project::Hex_Digit(hex[static_cast<qsizetype>(2 * i)]);
-        const int low = project::Hex_Digit(hex[static_cast<qsizetype>(2 * i + 1)]);
+        const int high = base::Hex_Digit(hex[static_cast<qsizetype>(2 * i)]);
+        const int low = base::Hex_Digit(hex[static_cast<qsizetype>(2 * i + 1)]);
         bytes[i] = (high < 0 || low < 0) ? 0 : static_cast<uint8_t>(high * 16 + low);
     }
     return bytes;

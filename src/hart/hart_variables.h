@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -71,6 +72,26 @@ template <class Texts, class Visitor> void Visit_HART_Attributes(Texts& texts, V
 
 /// The table holds at most this many rows.
 inline constexpr int HART_Variables_Rows = 100;
+
+/// A fixed choice text of the table (never translated) with the code the configuration image
+/// stores for it.
+struct HART_Choice {
+    const char* text;
+    uint32_t code;
+};
+/// The Type column: a variable, a variable in burst mode, a command.
+inline constexpr std::array<HART_Choice, 3> Type_Choices{
+    {{"Var", 0}, {"Var Burst", 1}, {"Command", 2}}};
+inline constexpr const HART_Choice& Var_Type = Type_Choices[0];
+inline constexpr const HART_Choice& Command_Type = Type_Choices[2];
+/// The Operations column: none, or a factor with its scaling bit.
+inline constexpr std::array<HART_Choice, 7> Operation_Choices{{{"None", 0},
+                                                               {"x 10", 8},
+                                                               {"x 100", 16},
+                                                               {"x 1000", 32},
+                                                               {"x 10000", 64},
+                                                               {"x 100000", 128},
+                                                               {"x 1000000", 256}}};
 
 /// The Type choices; stored and compiled as they stand, never translated.
 const QStringList& Type_SL();

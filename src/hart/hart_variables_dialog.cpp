@@ -39,7 +39,6 @@ constexpr int Str_Objects_Added = 1256;
 constexpr int Str_Export_Csv = 1280; // then Import CSV
 constexpr int Str_Export_Csv_Title = 1282;
 constexpr int Str_Import_Csv_Title = 1283;
-constexpr int Str_Csv_Refused = 1284;
 constexpr int Str_Csv_Filter = 1288;
 
 // Widths that show the headers and the usual contents; the Mnemonic takes what is left.

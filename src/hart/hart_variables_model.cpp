@@ -89,7 +89,7 @@ void HART_Variables_Model::Set_Read_Only(int row, int column, bool read_only) {
 }
 
 void HART_Variables_Model::Apply_Read_Only_Rule(int row) {
-    const bool command = rows_[row].Var_Cmd_Type == QLatin1String("Command");
+    const bool command = rows_[row].Var_Cmd_Type == QLatin1String(Command_Type.text);
     Set_Read_Only(row, Col_Params, !command);
     Set_Read_Only(row, Col_Swap, command);
     Set_Read_Only(row, Col_Conv_Int, command);
@@ -97,7 +97,7 @@ void HART_Variables_Model::Apply_Read_Only_Rule(int row) {
 }
 
 void HART_Variables_Model::Apply_Params_Rule(int row) {
-    Set_Read_Only(row, Col_Params, rows_[row].Var_Cmd_Type != QLatin1String("Command"));
+    Set_Read_Only(row, Col_Params, rows_[row].Var_Cmd_Type != QLatin1String(Command_Type.text));
 }
 
 bool HART_Variables_Model::Is_Read_Only(int row, int column) const {

@@ -14,12 +14,9 @@ constexpr int First_Status_Id = 1624;
 
 constexpr int Str_Init_Scan = 1624;
 constexpr int Str_Search_Started = 1625;
-constexpr int Str_Error_Search_Started = 1626;
 constexpr int Str_Search_Finished = 1627;
 constexpr int Str_Search_Running = 1636;
-constexpr int Str_Error_Status = 1637;
 constexpr int Str_Reading_Record = 1638;
-constexpr int Str_Error_Record = 1639;
 constexpr int Str_Scan_Succeeded = 1640;
 constexpr int Str_Scan_Failed = 1641;
 

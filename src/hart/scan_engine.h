@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/converter_facts.h"
+#include "base/converter_facts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +13,11 @@ class String_Table;
 }
 
 namespace hart {
+
+// Why a search ended in error, as the scan reports it and its window shows it.
+inline constexpr int Str_Error_Search_Started = 1626;
+inline constexpr int Str_Error_Status = 1637;
+inline constexpr int Str_Error_Record = 1639;
 
 /// States of the scan; the numbers are the stored values.
 enum class Scan_Step : int {
@@ -47,9 +52,20 @@ struct Scan_Timing {
     int Bound_Ms = 10 * 60 * 1000;
 };
 /// UDP port the converter listens on for scan requests.
-inline constexpr quint16 Converter_Scan_Port = project::Application_Port;
+inline constexpr quint16 Converter_Scan_Port = base::Application_Port;
 /// Size of the information record the converter keeps per device.
 inline constexpr int Device_Record_Size = 1000;
+/// Where a device record keeps its fields (byte offsets).
+namespace device_record {
+inline constexpr int Preamble_Offset = 3;
+/// The five bytes of the device's long address, most significant first.
+inline constexpr std::array<int, 5> Address_Offsets{1, 2, 9, 10, 11};
+inline constexpr int Name_Offset = 61;
+inline constexpr int Name_Size = 32;
+inline constexpr int Entry_Count_Offset = 115;
+inline constexpr int First_Entry_Offset = 119;
+inline constexpr int Entry_Size = 3;
+} // namespace device_record
 /// Number of device records the scan can hold.
 inline constexpr int Device_Record_Slots = 100;
 

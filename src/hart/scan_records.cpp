@@ -7,14 +7,7 @@ namespace hart {
 
 namespace {
 
-// Offsets in a device record.
-constexpr int Preamble_Offset = 3;
-constexpr std::array<int, 5> Address_Offsets{1, 2, 9, 10, 11};
-constexpr int Name_Offset = 61;
-constexpr int Name_Size = 32;
-constexpr int Entry_Count_Offset = 115;
-constexpr int First_Entry_Offset = 119;
-constexpr int Entry_Size = 3;
+using namespace device_record;
 
 constexpr int First_Header_Id = 1628;
 

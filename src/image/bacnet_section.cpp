@@ -1,10 +1,10 @@
 #include "image/bacnet_section.h"
 
 #include "bacnet/bacnet_access.h"
+#include "base/numbers.h"
 #include "image/bank_fields.h"
 #include "image/byte_order.h"
 #include "lang/string_table.h"
-#include "project/numbers.h"
 
 #include <QDir>
 
@@ -14,8 +14,8 @@
 
 namespace image {
 
-using project::Bits;
-using project::Int32_Value;
+using base::Bits;
+using base::Int32_Value;
 
 namespace {
 

@@ -81,9 +81,9 @@ inline constexpr std::array Bank1{
     Bank_Field{bank1::Timing_A, 4, Number, Fixed, "timing_a", 0, 250000},
     Bank_Field{bank1::Timing_B, 4, Number, Fixed, "timing_b", 0, 250000},
     Bank_Field{bank1::Serial_Baud, 4, Number, Fixed, "serial_baud", 0, 9600},
-    Bank_Field{bank1::Port_A, 2, Number, Fixed, "port_a", 0, project::Application_Port},
-    Bank_Field{bank1::Port_B, 2, Number, Fixed, "port_b", 0, project::Application_Port_Sec},
-    Bank_Field{bank1::Port_C, 2, Number, Fixed, "port_c", 0, project::Application_Port_Sec},
+    Bank_Field{bank1::Port_A, 2, Number, Fixed, "port_a", 0, base::Application_Port},
+    Bank_Field{bank1::Port_B, 2, Number, Fixed, "port_b", 0, base::Application_Port_Sec},
+    Bank_Field{bank1::Port_C, 2, Number, Fixed, "port_c", 0, base::Application_Port_Sec},
     Bank_Field{bank1::Fixed_Eights, bank1::Fixed_Eights_Count, Bytes, Fixed, "fixed_eights", 0,
                0x0808080808080808},
     // Checked by the reader against the device addresses, the copies' fields, the objects and

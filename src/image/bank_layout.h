@@ -2,7 +2,7 @@
 
 #include "bacnet/bacnet_object_types.h"
 #include "bacnet/served_names.h"
-#include "project/converter_facts.h"
+#include "base/converter_facts.h"
 
 #include <array>
 #include <cstddef>
@@ -11,9 +11,9 @@
 namespace image {
 
 // Where the updater places the images in the converter's memory.
-using project::Bank2_Device_Address;
-using project::Hart_Bank_Device_Address;
-using project::Web_Pages_Device_Address;
+using base::Bank2_Device_Address;
+using base::Hart_Bank_Device_Address;
+using base::Web_Pages_Device_Address;
 
 inline constexpr size_t Parameter_Block_Size = 2048;
 inline constexpr size_t Bank1_Capacity = 131072;
@@ -78,7 +78,7 @@ inline constexpr size_t Fixed_Eights = 0x1B4;
 inline constexpr size_t Fixed_Eights_Count = 8;
 inline constexpr size_t DHCP_Flags = 0x4E8;
 inline constexpr size_t Host_Name = 0x514;
-inline constexpr size_t Host_Name_Chars = project::Host_Name_Chars;
+inline constexpr size_t Host_Name_Chars = base::Host_Name_Chars;
 inline constexpr size_t Secondary_DNS = 0x53C;
 inline constexpr size_t Primary_DNS = 0x58C;
 inline constexpr size_t Hart_Bank_Address = 0x600;
@@ -86,7 +86,7 @@ inline constexpr size_t Version_Text = 0x66C;
 inline constexpr size_t Web_Pages_Address = 0x70C;
 inline constexpr size_t Web_Pages_User = 0x724;
 inline constexpr size_t Web_Pages_Password = 0x72C;
-inline constexpr size_t Web_Pages_Login_Chars = project::Web_Pages_Login_Chars;
+inline constexpr size_t Web_Pages_Login_Chars = base::Web_Pages_Login_Chars;
 inline constexpr size_t Checksum = 0x7FC;
 } // namespace bank1
 

@@ -1,12 +1,12 @@
 #include "image/comm_section.h"
 
 #include "bacnet/ede_standard.h"
+#include "base/numbers.h"
 #include "base/version.h"
 #include "comm/pargen_record.h"
 #include "image/bank_fields.h"
 #include "image/byte_order.h"
 #include "lang/string_table.h"
-#include "project/numbers.h"
 #include "project/xml_file.h"
 
 #include <QDir>
@@ -16,10 +16,10 @@
 
 namespace image {
 
+using base::Bits;
+using base::Int32_Or;
+using base::Int32_Value;
 using fields::Bank1_At;
-using project::Bits;
-using project::Int32_Or;
-using project::Int32_Value;
 
 namespace {
 

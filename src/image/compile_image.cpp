@@ -1,11 +1,11 @@
 #include "image/compile_image.h"
 
+#include "base/converter_facts.h"
 #include "image/bacnet_section.h"
 #include "image/bank_fields.h"
 #include "image/byte_order.h"
 #include "image/comm_section.h"
 #include "image/hart_section.h"
-#include "project/converter_facts.h"
 
 #include <QDir>
 

@@ -1,10 +1,10 @@
 #include "image/hart_section.h"
 
+#include "base/numbers.h"
 #include "hart/hart_variables.h"
 #include "image/bank_fields.h"
 #include "image/byte_order.h"
 #include "lang/string_table.h"
-#include "project/numbers.h"
 #include "project/xml_file.h"
 
 #include <QDir>
@@ -14,8 +14,8 @@
 
 namespace image {
 
-using project::Bits;
-using project::Int32_Or;
+using base::Bits;
+using base::Int32_Or;
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr int Str_Hart_Section_Too_Large = 1557;
 // The timeout is an unsigned 32-bit number of milliseconds; negative values keep their
 // 32-bit pattern as a signed reading would.
 uint32_t Timeout_Value(const QString& text) {
-    const std::optional<qint64> value = project::Parse_Decimal(text);
+    const std::optional<qint64> value = base::Parse_Decimal(text);
     if (!value || *value < std::numeric_limits<int32_t>::min() ||
         *value > std::numeric_limits<uint32_t>::max())
         return 0;
@@ -114,20 +114,16 @@ void Reset_Hart_Bank(THart_Bank& bank) {
 }
 
 uint32_t Hart_Type_Code(const QString& type) {
-    if (type == QLatin1String("Var"))
-        return 0;
-    return type == QLatin1String("Var Burst") ? 1 : 2;
+    for (const hart::HART_Choice& choice : hart::Type_Choices)
+        if (type == QLatin1String(choice.text))
+            return choice.code;
+    return hart::Command_Type.code;
 }
 
 uint32_t Hart_Operation_Code(const QString& operation) {
-    static constexpr const char* Scalings[] = {"x 10",    "x 100",    "x 1000",
-                                               "x 10000", "x 100000", "x 1000000"};
-    uint32_t code = 8;
-    for (const char* scaling : Scalings) {
-        if (operation == QLatin1String(scaling))
-            return code;
-        code <<= 1;
-    }
+    for (const hart::HART_Choice& choice : hart::Operation_Choices)
+        if (operation == QLatin1String(choice.text))
+            return choice.code;
     return 0;
 }
 

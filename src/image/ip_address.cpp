@@ -1,6 +1,6 @@
 #include "image/ip_address.h"
 
-#include "project/numbers.h"
+#include "base/numbers.h"
 
 #include <QStringList>
 
@@ -12,7 +12,7 @@ namespace {
 constexpr qint64 Not_A_Number = 1000;
 
 bool Is_Byte(const QString& part) {
-    const qint64 value = project::Parse_Decimal(part).value_or(Not_A_Number);
+    const qint64 value = base::Parse_Decimal(part).value_or(Not_A_Number);
     return value >= 0 && value <= 255;
 }
 
@@ -45,7 +45,7 @@ std::optional<QString> Normalised_IP_Address(const QString& text) {
     if (!Split_IP_Address(text, parts))
         return std::nullopt;
     for (QString& part : parts)
-        part = QString::number(*project::Parse_Decimal(part));
+        part = QString::number(*base::Parse_Decimal(part));
     return Join_IP_Address(parts);
 }
 

@@ -1,7 +1,7 @@
 #include "image/update_script.h"
 
+#include "base/converter_facts.h"
 #include "image/image_files.h"
-#include "project/converter_facts.h"
 #include "project/project_paths.h"
 #include "project/xml_file.h"
 
@@ -55,17 +55,17 @@ std::vector<Operation> Operations(const Update_Script_Values& values) {
     std::vector<Operation> operations;
     if (Sends_Firmware(values.Update_Option)) {
         operations.push_back({In_Folder(values.Master_Folder, Firmware_File),
-                              Hex_Address(project::Firmware_Device_Address, 4), "1", true});
+                              Hex_Address(base::Firmware_Device_Address, 4), "1", true});
         operations.push_back({In_Folder(values.Master_Folder, Web_Pages_File),
-                              Hex_Address(project::Web_Pages_Device_Address), "1", false});
+                              Hex_Address(base::Web_Pages_Device_Address), "1", false});
     }
     if (Sends_Configuration(values.Update_Option)) {
         operations.push_back(
             {Native_Absolute(project::Project_Paths::In_Folder(values.Project_Folder).Bank1_File),
-             Hex_Address(project::Bank1_Device_Address), "2", false});
+             Hex_Address(base::Bank1_Device_Address), "2", false});
         operations.push_back(
             {Native_Absolute(project::Project_Paths::In_Folder(values.Project_Folder).Bank2_File),
-             Hex_Address(project::Bank2_Device_Address), "2", false});
+             Hex_Address(base::Bank2_Device_Address), "2", false});
     }
     return operations;
 }
@@ -85,8 +85,8 @@ void Add_Operation(pugi::xml_node operations, const Operation& operation, bool r
     Add(node, "Ope_GoToBoot_Before", "0");
     Add(node, "Ope_GoToApp_Before", "0");
     Add(node, "Ope_IP_Address", "");
-    Add(node, "Ope_Port", Port_Text(project::Boot_Port));
-    Add(node, "Ope_Port_Sec", Port_Text(project::Boot_Port_Sec));
+    Add(node, "Ope_Port", Port_Text(base::Boot_Port));
+    Add(node, "Ope_Port_Sec", Port_Text(base::Boot_Port_Sec));
     Add(node, "Ope_Erase_Memory", "0");
     project::Add_Text_Child(node, "Ope_FileName", operation.file);
     Add(node, "Ope_Start_Address", operation.start_address.constData());
@@ -94,10 +94,10 @@ void Add_Operation(pugi::xml_node operations, const Operation& operation, bool r
     Add(node, "Ope_Bank_Type", operation.bank_type);
     Add(node, "Ope_Read_Back", read_back ? "1" : "0");
     Add(node, "Ope_Write_CSS", operation.write_css ? "1" : "0");
-    Add(node, "Ope_Address_CSS", Hex_Address(project::Checksum_Device_Address));
+    Add(node, "Ope_Address_CSS", Hex_Address(base::Checksum_Device_Address));
     Add(node, "Ope_Command_CSS", "0x02");
     Add(node, "Ope_Write_Internal_Data", "0");
-    Add(node, "Ope_WID_Address", Hex_Address(project::Internal_Data_Device_Address));
+    Add(node, "Ope_WID_Address", Hex_Address(base::Internal_Data_Device_Address));
     Add(node, "Ope_WID_Command", "0x02");
     Add(node, "Ope_WID_Data", "0x00, 0x00, 0x00, 0x01");
     // The converter returns to its application only after the last transfer.
@@ -123,10 +123,10 @@ void Build_Update_Script(pugi::xml_document& doc, const Update_Script_Values& va
     Add(root, "Version", "1000");
     Add(root, "Title", "Tolmex - VX20417 Ethernet Update");
     project::Add_Text_Child(root, "IP_Address_Dev", values.IP_Address);
-    Add(root, "Application_Port", Port_Text(project::Application_Port));
-    Add(root, "Boot_Port", Port_Text(project::Boot_Port));
-    Add(root, "Boot_Port_Sec", Port_Text(project::Boot_Port_Sec));
-    Add(root, "Address_Protection", Hex_Address(project::Protection_Device_Address));
+    Add(root, "Application_Port", Port_Text(base::Application_Port));
+    Add(root, "Boot_Port", Port_Text(base::Boot_Port));
+    Add(root, "Boot_Port_Sec", Port_Text(base::Boot_Port_Sec));
+    Add(root, "Address_Protection", Hex_Address(base::Protection_Device_Address));
     Add(root.append_child("Protections"), "Protection",
         values.BACnet_Type == BACnet_Type_MSTP ? "0x201" : "0x200");
     pugi::xml_node operations = root.append_child("Operations");

@@ -1,5 +1,6 @@
 #include "project/csv.h"
 
+#include "base/windows_1252.h"
 #include "lang/string_table.h"
 #include "project/xml_file.h"
 
@@ -15,7 +16,6 @@ namespace project {
 
 namespace {
 
-constexpr int Str_Not_Regular_File = 1111;
 constexpr int Str_Too_Large = 1171;
 constexpr int Str_Too_Many_Records = 1172;
 constexpr int Str_Too_Many_Fields = 1173;
@@ -24,12 +24,9 @@ constexpr int Str_Text_After_Quote = 1175;
 
 constexpr QByteArrayView Utf8_Bom("\xEF\xBB\xBF");
 
-// Windows-1252 in 0x80..0x9F; 0 where the code page has no character (the byte then stands
-// for the control character of the same number, as Windows reads it).
-constexpr std::array<char16_t, 32> Windows_1252_High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+// An unassigned byte of Windows-1252 stands for the control character of the same number, as
+// Windows reads it.
+using base::Windows_1252_High;
 
 QString Decode_Windows_1252(QByteArrayView bytes) {
     QString text;
@@ -216,7 +213,7 @@ QString Read_Csv_File(const QString& path, QByteArray& bytes, const lang::String
     };
     QFile file(path);
     if (QFileInfo(path).exists() && !QFileInfo(path).isFile())
-        return failed(texts.Text(Str_Not_Regular_File));
+        return failed(texts.Text(Str_Read_Not_Regular_File));
     if (!file.open(QIODevice::ReadOnly))
         return failed(file.errorString());
     if (!Read_At_Most(file, limits.Max_Bytes, bytes))

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/converter_facts.h"
 #include "lang/string_table.h"
-#include "project/converter_facts.h"
 #include "project/table_rows.h"
 #include "project/user_prompt.h"
 
@@ -26,7 +26,7 @@ struct Editor_State {
 
     QString SW_Code;
 
-    QString Last_IP_Address = QString::fromLatin1(Default_Update_Address);
+    QString Last_IP_Address = QString::fromLatin1(base::Default_Update_Address);
     int Update_Option = 0;
     bool Read_Back = true;
 

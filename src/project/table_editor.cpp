@@ -28,7 +28,6 @@ namespace {
 // Tall enough for a good part of any table; the screen may allow less.
 constexpr int Preferred_Height = 640;
 constexpr int Str_Exit_Without_Saving = 911;
-constexpr int Str_Open_Folder = 1167;
 constexpr int Str_Csv_Written = 1168;
 // Where the texts lie in a table editor's block: its caption, subtitle, then the buttons.
 enum Text_Offset { Caption, Subtitle, OK };

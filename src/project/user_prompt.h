@@ -4,6 +4,9 @@
 
 namespace project {
 
+/// "Open Folder": the offer after a file was written (File_Written).
+inline constexpr int Str_Open_Folder = 1167;
+
 /// @brief Every message box and Yes/No question goes through here, so the core and the
 /// tests never need a screen. The GUI answers with real message boxes.
 class User_Prompt {

@@ -1,5 +1,6 @@
 #include "project/xml_encoding.h"
 
+#include "base/windows_1252.h"
 #include "lang/string_table.h"
 
 #include <array>
@@ -229,11 +230,7 @@ Xml_Text Decode_Wide(const QByteArray& bytes, qsizetype start, int unit_size, bo
     return {out, {}};
 }
 
-// Windows-1252 differs from ISO-8859-1 in 0x80..0x9F; zero marks the five unassigned bytes.
-constexpr std::array<char16_t, 32> Windows1252_High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+using base::Windows_1252_High;
 
 Xml_Text Decode_Single_Byte(const QByteArray& bytes, Encoding encoding,
                             const lang::String_Table& texts) {
@@ -247,7 +244,7 @@ Xml_Text Decode_Single_Byte(const QByteArray& bytes, Encoding encoding,
         if (encoding == Encoding::Ascii && byte >= 0x80)
             code = 0;
         else if (encoding == Encoding::Windows1252 && byte >= 0x80 && byte <= 0x9F)
-            code = Windows1252_High[byte - 0x80];
+            code = Windows_1252_High[byte - 0x80];
         if (byte != 0 && code == 0)
             return Invalid(out, texts.Text(Str_Invalid_Byte).arg(Hex_Bytes(bytes, at, 1), name),
                            texts);

@@ -1,7 +1,7 @@
 #include "project/xml_file.h"
 
+#include "base/numbers.h"
 #include "lang/string_table.h"
-#include "project/numbers.h"
 #include "project/save_file.h"
 #include "project/xml_encoding.h"
 #include "project/xml_well_formed.h"
@@ -25,7 +25,6 @@ constexpr int Str_Out_Of_Memory = 1107;
 constexpr int Str_Document_Too_Large = 1108;
 constexpr int Str_File_Too_Large = 1109;
 constexpr int Str_Dangling_Link = 1110;
-constexpr int Str_Not_Regular_File = 1111;
 constexpr int Str_Second_Root = 1112;
 constexpr int Str_Text_Outside_Root = 1113;
 constexpr int Str_No_Root = 1114;
@@ -166,7 +165,7 @@ QString Read_File(const QString& path, qint64 limit, QByteArray& bytes,
     if (info.isSymLink() && !info.exists())
         return texts.Text(Str_Dangling_Link).arg(QDir::toNativeSeparators(info.symLinkTarget()));
     if (!info.isFile())
-        return texts.Text(Str_Not_Regular_File);
+        return texts.Text(Str_Read_Not_Regular_File);
     if (info.size() > limit)
         return texts.Text(Str_File_Too_Large).arg(Megabytes(limit));
     QFile file(path);
@@ -260,7 +259,7 @@ qint64 Child_Int(pugi::xml_node parent, const char* name, qint64 fallback) {
     const pugi::xml_node node = Child(parent, name);
     if (!node)
         return fallback;
-    return Parse_Decimal(Element_Text(node)).value_or(fallback);
+    return base::Parse_Decimal(Element_Text(node)).value_or(fallback);
 }
 
 bool Child_Flag(pugi::xml_node parent, const char* name) {

@@ -17,6 +17,9 @@ class String_Table;
 
 namespace project {
 
+/// "not a regular file": why a project file or a list that is not one is not read.
+inline constexpr int Str_Read_Not_Regular_File = 1111;
+
 /// Text of the comment that every save puts after the root element.
 inline constexpr const char* SW_Version_Comment = "SW_VERSION = " QUILLON_VERSION;
 

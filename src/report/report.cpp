@@ -46,14 +46,14 @@ constexpr int Str_Not_Shown = 2294;
 constexpr int Str_None = 2295;
 constexpr int Str_Setting = 2296;
 constexpr int Str_Value = 2297;
-constexpr int Str_Problems = 1700;
+using data_area::Str_Problems;
 constexpr int Str_Legend_Note = 2285;
-constexpr int Str_First_Use = 1747; // Unused, HART written, BACnet read, BACnet written, Conflict
-constexpr int Str_First_Finding_Column = 1704; // Severity, Code, File, Table, Row, Column, Message
-constexpr int Str_Error = 1711;
-constexpr int Str_Warning = 1712;
-constexpr int Str_Read_Table = 1308;
-constexpr int Str_Write_Table = 1309;
+using bacnet::Str_Read_Table;
+using bacnet::Str_Write_Table;
+using data_area::Str_Error;
+using data_area::Str_First_Problem_Column;
+using data_area::Str_First_Use;
+using data_area::Str_Warning;
 constexpr int Str_File = 1706;
 // Headers of the access table: Data Type, Eng. Unit, Position, Start Bit, Length, Swap, Swap
 // Word, Mnemonic.
@@ -258,7 +258,7 @@ QString Problems_Section(const QList<data_area::Finding>& findings,
         return html + Paragraph(texts.Text(1715)); // "No problems found."
     QStringList headers;
     for (int i = 0; i < 7; ++i)
-        headers << texts.Text(Str_First_Finding_Column + i);
+        headers << texts.Text(Str_First_Problem_Column + i);
     Table_Html table(headers, {6}); // the message wraps
     for (const data_area::Finding& finding : findings)
         table.Row(
@@ -292,7 +292,7 @@ QString Compiled_Section(const image::Image_State* state, const QString& compile
 QImage Draw_Data_Area_Map(const data_area::Data_Area_Map& map, const lang::String_Table& texts) {
     data_area::Data_Area_Model model(texts);
     model.Set_Map(map);
-    const int rows = (project::Data_Area_Size + Map_Columns - 1) / Map_Columns;
+    const int rows = (base::Data_Area_Size + Map_Columns - 1) / Map_Columns;
     QImage picture(Map_Label_Width + Map_Columns * Map_Cell + 1,
                    Map_Label_Height + rows * Map_Cell + 1, QImage::Format_RGB32);
     picture.fill(Qt::white);
@@ -308,7 +308,7 @@ QImage Draw_Data_Area_Map(const data_area::Data_Area_Map& map, const lang::Strin
     for (int row = 0; row < rows; ++row)
         painter.drawText(QRect(0, Map_Label_Height + row * Map_Cell, Map_Label_Width - 4, Map_Cell),
                          Qt::AlignRight | Qt::AlignVCenter, QString::number(row * Map_Columns));
-    for (int byte = 0; byte < project::Data_Area_Size; ++byte) {
+    for (int byte = 0; byte < base::Data_Area_Size; ++byte) {
         const QRect cell(Map_Label_Width + (byte % Map_Columns) * Map_Cell,
                          Map_Label_Height + (byte / Map_Columns) * Map_Cell, Map_Cell, Map_Cell);
         painter.fillRect(cell.adjusted(1, 1, 0, 0), Use_Colour(model.Use_Of(byte)));

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void Answers_And_Broadcasts();
     void Segmented_Object_List();
     void COV_Notification();
+    void Tap_And_Answer_To_Asker();
 };
 
 void Test_BACnet_IP_Server::Answers_And_Broadcasts() {
@@ -131,6 +132,37 @@ void Test_BACnet_IP_Server::COV_Notification() {
     // A change nobody reports is found by the server's own tick.
     device.source.values[0] = 31.0f;
     QVERIFY(client.Receive().contains(QByteArray::fromHex("4441f80000"))); // 31.0
+}
+
+// A capture sees the request and the answer; with no broadcast address the I-Am goes to the
+// one who asked.
+void Test_BACnet_IP_Server::Tap_And_Answer_To_Asker() {
+    Test_Device device;
+    Udp_Server server(*device.model);
+    struct Seen {
+        IP_Address from, to;
+        QByteArray data;
+    };
+    QList<Seen> seen;
+    server.Set_Tap([&](const IP_Address& from, const IP_Address& to, const QByteArray& data) {
+        seen.append({from, to, data});
+    });
+    QVERIFY(server.Start(Loopback, 0));
+    server.Set_Broadcast(QHostAddress(), 0);
+    Client client(server.Port());
+
+    const QByteArray who_is = QByteArray::fromHex("810b000801001008");
+    client.Send(who_is);
+    const QByteArray i_am = client.Receive();
+    QVERIFY(i_am.contains(QByteArray::fromHex("c4020004d2")));
+
+    const IP_Address server_at{Loopback.toIPv4Address(), server.Port()};
+    const IP_Address client_at{Loopback.toIPv4Address(), client.socket.localPort()};
+    QCOMPARE(seen.size(), 2);
+    QVERIFY(seen[0].from == client_at && seen[0].to == server_at);
+    QCOMPARE(seen[0].data, who_is);
+    QVERIFY(seen[1].from == server_at && seen[1].to == client_at);
+    QCOMPARE(seen[1].data, i_am);
 }
 
 QTEST_GUILESS_MAIN(Test_BACnet_IP_Server)

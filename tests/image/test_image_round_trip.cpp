@@ -3,11 +3,11 @@
 // carry is listed with the decoded types (image/image_reader.h).
 
 #include "bacnet/bacnet_access.h"
+#include "base/numbers.h"
 #include "hart/hart_variables.h"
 #include "image/hart_section.h"
 #include "image/image_reader.h"
 #include "image_fixtures.h"
-#include "project/numbers.h"
 #include "project/xml_file.h"
 
 #include <pugixml.hpp>
@@ -18,7 +18,7 @@
 
 namespace {
 
-using project::Int32_Value;
+using base::Int32_Value;
 
 // What a text field of the image holds: the low byte of each character, at most @p limit of
 // them, ending at the first zero byte.
@@ -34,7 +34,7 @@ QString Stored(const QString& text, qsizetype limit) {
 }
 
 uint32_t Number(const std::optional<QString>& text, int32_t fallback) {
-    return project::Bits(project::Int32_Or(text, fallback));
+    return base::Bits(base::Int32_Or(text, fallback));
 }
 
 struct Par_Gen_File {
@@ -122,7 +122,7 @@ void Verify_Hart(const QString& path, const image::Decoded_Image& image) {
         QCOMPARE(record.Conv_Int(), row.ConvInt == QLatin1String("Y"));
         QCOMPARE(record.Swap(), row.Swap == QLatin1String("Y"));
         QCOMPARE(record.operation & ~7u, image::Hart_Operation_Code(row.Var_Operation));
-        const std::optional<qint64> timeout = project::Parse_Decimal(row.TimeOut);
+        const std::optional<qint64> timeout = base::Parse_Decimal(row.TimeOut);
         if (timeout && *timeout >= 0 && *timeout <= 0xFFFFFFFFLL)
             QCOMPARE(record.timeout, uint32_t(*timeout));
     }
@@ -155,7 +155,7 @@ void Verify_Objects(const QString& path, bool long_names, const image::Decoded_I
         QCOMPARE(object.object_number, uint16_t(read_rows + expected.row + 1));
         QCOMPARE(object.name, Stored(row.Mnemonic, long_names ? 32 : 16));
         QCOMPARE(object.unit, uint16_t(Int32_Value(row.Eng_Unit).value()));
-        QCOMPARE(object.position, project::Bits(Int32_Value(row.Position).value()));
+        QCOMPARE(object.position, base::Bits(Int32_Value(row.Position).value()));
         QCOMPARE(object.length, uint8_t(Int32_Value(row.Length).value()));
         QCOMPARE(object.bit, uint8_t(Int32_Value(row.Bit).value_or(0)));
         QCOMPARE(object.swap, row.Swap == QLatin1String("Y"));

@@ -3,14 +3,17 @@
 #include <cstdint>
 
 /// @file
-/// What the configurator knows about the converter it configures, each fact defined once:
-/// the subsystems that use a fact refer to it here instead of repeating its number.
+/// What the configurator and the virtual converter know about the converter, each fact defined
+/// once: the layers and programs that use a fact refer to it here instead of repeating its number.
 
-namespace project {
+namespace base {
 
 /// @brief Size of the converter's data area of process values: HART variables write into it
 /// and BACnet objects read from or write to it, at byte positions 0 to Data_Area_Size - 1.
 inline constexpr int Data_Area_Size = 1440;
+/// Bytes a "Var" or "Var Burst" row writes from its Position: a HART process value is a
+/// 4-byte floating-point number.
+inline constexpr int HART_Value_Bytes = 4;
 
 // UDP ports of the converter.
 /// The converter's application listens on these two, the first for the HART scan among others;
@@ -20,8 +23,6 @@ inline constexpr uint16_t Application_Port_Sec = 10001;
 /// The converter's boot loader, main and secondary port, as the updater reaches it.
 inline constexpr uint16_t Boot_Port = 2008;
 inline constexpr uint16_t Boot_Port_Sec = 2007;
-/// BACnet/IP port a new project starts with (the standard BACnet/IP port).
-inline constexpr uint16_t BACnet_IP_Default_Port = 47808;
 
 // Where the updater places the images in the converter's memory.
 inline constexpr uint32_t Firmware_Device_Address = 0x8000;
@@ -53,4 +54,4 @@ inline constexpr const char* Default_Update_Address = "192.168.2.205";
 /// The converter the scan reaches until the user types another.
 inline constexpr const char* Default_Scan_Address = "192.168.2.107";
 
-} // namespace project
+} // namespace base

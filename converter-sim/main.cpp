@@ -5,6 +5,7 @@
 // BACnet/IP, its data area fed by the plant.
 
 #include "bacnet_link.h"
+#include "base/converter_facts.h"
 #include "image/image_reader.h"
 #include "lang/string_table.h"
 #include "plant.h"
@@ -161,8 +162,8 @@ int Int_Option(const QCommandLineParser& parser, const QString& name, int fallba
 class BACnet_Side {
 public:
     BACnet_Side(const image::Decoded_Image& image, const QList<sim::Plant_Device>& plant)
-        : converter_(image, plant), link_(converter_.Model(), pcap_),
-          mstp_(sim::Is_MSTP_Image(image)), image_port_(image.settings.bacnet_port) {}
+        : converter_(image, plant), server_(converter_.Model()), mstp_(sim::Is_MSTP_Image(image)),
+          image_port_(image.settings.bacnet_port) {}
 
     /// Opens the capture, binds the socket and starts the plant; the listening line or the
     /// reason it cannot run.
@@ -174,7 +175,7 @@ public:
         }
         if (port < 0) // the image's port; an MS/TP image has none
             port = mstp_ || image_port_ == 0 ? bacnet_ip::Default_Port : image_port_;
-        if (!link_.Start(address, uint16_t(port))) {
+        if (!sim::Start_Bacnet_Link(server_, address, uint16_t(port), pcap_)) {
             line = "cannot listen for BACnet/IP on " + address.toString().toLatin1() + ":" +
                    QByteArray::number(port);
             return false;
@@ -186,7 +187,7 @@ public:
                          [this] { converter_.Poll_Plant(double(clock_.elapsed()) / 1000.0); });
         plant_timer_.start();
         line = "BACnet/IP on " + address.toString().toLatin1() + ":" +
-               QByteArray::number(link_.Port()) + " device " +
+               QByteArray::number(server_.Port()) + " device " +
                QByteArray::number(converter_.Model().Identity().instance) + ", " +
                QByteArray::number(converter_.Model().Objects().size()) + " objects";
         if (mstp_)
@@ -197,7 +198,7 @@ public:
 private:
     sim::Virtual_Converter converter_;
     sim::Pcap_Writer pcap_;
-    sim::Bacnet_Link link_;
+    bacnet_ip::Udp_Server server_;
     bool mstp_ = false;
     uint16_t image_port_ = 0;
     QTimer plant_timer_;
@@ -207,6 +208,7 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    using base::Application_Port;
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("converter-sim"));
     QCommandLineParser parser;
@@ -219,7 +221,9 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     parser.addOptions({
         {"address", "Address to listen on (default 127.0.0.1).", "ip", "127.0.0.1"},
-        {"port", "UDP port (default 10000; 0 lets the system choose).", "port", "10000"},
+        {"port",
+         QStringLiteral("UDP port (default %1; 0 lets the system choose).").arg(Application_Port),
+         "port", QString::number(Application_Port)},
         {"devices",
          "Read the plant from FILE: ADDRESS_HEX|PREAMBLE|NAME|CODE:CLASS:UNIT ... "
          "per line.",
@@ -242,8 +246,9 @@ int main(int argc, char* argv[]) {
          "bin_folder"},
         {"bacnet-address", "Address to serve BACnet/IP on (default 127.0.0.1).", "ip", "127.0.0.1"},
         {"bacnet-port",
-         "BACnet/IP UDP port (default: the image's port, 47808 for an MS/TP image; 0 lets the "
-         "system choose).",
+         QStringLiteral("BACnet/IP UDP port (default: the image's port, %1 for an MS/TP image; 0 "
+                        "lets the system choose).")
+             .arg(bacnet_ip::Default_Port),
          "port"},
         {"pcap", "Write every BACnet datagram received and sent to FILE (libpcap format).", "file"},
         {"plant-period", "Milliseconds between new process values (default 1000).", "ms", "1000"},
@@ -264,7 +269,7 @@ int main(int argc, char* argv[]) {
         faults.impostor = QHostAddress(parser.value(QStringLiteral("impostor")));
     const int polls = Int_Option(parser, QStringLiteral("polls"), 1, ok);
     const int count = Int_Option(parser, QStringLiteral("count"), -1, ok);
-    const int port = Int_Option(parser, QStringLiteral("port"), 10000, ok);
+    const int port = Int_Option(parser, QStringLiteral("port"), Application_Port, ok);
     const QHostAddress address(parser.value(QStringLiteral("address")));
     const int bacnet_port = Int_Option(parser, QStringLiteral("bacnet-port"), -1, ok);
     const int plant_period = Int_Option(parser, QStringLiteral("plant-period"), 1000, ok);

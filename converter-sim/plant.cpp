@@ -1,5 +1,7 @@
 #include "plant.h"
 
+#include "hart/scan_engine.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -7,11 +9,8 @@ namespace sim {
 
 namespace {
 
-constexpr int Record_Size = 1000;
-constexpr int Name_Offset = 61;
-constexpr int Name_Size = 32;
-constexpr int Entry_Count_Offset = 115;
-constexpr int First_Entry_Offset = 119;
+using namespace hart::device_record;
+constexpr int Record_Size = hart::Device_Record_Size;
 
 void Put(QByteArray& record, int offset, quint8 value) {
     record[offset] = char(value);
@@ -103,13 +102,10 @@ QByteArray Device_Record(const Plant_Device& device) {
     QByteArray record(Record_Size, '\0');
     // Bytes 0..11 as the device answers HART command 0.
     Put(record, 0, 254);
-    Put(record, 1, quint8(device.long_address >> 32));
-    Put(record, 2, quint8(device.long_address >> 24));
-    Put(record, 3, device.preamble);
+    for (int i = 0; i < int(Address_Offsets.size()); ++i)
+        Put(record, Address_Offsets[i], quint8(device.long_address >> (8 * (4 - i))));
+    Put(record, Preamble_Offset, device.preamble);
     Put(record, 4, 7); // HART revision
-    Put(record, 9, quint8(device.long_address >> 16));
-    Put(record, 10, quint8(device.long_address >> 8));
-    Put(record, 11, quint8(device.long_address));
     const QByteArray name = device.name.toLatin1().left(Name_Size);
     for (int i = 0; i < name.size(); ++i)
         record[Name_Offset + i] = name[i];

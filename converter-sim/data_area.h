@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bacnet_ip/bacnet_device.h"
+#include "base/converter_facts.h"
 #include "image/image_reader.h"
 #include "plant.h"
 
@@ -12,7 +13,7 @@
 namespace sim {
 
 /// The converter's data area: the bytes HART variables write and BACnet objects read.
-inline constexpr int Data_Area_Size = 1440;
+using base::Data_Area_Size;
 using Data_Area = std::array<uint8_t, Data_Area_Size>;
 
 /// Reliability codes the virtual converter reports.

@@ -1,5 +1,8 @@
 #include "data_area.h"
 
+#include "bacnet/bacnet_object_types.h"
+#include "hart/hart_variables.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -15,7 +18,7 @@ namespace {
 using bacnet_ip::Value;
 using bacnet_ip::Write_Result;
 
-constexpr int Row_Bytes = 4; // what a HART variable row writes
+constexpr int Row_Bytes = base::HART_Value_Bytes;
 
 using namespace bacnet_ip::object_type;
 
@@ -89,11 +92,13 @@ bool Is_Analog(int type) {
 }
 
 bool Is_Binary(int type) {
-    return type == Binary_Input || type == Binary_Output || type == Binary_Value;
+    const bacnet::BACnet_Object_Type* known = bacnet::Catalogue_Type(type);
+    return known && known->binary;
 }
 
 bool Is_Multi_State(int type) {
-    return type == Multi_State_Input || type == Multi_State_Output || type == Multi_State_Value;
+    const bacnet::BACnet_Object_Type* known = bacnet::Catalogue_Type(type);
+    return known && known->multi_state;
 }
 
 bool Is_Single_Byte(int type) {
@@ -186,7 +191,7 @@ Plant_Feed::Plant_Feed(const std::vector<image::Image_Hart_Record>& rows,
                         if (v.code == record.number && !variable)
                             variable = &v;
         // A command's answer length is not known: it marks its Position only.
-        const uint32_t span = record.type == 2 ? 1 : Row_Bytes;
+        const uint32_t span = record.type == hart::Command_Type.code ? 1 : Row_Bytes;
         for (uint32_t b = record.position;
              b < record.position + span && b < uint32_t(Data_Area_Size); ++b)
             (variable ? fed : silent_).set(b);
