@@ -2,9 +2,9 @@
 
 #include "bacnet/hart_units.h"
 #include "bacnet/served_names.h"
-#include "data_area/area_project.h"
 #include "base/converter_facts.h"
 #include "base/numbers.h"
+#include "data_area/area_project.h"
 
 #include <algorithm>
 
