@@ -15,12 +15,12 @@
 #include "data_area/findings.h"
 #include "data_area/problems_window.h"
 #include "hart/hart_variables_dialog.h"
-#include "image/boot_dialog.h"
 #include "lang/language_events.h"
 #include "lang/qt_translation.h"
 #include "project/dialog_header.h"
 #include "report/report.h"
 #include "report/report_writer.h"
+#include "update/boot_dialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -97,7 +97,7 @@ TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt&
     const project::Editor_Context editors{state_, prompt_};
     par_gen_ = new comm::TFParGen(editors, this);
     hart_variables_ = new hart::TFHARTVariables(editors, this);
-    boot_ = new image::TFBoot(editors, this);
+    boot_ = new update::TFBoot(editors, this);
     checker_ = new Version_Checker(this);
     about_ = new TFAbout(state_, this);
     options_ = new TFSoftOptions(state_, prompt_, *checker_, this);
@@ -455,7 +455,7 @@ void TFQuillonFirmWare::Tell_File_Written(int message, const QString& path) {
 
 void TFQuillonFirmWare::Update_Device() {
     // An updater left running after its time-out may still be reading the banks.
-    if (const QString busy = image::Check_No_Updater_Left_Running(state_.String_Table);
+    if (const QString busy = update::Check_No_Updater_Left_Running(state_.String_Table);
         !busy.isEmpty()) {
         prompt_.Warning(busy);
         return;
@@ -465,17 +465,17 @@ void TFQuillonFirmWare::Update_Device() {
     // Compiled at every press, whatever follows: the updater must never send stale banks.
     // Another compile or update holding the image is reported at once, not waited for: the
     // window must not freeze.
-    image::Banks_Compile compile;
+    update::Banks_Compile compile;
     compile.Lock_Wait_Ms = 0;
     const QString error =
-        image::Compile_Banks(state_.Project_Folder, state_.String_Table, &compile);
+        update::Compile_Banks(state_.Project_Folder, state_.String_Table, &compile);
     if (!error.isEmpty()) {
         prompt_.Error(error);
         return;
     }
     if (!compile.Skipped.isEmpty())
         prompt_.Warning(compile.Skipped.join(u'\n'));
-    boot_->BACnetType = image::Get_Type_BACnet(state_.ParGen_File);
+    boot_->BACnetType = update::Get_Type_BACnet(state_.ParGen_File);
     boot_->Form_Type = 1;
     // The banks stay locked while the dialog is open, so that every update sends this pair.
     boot_->Hold_Image_Lock(compile.Lock);

@@ -22,7 +22,7 @@ namespace hart {
 class TFHARTVariables;
 }
 
-namespace image {
+namespace update {
 class TFBoot;
 }
 
@@ -105,7 +105,7 @@ public:
     TFOpenConf* Open_Conf_Dialog() const { return open_conf_; }
     comm::TFParGen* Par_Gen_Dialog() const { return par_gen_; }
     hart::TFHARTVariables* HART_Variables_Dialog() const { return hart_variables_; }
-    image::TFBoot* Boot_Dialog() const { return boot_; }
+    update::TFBoot* Boot_Dialog() const { return boot_; }
     TFSoftOptions* Options_Dialog() const { return options_; }
     TFAbout* About_Dialog() const { return about_; }
     Version_Checker& Checker() const { return *checker_; }
@@ -156,7 +156,7 @@ private:
     TFOpenConf* open_conf_ = nullptr;
     comm::TFParGen* par_gen_ = nullptr;
     hart::TFHARTVariables* hart_variables_ = nullptr;
-    image::TFBoot* boot_ = nullptr;
+    update::TFBoot* boot_ = nullptr;
     TFAbout* about_ = nullptr;
     TFSoftOptions* options_ = nullptr;
     Version_Checker* checker_ = nullptr;

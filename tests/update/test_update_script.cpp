@@ -1,14 +1,14 @@
-#include "image/update_device.h"
-#include "image/update_script.h"
 #include "lang/string_table.h"
 #include "support/built_in_texts.h"
 #include "support/temp_files.h"
+#include "update/update_device.h"
+#include "update/update_script.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
-using image::Update_Script_Values;
+using update::Update_Script_Values;
 
 namespace {
 
@@ -127,8 +127,8 @@ private Q_SLOTS:
 
         // An old script of any content is replaced.
         QVERIFY(Write_Test_File(dir_.filePath("Ethernet_Update.xml"), "<old><Operation/></old>"));
-        QCOMPARE(image::Compile_XML_Parameter_New_Boot(Values(option, read_back, bacnet_type),
-                                                       dir_.path(), Built_In_Texts()),
+        QCOMPARE(update::Compile_XML_Parameter_New_Boot(Values(option, read_back, bacnet_type),
+                                                        dir_.path(), Built_In_Texts()),
                  QString());
         const QString written =
             QString::fromUtf8(Read_Test_File(dir_.filePath("Ethernet_Update.xml")));
@@ -136,7 +136,7 @@ private Q_SLOTS:
     }
 
     void unwritable_folder_is_reported() {
-        const QString message = image::Compile_XML_Parameter_New_Boot(
+        const QString message = update::Compile_XML_Parameter_New_Boot(
             Values(0, true, 0), dir_.filePath("none/deeper"), Built_In_Texts());
         QVERIFY(message.contains("Ethernet_Update.xml"));
     }
@@ -161,7 +161,7 @@ private Q_SLOTS:
         const QString file = project.filePath("ParGen.xml");
         if (!par_gen.isEmpty())
             QVERIFY(Write_Test_File(file, par_gen));
-        QCOMPARE(image::Get_Type_BACnet(file), type);
+        QCOMPARE(update::Get_Type_BACnet(file), type);
     }
 
     void missing_file_is_named_data() {
@@ -191,7 +191,7 @@ private Q_SLOTS:
         values.Master_Folder = root.filePath("MASTER");
         values.Project_Folder = root.filePath("PROJECTS/Plant");
         const lang::String_Table texts;
-        const QString message = image::Check_Update_Files(values, texts);
+        const QString message = update::Check_Update_Files(values, texts);
         if (missing.isEmpty())
             QCOMPARE(message, QString());
         else

@@ -1,6 +1,6 @@
-#include "image/update_device.h"
 #include "lang/string_table.h"
 #include "support/temp_files.h"
+#include "update/update_device.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -54,7 +54,7 @@ private Q_SLOTS:
         QVERIFY(Write_Test_File(project.filePath(file), content));
         lang::String_Table texts;
         texts.Apply_Lng_Lines(lng_lines);
-        QCOMPARE(image::Compile_Banks(project.path(), texts),
+        QCOMPARE(update::Compile_Banks(project.path(), texts),
                  expected.arg(QDir::toNativeSeparators(project.filePath(file))));
     }
 };

@@ -1,4 +1,4 @@
-#include "image/update_device.h"
+#include "update/update_device.h"
 
 #include "comm/pargen_record.h"
 #include "image/compile_image.h"
@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace image {
+namespace update {
 
 QString Updater_Program(const QString& exe_folder) {
     return QDir(exe_folder).filePath(QStringLiteral("Ethernet_Update.exe"));
@@ -28,20 +28,21 @@ QString Compile_Banks(const QString& project_folder, const lang::String_Table& t
     Banks_Compile defaults;
     Banks_Compile& how = compile ? *compile : defaults;
     how.Lock.reset();
-    const auto image = std::make_unique<Image_State>();
+    const auto image = std::make_unique<image::Image_State>();
     const QString error =
-        Compile_Image(project::Project_Paths::In_Folder(project_folder), *image, texts);
+        image::Compile_Image(project::Project_Paths::In_Folder(project_folder), *image, texts);
     if (!error.isEmpty())
         return error;
     QString write_error;
-    const std::shared_ptr<Image_Lock> lock =
+    const std::shared_ptr<image::Image_Lock> lock =
         QFileInfo(project_folder).isDir()
-            ? Image_Lock::Take(project_folder, how.Lock_Wait_Ms, texts, write_error)
+            ? image::Image_Lock::Take(project_folder, how.Lock_Wait_Ms, texts, write_error)
             : nullptr;
     if (lock)
-        write_error = Write_Image_Files(*lock, *image, texts, Folder_Swap::System(), &how.Skipped);
+        write_error = image::Write_Image_Files(*lock, *image, texts, image::Folder_Swap::System(),
+                                               &how.Skipped);
     else if (write_error.isEmpty()) // no folder to lock: the writer says so
-        write_error = Write_Image_Files(*image, project_folder, texts);
+        write_error = image::Write_Image_Files(*image, project_folder, texts);
     if (!write_error.isEmpty())
         return texts.Text(update_text::Banks_Not_Written) + write_error;
     how.Lock = lock;
@@ -88,10 +89,10 @@ Update_Sequence::Update_Sequence(Echo_Sender& sender, const lang::String_Table& 
 }
 
 void Update_Sequence::Execute(const Update_Script_Values& values, const QString& exe_folder,
-                              std::shared_ptr<Image_Lock> image_lock) {
+                              std::shared_ptr<image::Image_Lock> image_lock) {
     values_ = values;
     // The script names the very address that the echo check pings.
-    if (const std::optional<QString> address = Normalised_IP_Address(values.IP_Address))
+    if (const std::optional<QString> address = image::Normalised_IP_Address(values.IP_Address))
         values_.IP_Address = *address;
     exe_folder_ = exe_folder;
     image_lock_ = std::move(image_lock);
@@ -161,4 +162,4 @@ void Update_Sequence::Finish(Update_Outcome outcome, const QString& message, int
     Q_EMIT Finished(outcome, message, exit_code);
 }
 
-} // namespace image
+} // namespace update

@@ -9,7 +9,7 @@
 
 class QProcess;
 
-namespace image {
+namespace update {
 
 /// How a wait for a started program ended.
 enum class Launch_Outcome {
@@ -64,7 +64,7 @@ Q_SIGNALS:
     void Started();
     /// @p exit_code: the program's exit code when it Ended normally, -1 when it crashed.
     /// @p reason: why it could not be started.
-    void Finished(image::Launch_Outcome outcome, int exit_code, const QString& reason);
+    void Finished(update::Launch_Outcome outcome, int exit_code, const QString& reason);
 
 private:
     void Finish(Launch_Outcome outcome, int exit_code, const QString& reason);
@@ -81,4 +81,4 @@ private:
     QByteArray output_tail_;
 };
 
-} // namespace image
+} // namespace update

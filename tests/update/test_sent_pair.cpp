@@ -1,6 +1,6 @@
-#include "image/sent_pair.h"
-#include "image/update_device.h"
-#include "image_fixtures.h"
+#include "image/image_fixtures.h"
+#include "update/sent_pair.h"
+#include "update/update_device.h"
 
 #include <QTest>
 
@@ -14,7 +14,7 @@ Project_Fixture Project(const QString& port) {
 
 void Compile_Into(const QString& folder, const Project_Fixture& project) {
     project.Write_To(folder);
-    QCOMPARE(image::Compile_Banks(folder, Built_In_Texts()), QString());
+    QCOMPARE(update::Compile_Banks(folder, Built_In_Texts()), QString());
 }
 
 // The two banks in @p folder, one after the other.
@@ -36,27 +36,27 @@ private Q_SLOTS:
     void first_then_changes_since_the_kept_pair() {
         QTemporaryDir dir;
         Compile_Into(dir.path(), Project("47808"));
-        image::Update_Changes changes = image::Changes_Since_Sent(dir.path(), Built_In_Texts());
+        update::Update_Changes changes = update::Changes_Since_Sent(dir.path(), Built_In_Texts());
         QVERIFY(changes.first_update);
-        QVERIFY(image::Update_Changes_Text(changes, Built_In_Texts()).startsWith("First update"));
+        QVERIFY(update::Update_Changes_Text(changes, Built_In_Texts()).startsWith("First update"));
 
-        QCOMPARE(image::Keep_Sent_Pair(dir.path(), Built_In_Texts()), QString());
-        changes = image::Changes_Since_Sent(dir.path(), Built_In_Texts());
+        QCOMPARE(update::Keep_Sent_Pair(dir.path(), Built_In_Texts()), QString());
+        changes = update::Changes_Since_Sent(dir.path(), Built_In_Texts());
         QVERIFY(!changes.first_update && changes.error.isEmpty() && changes.lines.isEmpty());
-        QCOMPARE(image::Update_Changes_Text(changes, Built_In_Texts()),
+        QCOMPARE(update::Update_Changes_Text(changes, Built_In_Texts()),
                  QStringLiteral("This update changes nothing in the Device's configuration."));
 
         // The kept pair outlives the next compile, which replaces the bin folder.
         Compile_Into(dir.path(), Project("47809"));
-        changes = image::Changes_Since_Sent(dir.path(), Built_In_Texts());
+        changes = update::Changes_Since_Sent(dir.path(), Built_In_Texts());
         QCOMPARE(changes.lines, QStringList{"settings BACnet port: 47808 -> 47809"});
-        QCOMPARE(image::Update_Changes_Text(changes, Built_In_Texts()),
+        QCOMPARE(update::Update_Changes_Text(changes, Built_In_Texts()),
                  QStringLiteral("This update changes on the Device:\n"
                                 "settings BACnet port: 47808 -> 47809"));
 
         // Kept again: the new pair replaces the old one whole.
-        QCOMPARE(image::Keep_Sent_Pair(dir.path(), Built_In_Texts()), QString());
-        QVERIFY(image::Changes_Since_Sent(dir.path(), Built_In_Texts()).lines.isEmpty());
+        QCOMPARE(update::Keep_Sent_Pair(dir.path(), Built_In_Texts()), QString());
+        QVERIFY(update::Changes_Since_Sent(dir.path(), Built_In_Texts()).lines.isEmpty());
         QCOMPARE(QDir(dir.filePath("bin"))
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({"bank1.bin", "bank2.bin", "sent"}));
@@ -74,9 +74,9 @@ private Q_SLOTS:
         QFETCH(bool, exchange);
         QTemporaryDir dir;
         Compile_Into(dir.path(), Project("47808"));
-        QCOMPARE(image::Keep_Sent_Pair(dir.path(), Built_In_Texts()), QString());
+        QCOMPARE(update::Keep_Sent_Pair(dir.path(), Built_In_Texts()), QString());
         const QString bin = dir.filePath("bin");
-        const QString kept = image::Sent_Pair_Folder(dir.path());
+        const QString kept = update::Sent_Pair_Folder(dir.path());
         const QByteArray previous = Pair_In(kept);
         Compile_Into(dir.path(), Project("47809"));
 
@@ -100,11 +100,11 @@ private Q_SLOTS:
                 return from == staged ? interrupt() : system(from, to);
             };
         }
-        const QString error = image::Keep_Sent_Pair(dir.path(), Built_In_Texts(), swap);
+        const QString error = update::Keep_Sent_Pair(dir.path(), Built_In_Texts(), swap);
         QVERIFY2(error.contains(QDir::toNativeSeparators(kept)), qPrintable(error));
         QVERIFY(interrupted_whole);
         QCOMPARE(Pair_In(kept), previous);
-        QCOMPARE(image::Changes_Since_Sent(dir.path(), Built_In_Texts()).lines,
+        QCOMPARE(update::Changes_Since_Sent(dir.path(), Built_In_Texts()).lines,
                  QStringList{"settings BACnet port: 47808 -> 47809"});
         QCOMPARE(Entries(bin), QStringList({"bank1.bin", "bank2.bin", "sent"}));
     }
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QFETCH(QString, left);
         QTemporaryDir dir;
         Compile_Into(dir.path(), Project("47808"));
-        QCOMPARE(image::Keep_Sent_Pair(dir.path(), Built_In_Texts()), QString());
+        QCOMPARE(update::Keep_Sent_Pair(dir.path(), Built_In_Texts()), QString());
         const QString bin = dir.filePath("bin");
         const QStringList folders = left.split(u' ');
         if (folders.first() != "sent")
@@ -132,21 +132,21 @@ private Q_SLOTS:
         Compile_Into(dir.path(), Project("47809"));
         QVERIFY(Entries(bin).contains(folders.last())); // carried along by the compile
 
-        QCOMPARE(image::Keep_Sent_Pair(dir.path(), Built_In_Texts()), QString());
+        QCOMPARE(update::Keep_Sent_Pair(dir.path(), Built_In_Texts()), QString());
         QCOMPARE(Entries(bin), QStringList({"bank1.bin", "bank2.bin", "sent"}));
-        QCOMPARE(Pair_In(image::Sent_Pair_Folder(dir.path())), Pair_In(bin));
+        QCOMPARE(Pair_In(update::Sent_Pair_Folder(dir.path())), Pair_In(bin));
     }
 
     void damaged_kept_pair_says_why() {
         QTemporaryDir dir;
         Compile_Into(dir.path(), Project("47808"));
-        QCOMPARE(image::Keep_Sent_Pair(dir.path(), Built_In_Texts()), QString());
-        const QString kept = QDir(image::Sent_Pair_Folder(dir.path())).filePath("bank2.bin");
+        QCOMPARE(update::Keep_Sent_Pair(dir.path(), Built_In_Texts()), QString());
+        const QString kept = QDir(update::Sent_Pair_Folder(dir.path())).filePath("bank2.bin");
         QVERIFY(Write_Test_File(kept, Read_Test_File(kept).chopped(1)));
-        const image::Update_Changes changes =
-            image::Changes_Since_Sent(dir.path(), Built_In_Texts());
+        const update::Update_Changes changes =
+            update::Changes_Since_Sent(dir.path(), Built_In_Texts());
         QVERIFY(!changes.first_update);
-        const QString text = image::Update_Changes_Text(changes, Built_In_Texts());
+        const QString text = update::Update_Changes_Text(changes, Built_In_Texts());
         QVERIFY2(text.startsWith("The configuration sent last cannot be compared: bank2.bin"),
                  qPrintable(text));
     }
@@ -154,9 +154,9 @@ private Q_SLOTS:
     void nothing_to_keep_without_banks() {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("bin"));
-        const QString error = image::Keep_Sent_Pair(dir.path(), Built_In_Texts());
+        const QString error = update::Keep_Sent_Pair(dir.path(), Built_In_Texts());
         QVERIFY2(error.contains("bank1.bin"), qPrintable(error));
-        QVERIFY(image::Changes_Since_Sent(dir.path(), Built_In_Texts()).first_update);
+        QVERIFY(update::Changes_Since_Sent(dir.path(), Built_In_Texts()).first_update);
     }
 };
 

@@ -9,7 +9,7 @@
 class QLabel;
 class QPushButton;
 
-namespace image {
+namespace update {
 
 /// @brief The small modal window shown while the updater runs: how long it has been running.
 /// It never stops the updater (which may be writing flash) and cannot be closed by the user;
@@ -46,4 +46,4 @@ private:
     bool stopping_ = false;
 };
 
-} // namespace image
+} // namespace update

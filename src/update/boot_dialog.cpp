@@ -1,10 +1,10 @@
-#include "image/boot_dialog.h"
+#include "update/boot_dialog.h"
 
 #include "image/ip_address.h"
-#include "image/sent_pair.h"
-#include "image/update_wait_dialog.h"
 #include "lang/language_events.h"
 #include "project/ip_address_edit.h"
+#include "update/sent_pair.h"
+#include "update/update_wait_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace image {
+namespace update {
 
 namespace {
 
@@ -154,8 +154,8 @@ void TFBoot::FormShow() {
     Set_Lang();
     P_IP->show();
     P_Options->show();
-    IP_Parts parts;
-    if (!state_.Last_IP_Address.isEmpty() && Split_IP_Address(state_.Last_IP_Address, parts))
+    image::IP_Parts parts;
+    if (!state_.Last_IP_Address.isEmpty() && image::Split_IP_Address(state_.Last_IP_Address, parts))
         IP_Boxes->Set_Octet_Texts(parts);
     CB_Update_Options->setCurrentIndex(state_.Update_Option);
     CB_Update_Option_Read_Back->setChecked(state_.Read_Back);
@@ -257,4 +257,4 @@ void TFBoot::reject() {
         QDialog::reject();
 }
 
-} // namespace image
+} // namespace update

@@ -1,12 +1,12 @@
-#include "image/program_launcher.h"
 #include "support/stand_in_updater.h"
+#include "update/program_launcher.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-using image::Launch_Outcome;
-using image::Program_Launcher;
+using update::Launch_Outcome;
+using update::Program_Launcher;
 
 namespace {
 

@@ -9,7 +9,7 @@ namespace lang {
 class String_Table;
 }
 
-namespace image {
+namespace update {
 
 /// What the update sends: the order of the update dialog's options list.
 enum Update_Option_Index {
@@ -48,4 +48,4 @@ void Build_Update_Script(pugi::xml_document& doc, const Update_Script_Values& va
                                                      const QString& exe_folder,
                                                      const lang::String_Table& texts);
 
-} // namespace image
+} // namespace update

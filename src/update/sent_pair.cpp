@@ -1,4 +1,4 @@
-#include "image/sent_pair.h"
+#include "update/sent_pair.h"
 
 #include "image/image_diff.h"
 #include "image/image_reader.h"
@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace image {
+namespace update {
 
 namespace {
 
@@ -63,7 +63,7 @@ struct Sent_Folders {
 // A keep interrupted between its steps leaves its staging folders behind, which every compile
 // would carry into the new "bin": a new pair that never took its place is dropped (this keep
 // stages its own), a previous pair set aside is put back when nothing took its place.
-bool Clear_Leftovers(const Sent_Folders& folders, const Folder_Swap& swap) {
+bool Clear_Leftovers(const Sent_Folders& folders, const image::Folder_Swap& swap) {
     if (!Exists(folders.kept) && Exists(folders.old) && !swap.rename(folders.old, folders.kept))
         return false;
     return folders.Remove_Old() && Remove(folders.fresh);
@@ -89,7 +89,7 @@ QString Stage(const project::Project_Paths& paths, const QString& fresh,
 // Puts the staged pair in the place of the kept one: in one step where the file system
 // exchanges two folders (the staging folder then holds the previous pair), else by two renames
 // that put the previous pair back when the new one cannot take its place.
-bool Swap_In(const Sent_Folders& folders, const Folder_Swap& swap) {
+bool Swap_In(const Sent_Folders& folders, const image::Folder_Swap& swap) {
     if (!Exists(folders.kept))
         return swap.rename(folders.fresh, folders.kept);
     if (const std::optional<bool> exchanged = swap.exchange(folders.fresh, folders.kept))
@@ -109,7 +109,7 @@ QString Sent_Pair_Folder(const QString& project_folder) {
 }
 
 QString Keep_Sent_Pair(const QString& project_folder, const lang::String_Table& texts,
-                       const Folder_Swap& swap) {
+                       const image::Folder_Swap& swap) {
     const project::Project_Paths paths = project::Project_Paths::In_Folder(project_folder);
     const Sent_Folders folders(paths.Bin_Folder);
     if (!Clear_Leftovers(folders, swap))
@@ -131,14 +131,14 @@ Update_Changes Changes_Since_Sent(const QString& project_folder, const lang::Str
         changes.first_update = true;
         return changes;
     }
-    const Image_Read sent = Read_Image_Files(kept, texts);
-    const Image_Read next =
-        Read_Image_Files(project::Project_Paths::In_Folder(project_folder).Bin_Folder, texts);
+    const image::Image_Read sent = image::Read_Image_Files(kept, texts);
+    const image::Image_Read next = image::Read_Image_Files(
+        project::Project_Paths::In_Folder(project_folder).Bin_Folder, texts);
     if (!sent.image || !next.image) {
         changes.error = sent.image ? next.error : sent.error;
         return changes;
     }
-    changes.lines = Image_Differences(*sent.image, *next.image, texts);
+    changes.lines = image::Image_Differences(*sent.image, *next.image, texts);
     return changes;
 }
 
@@ -152,4 +152,4 @@ QString Update_Changes_Text(const Update_Changes& changes, const lang::String_Ta
     return texts.Text(Str_Changes) + u'\n' + changes.lines.join(u'\n');
 }
 
-} // namespace image
+} // namespace update

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "image/echo_check.h"
 #include "image/image_files.h"
-#include "image/program_launcher.h"
-#include "image/update_script.h"
+#include "update/echo_check.h"
+#include "update/program_launcher.h"
+#include "update/update_script.h"
 
 #include <QObject>
 #include <QString>
@@ -13,7 +13,7 @@ namespace lang {
 class String_Table;
 }
 
-namespace image {
+namespace update {
 
 /// Texts of the device update that the dialog and quillon-cli share.
 namespace update_text {
@@ -40,9 +40,9 @@ QString Updater_Program(const QString& exe_folder);
 /// How Compile_Banks takes the image lock, and what it hands back.
 struct Banks_Compile {
     /// How long to wait for another compile or update holding the lock; 0 refuses at once.
-    int Lock_Wait_Ms = Default_Lock_Wait_Ms;
+    int Lock_Wait_Ms = image::Default_Lock_Wait_Ms;
     /// After a successful compile: the lock, still held, for the update that sends the banks.
-    std::shared_ptr<Image_Lock> Lock;
+    std::shared_ptr<image::Image_Lock> Lock;
     /// Entries of "bin" that were not carried over, one message each.
     QStringList Skipped;
 };
@@ -109,7 +109,7 @@ public:
     /// held until the updater has ended (also when it outlives its bound), so that no compile
     /// replaces the banks while the updater reads them.
     void Execute(const Update_Script_Values& values, const QString& exe_folder,
-                 std::shared_ptr<Image_Lock> image_lock = {});
+                 std::shared_ptr<image::Image_Lock> image_lock = {});
 
     /// Stops waiting for the updater, which keeps running (no second update until it ends);
     /// Finished follows with Wait_Stopped. Nothing happens unless the updater is waited for.
@@ -128,7 +128,7 @@ Q_SIGNALS:
     void Updater_Started(const QString& program);
     /// @p message: the text to show (empty when the user stopped waiting); @p exit_code: the
     /// updater's exit code when it ended normally, -1 otherwise.
-    void Finished(image::Update_Outcome outcome, const QString& message, int exit_code);
+    void Finished(update::Update_Outcome outcome, const QString& message, int exit_code);
 
 private:
     void Echo_Finished(bool answered);
@@ -141,8 +141,8 @@ private:
     Program_Launcher launcher_;
     Update_Script_Values values_;
     QString exe_folder_;
-    std::shared_ptr<Image_Lock> image_lock_;
+    std::shared_ptr<image::Image_Lock> image_lock_;
     bool running_ = false;
 };
 
-} // namespace image
+} // namespace update

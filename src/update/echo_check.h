@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace image {
+namespace update {
 
 /// Outcome of one echo request.
 enum class Echo_Result {
@@ -29,7 +29,7 @@ public:
     virtual void Send_Echo(const QString& address, int timeout_ms) = 0;
 
 Q_SIGNALS:
-    void Echo_Done(image::Echo_Result result);
+    void Echo_Done(update::Echo_Result result);
 };
 
 /// @brief The operating system's ICMP echo, without root where the system allows it: an ICMP
@@ -70,7 +70,7 @@ Q_SIGNALS:
 
 private:
     void Send_Try();
-    void PingReply(image::Echo_Result result);
+    void PingReply(update::Echo_Result result);
     void Finish();
 
     Echo_Sender& sender_;
@@ -84,4 +84,4 @@ private:
     bool running_ = false;
 };
 
-} // namespace image
+} // namespace update

@@ -1,4 +1,4 @@
-#include "image/echo_check.h"
+#include "update/echo_check.h"
 
 #include "image/ip_address.h"
 
@@ -29,7 +29,7 @@
 
 #include <cstdint>
 
-namespace image {
+namespace update {
 
 // --- The check --------------------------------------------------------------------------------
 
@@ -51,7 +51,7 @@ void Echo_Check::Send_Ping(const QString& address) {
     not_permitted_ = false;
     running_ = true;
     clock_.start();
-    const std::optional<QString> normalised = Normalised_IP_Address(address);
+    const std::optional<QString> normalised = image::Normalised_IP_Address(address);
     if (!normalised) {
         // Nothing is sent to a text that is not an address: no echo result at all.
         QTimer::singleShot(0, this, &Echo_Check::Finish);
@@ -306,4 +306,4 @@ std::unique_ptr<Echo_Sender> Make_System_Echo_Sender() {
 #endif
 }
 
-} // namespace image
+} // namespace update

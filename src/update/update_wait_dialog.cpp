@@ -1,7 +1,7 @@
-#include "image/update_wait_dialog.h"
+#include "update/update_wait_dialog.h"
 
-#include "image/update_device.h"
 #include "project/dialog_header.h"
+#include "update/update_device.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace image {
+namespace update {
 
 TFUpdate_Wait::TFUpdate_Wait(const lang::String_Table& texts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), texts_(texts) {
@@ -66,4 +66,4 @@ void TFUpdate_Wait::Show_Elapsed() {
                        QString::number(clock_.elapsed() / 1000) + QStringLiteral(" s"));
 }
 
-} // namespace image
+} // namespace update

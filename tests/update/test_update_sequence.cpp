@@ -1,17 +1,17 @@
-#include "image/update_device.h"
-#include "image_fixtures.h"
+#include "image/image_fixtures.h"
 #include "lang/string_table.h"
 #include "scripted_echo.h"
 #include "support/cli_runner.h"
 #include "support/stand_in_updater.h"
+#include "update/update_device.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-using image::Echo_Result;
-using image::Update_Outcome;
-using image::Update_Sequence;
+using update::Echo_Result;
+using update::Update_Outcome;
+using update::Update_Sequence;
 
 namespace {
 
@@ -26,8 +26,8 @@ struct Program_Fixture {
         Write_Stand_In_Updater(dir.path());
     }
 
-    image::Update_Script_Values Values() const {
-        image::Update_Script_Values values;
+    update::Update_Script_Values Values() const {
+        update::Update_Script_Values values;
         values.IP_Address = QStringLiteral("127.0.0.1");
         values.Master_Folder = dir.filePath("MASTER");
         values.Project_Folder = dir.filePath("PROJECTS/Plant");
@@ -45,7 +45,7 @@ struct Outcome {
 };
 
 Outcome Run(Update_Sequence& sequence, const Program_Fixture& fixture,
-            const image::Update_Script_Values& values) {
+            const update::Update_Script_Values& values) {
     QSignalSpy finished(&sequence, &Update_Sequence::Finished);
     sequence.Execute(values, fixture.dir.path());
     if (!finished.wait(15000))
@@ -54,7 +54,7 @@ Outcome Run(Update_Sequence& sequence, const Program_Fixture& fixture,
     return {args[0].value<Update_Outcome>(), args[1].toString(), args[2].toInt()};
 }
 
-constexpr image::Update_Timing Short{{50, 300}, 300};
+constexpr update::Update_Timing Short{{50, 300}, 300};
 
 } // namespace
 
@@ -66,7 +66,7 @@ class Test_Update_Sequence : public QObject {
 private Q_SLOTS:
     void cleanup() {
         // A timed-out updater of one case must not refuse the next case's update.
-        QTRY_COMPARE_WITH_TIMEOUT(image::Program_Launcher::Programs_Left_Running(), 0, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(update::Program_Launcher::Programs_Left_Running(), 0, 15000);
     }
 
     void answered_check_runs_the_updater_with_its_script() {
@@ -78,7 +78,7 @@ private Q_SLOTS:
         const Outcome result = Run(sequence, fixture, fixture.Values());
         QCOMPARE(result.outcome, Update_Outcome::Updater_Ended);
         QCOMPARE(result.exit_code, 0);
-        QCOMPARE(result.message, texts_.Text(image::update_text::Update_Succeeded));
+        QCOMPARE(result.message, texts_.Text(update::update_text::Update_Succeeded));
         QCOMPARE(answered.size(), 1);
         QCOMPARE(started.size(), 1);
         // The updater found the finished script when it started.
@@ -102,7 +102,7 @@ private Q_SLOTS:
         Program_Fixture fixture;
         Scripted_Echo_Sender sender;
         Update_Sequence sequence(sender, texts_, Short);
-        image::Update_Script_Values values = fixture.Values();
+        update::Update_Script_Values values = fixture.Values();
         values.IP_Address = typed;
         QCOMPARE(Run(sequence, fixture, values).outcome, Update_Outcome::Updater_Ended);
         QCOMPARE(sender.addresses.first(), QStringLiteral("127.0.0.1"));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(started.size(), 0);
 
         // Once it has ended, the next update runs.
-        QTRY_VERIFY_WITH_TIMEOUT(image::Check_No_Updater_Left_Running(texts_).isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(update::Check_No_Updater_Left_Running(texts_).isEmpty(), 15000);
         QVERIFY(!fixture.Updater_Ran());
         QVERIFY(Write_Stand_In_Updater(fixture.dir.path()));
         QCOMPARE(Run(sequence, fixture, fixture.Values()).outcome, Update_Outcome::Updater_Ended);
@@ -206,14 +206,14 @@ private Q_SLOTS:
                                                                "cp '" +
                                                                bin +
                                                                "/bank2.bin' \"$here/sent2.bin\""));
-        image::Banks_Compile compile;
-        QCOMPARE(image::Compile_Banks(project.path(), texts_, &compile), QString());
+        update::Banks_Compile compile;
+        QCOMPARE(update::Compile_Banks(project.path(), texts_, &compile), QString());
         QVERIFY(compile.Lock);
         const QByteArray bank1 = Read_Test_File(project.filePath("bin/bank1.bin"));
         const QByteArray bank2 = Read_Test_File(project.filePath("bin/bank2.bin"));
 
         Scripted_Echo_Sender sender;
-        image::Update_Timing timing = Short;
+        update::Update_Timing timing = Short;
         timing.Updater_Bound_Ms = 30000;
         Update_Sequence sequence(sender, texts_, timing);
         QSignalSpy finished(&sequence, &Update_Sequence::Finished);
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QTemporaryDir project;
         // A file where the bin folder should be: the banks cannot be written.
         QVERIFY(Write_Test_File(project.filePath("bin"), "not a folder"));
-        const QString message = image::Compile_Banks(project.path(), texts_);
+        const QString message = update::Compile_Banks(project.path(), texts_);
         QVERIFY2(message.startsWith("Error!!! The configuration files cannot be written: "),
                  qPrintable(message));
         QVERIFY(message.contains("bin"));
@@ -247,7 +247,7 @@ private Q_SLOTS:
     void compile_abort_keeps_its_reason() {
         QTemporaryDir project;
         QVERIFY(Write_Test_File(project.filePath("ParGen.xml"), "<Par_Gen>\n<A>1</B>"));
-        const QString message = image::Compile_Banks(project.path(), texts_);
+        const QString message = update::Compile_Banks(project.path(), texts_);
         QVERIFY2(message.contains("ParGen.xml"), qPrintable(message));
         QVERIFY(!message.startsWith("Error!!! The configuration files"));
         QVERIFY(!QFileInfo::exists(project.filePath("bin/bank1.bin")));
@@ -255,7 +255,7 @@ private Q_SLOTS:
 
     void compile_writes_both_banks() {
         QTemporaryDir project;
-        QCOMPARE(image::Compile_Banks(project.path(), texts_), QString());
+        QCOMPARE(update::Compile_Banks(project.path(), texts_), QString());
         QCOMPARE(QFileInfo(project.filePath("bin/bank1.bin")).size(), 2048);
         QCOMPARE(QFileInfo(project.filePath("bin/bank2.bin")).size(), 67620);
     }

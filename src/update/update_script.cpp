@@ -1,4 +1,4 @@
-#include "image/update_script.h"
+#include "update/update_script.h"
 
 #include "image/image_files.h"
 #include "project/converter_facts.h"
@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace image {
+namespace update {
 
 namespace {
 
@@ -142,4 +142,4 @@ QString Compile_XML_Parameter_New_Boot(const Update_Script_Values& values,
     return project::Save_Xml_File(doc, Update_Script_File(exe_folder), texts);
 }
 
-} // namespace image
+} // namespace update

@@ -9,7 +9,7 @@ namespace lang {
 class String_Table;
 }
 
-namespace image {
+namespace update {
 
 /// Where the project keeps the pair last sent to the converter: "sent" inside its bin folder.
 QString Sent_Pair_Folder(const QString& project_folder);
@@ -22,7 +22,7 @@ QString Sent_Pair_Folder(const QString& project_folder);
 /// leaves the previous pair whole. What an interrupted keep left in "bin" is cleared first.
 /// @p swap gives the file-system steps (tests replace them). Empty text, or the message to show.
 [[nodiscard]] QString Keep_Sent_Pair(const QString& project_folder, const lang::String_Table& texts,
-                                     const Folder_Swap& swap = Folder_Swap::System());
+                                     const image::Folder_Swap& swap = image::Folder_Swap::System());
 
 /// What the next update changes on the converter.
 struct Update_Changes {
@@ -37,4 +37,4 @@ Update_Changes Changes_Since_Sent(const QString& project_folder, const lang::Str
 /// The summary the update dialog shows before Execute.
 QString Update_Changes_Text(const Update_Changes& changes, const lang::String_Table& texts);
 
-} // namespace image
+} // namespace update

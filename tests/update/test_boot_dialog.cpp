@@ -1,12 +1,12 @@
 #include "app/main_window.h"
 #include "app/settings.h"
-#include "image/boot_dialog.h"
-#include "image/sent_pair.h"
-#include "image/update_wait_dialog.h"
-#include "image_fixtures.h"
+#include "image/image_fixtures.h"
 #include "scripted_echo.h"
 #include "support/scripted_prompt.h"
 #include "support/stand_in_updater.h"
+#include "update/boot_dialog.h"
+#include "update/sent_pair.h"
+#include "update/update_wait_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,13 +21,13 @@
 #include <QTimer>
 #include <QToolButton>
 
-using image::Echo_Result;
-using image::TFBoot;
-using image::Update_Outcome;
+using update::Echo_Result;
+using update::TFBoot;
+using update::Update_Outcome;
 
 namespace {
 
-constexpr image::Update_Timing Short{{50, 300}, 2000};
+constexpr update::Update_Timing Short{{50, 300}, 2000};
 
 /// A program folder with a started session, an open project "Plant", MASTER's images and a
 /// stand-in updater.
@@ -275,8 +275,8 @@ private Q_SLOTS:
     void update_dialog_says_what_the_update_changes_data() {
         QTest::addColumn<int>("option");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("configuration sent") << int(image::Configuration_Only) << true;
-        QTest::newRow("firmware only") << int(image::Firmware_Only) << false;
+        QTest::newRow("configuration sent") << int(update::Configuration_Only) << true;
+        QTest::newRow("firmware only") << int(update::Firmware_Only) << false;
     }
 
     void update_dialog_says_what_the_update_changes() {
@@ -289,7 +289,7 @@ private Q_SLOTS:
                                    BACnet_Slave({Object_Row("Analog Input", "T1")}, {})};
         };
         project("47808").Write_To(fixture.state.Project_Folder);
-        QCOMPARE(image::Compile_Banks(fixture.state.Project_Folder, Built_In_Texts()), QString());
+        QCOMPARE(update::Compile_Banks(fixture.state.Project_Folder, Built_In_Texts()), QString());
         Scripted_Prompt prompt;
         TFBoot dialog({fixture.state, prompt});
         dialog.FormShow();
@@ -300,10 +300,10 @@ private Q_SLOTS:
         QCOMPARE(Execute_With(dialog, Echo_Result::Reply), Update_Outcome::Updater_Ended);
         QVERIFY(prompt.warnings.isEmpty());
         // Only an update that sent the configuration leaves a pair to compare with.
-        QCOMPARE(QFileInfo(image::Sent_Pair_Folder(fixture.state.Project_Folder)).isDir(), kept);
+        QCOMPARE(QFileInfo(update::Sent_Pair_Folder(fixture.state.Project_Folder)).isDir(), kept);
 
         project("47809").Write_To(fixture.state.Project_Folder);
-        QCOMPARE(image::Compile_Banks(fixture.state.Project_Folder, Built_In_Texts()), QString());
+        QCOMPARE(update::Compile_Banks(fixture.state.Project_Folder, Built_In_Texts()), QString());
         dialog.FormShow();
         const QString summary = dialog.M_Update_Changes->toPlainText();
         if (kept)
@@ -346,7 +346,7 @@ private Q_SLOTS:
         QVERIFY(!dialog.Wait_Window->isVisible());
         QVERIFY(dialog.Btn_Update->isEnabled());
         QVERIFY(prompt.errors.isEmpty() && prompt.informations.isEmpty());
-        QCOMPARE(image::Program_Launcher::Programs_Left_Running(), 1);
+        QCOMPARE(update::Program_Launcher::Programs_Left_Running(), 1);
 
         // A second update is refused while it runs, with the warning the main window's
         // update step shows for it too.
@@ -355,7 +355,7 @@ private Q_SLOTS:
         QCOMPARE(finished.last().first().value<Update_Outcome>(), Update_Outcome::Updater_Busy);
         QCOMPARE(prompt.warnings, QStringList{fixture.state.Text(1544)});
         QVERIFY(prompt.errors.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(image::Program_Launcher::Programs_Left_Running(), 0, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(update::Program_Launcher::Programs_Left_Running(), 0, 15000);
     }
 
     void missing_firmware_stops_before_the_updater() {

@@ -1,15 +1,15 @@
-#include "image/echo_check.h"
 #include "scripted_echo.h"
+#include "update/echo_check.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-using image::Echo_Check;
-using image::Echo_Result;
+using update::Echo_Check;
+using update::Echo_Result;
 
 namespace {
 
-constexpr image::Echo_Timing Short_Budget{50, 300};
+constexpr update::Echo_Timing Short_Budget{50, 300};
 
 /// Runs one check to its end.
 void Run(Echo_Check& check, const QString& address, bool& answered) {
@@ -33,7 +33,7 @@ private Q_SLOTS:
         Run(check, "127.0.0.1", answered);
         QVERIFY(answered);
         QCOMPARE(check.Tries(), 2); // stops after two successes
-        QCOMPARE(check.Ping_Res(), int(image::Ping_Reply));
+        QCOMPARE(check.Ping_Res(), int(update::Ping_Reply));
     }
 
     void silent_address_fails_after_the_budget() {
@@ -43,7 +43,7 @@ private Q_SLOTS:
         bool answered = true;
         Run(check, "127.0.0.1", answered);
         QVERIFY(!answered);
-        QCOMPARE(check.Ping_Res(), int(image::Ping_No_Reply));
+        QCOMPARE(check.Ping_Res(), int(update::Ping_No_Reply));
         QVERIFY(check.Tries() >= Short_Budget.Budget_Ms / Short_Budget.Try_Timeout_Ms);
     }
 
@@ -89,7 +89,7 @@ private Q_SLOTS:
         bool answered = true;
         Run(check, address, answered);
         QVERIFY(!answered);
-        QCOMPARE(check.Ping_Res(), int(image::Ping_None));
+        QCOMPARE(check.Ping_Res(), int(update::Ping_None));
         QCOMPARE(sender.addresses.size(), requests);
     }
 
@@ -103,11 +103,11 @@ private Q_SLOTS:
 
     void real_echo_of_loopback() {
         // The only real echo of the tests, and only ever to 127.0.0.1.
-        const auto sender = image::Make_System_Echo_Sender();
+        const auto sender = update::Make_System_Echo_Sender();
         Echo_Check check(*sender);
         bool answered = false;
         Run(check, "127.0.0.1", answered);
-        if (!answered && check.Ping_Res() == image::Ping_None)
+        if (!answered && check.Ping_Res() == update::Ping_None)
             QSKIP("this system allows no ICMP socket to the test user");
         QVERIFY(answered);
         QCOMPARE(check.Tries(), 2);
@@ -116,14 +116,14 @@ private Q_SLOTS:
     void system_echo_without_permission_says_so() {
         // Runs again as a plain user (test_echo_check_as_user), whom this system's ping group
         // and privileges deny every ICMP socket: the check must say so, not blame the address.
-        const auto sender = image::Make_System_Echo_Sender();
+        const auto sender = update::Make_System_Echo_Sender();
         Echo_Check check(*sender);
         bool answered = false;
         Run(check, "127.0.0.1", answered);
         if (answered)
             QSKIP("this user may send ICMP echoes");
         QVERIFY(check.Not_Permitted());
-        QCOMPARE(check.Ping_Res(), int(image::Ping_None));
+        QCOMPARE(check.Ping_Res(), int(update::Ping_None));
     }
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "image/update_device.h"
 #include "project/dialog_header.h"
 #include "project/editor_context.h"
 #include "project/user_prompt.h"
+#include "update/update_device.h"
 
 #include <QDialog>
 
@@ -20,7 +20,7 @@ namespace project {
 class IP_Address_Edit;
 }
 
-namespace image {
+namespace update {
 
 class TFUpdate_Wait;
 
@@ -54,7 +54,7 @@ public:
     void Set_Timing(const Update_Timing& timing) { timing_ = timing; }
     /// The image lock of the compile that wrote the banks: each update holds it until its
     /// updater has ended. The update step sets it before showing the dialog, clears it after.
-    void Hold_Image_Lock(std::shared_ptr<Image_Lock> lock) { image_lock_ = std::move(lock); }
+    void Hold_Image_Lock(std::shared_ptr<image::Image_Lock> lock) { image_lock_ = std::move(lock); }
 
     /// 1: the Ethernet form, the only one this converter uses.
     int Form_Type = 1;
@@ -83,7 +83,7 @@ public:
 
 Q_SIGNALS:
     /// An Execute has ended (after its message, if any, was shown).
-    void Update_Finished(image::Update_Outcome outcome);
+    void Update_Finished(update::Update_Outcome outcome);
 
 private:
     void FormCreate();
@@ -92,7 +92,7 @@ private:
     void Keep_Dialog_Values();
     /// "Stop Waiting": after the user confirmed, the updater is left running on its own.
     void Stop_Waiting();
-    void Update_Done(image::Update_Outcome outcome, int exit_code, const QString& message);
+    void Update_Done(update::Update_Outcome outcome, int exit_code, const QString& message);
     void Set_Busy(bool busy);
     void Show_Update_Changes();
     /// The update button names what the chosen option sends.
@@ -105,7 +105,7 @@ private:
     std::unique_ptr<Echo_Sender> echo_;
     std::unique_ptr<Update_Sequence> sequence_;
     Update_Timing timing_;
-    std::shared_ptr<Image_Lock> image_lock_;
+    std::shared_ptr<image::Image_Lock> image_lock_;
 };
 
-} // namespace image
+} // namespace update

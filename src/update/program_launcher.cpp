@@ -1,4 +1,4 @@
-#include "image/program_launcher.h"
+#include "update/program_launcher.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -14,7 +14,7 @@
 #include <windows.h>
 #endif
 
-namespace image {
+namespace update {
 
 namespace {
 // Only the thread of the launchers touches it; atomic all the same, it costs nothing.
@@ -144,4 +144,4 @@ void Program_Launcher::Release_Process() {
     });
 }
 
-} // namespace image
+} // namespace update
