@@ -4,8 +4,8 @@
 #include "lang/language_events.h"
 #include "lang/string_table.h"
 #include "project/dialog_header.h"
-#include "project/grid_delegate.h"
-#include "project/table_view.h"
+#include "sheet/grid_delegate.h"
+#include "sheet/table_view.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -48,7 +48,7 @@ TFProblems::TFProblems(const lang::String_Table& texts, QWidget* parent)
     Grid->horizontalHeader()->setStretchLastSection(true);
     Grid->setWordWrap(false);
     // A cut message shows whole as the cell's hint.
-    Grid->setItemDelegate(new project::Grid_Delegate(Grid));
+    Grid->setItemDelegate(new sheet::Grid_Delegate(Grid));
     connect(Grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { Open_Row(index.row()); });
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -96,7 +96,7 @@ void TFProblems::Set_Lang() {
     model_->Retranslate();
     // Fixed widths, never below a title: measuring thousands of rows would stall the window.
     constexpr std::array<int, 6> widths{80, 140, 140, 130, 50, 130};
-    project::Fit_Columns_To_Titles(*Grid, widths);
+    sheet::Fit_Columns_To_Titles(*Grid, widths);
     Show_Summary();
     Show_Detail(Grid->currentIndex().row());
 }

@@ -3,9 +3,9 @@
 #include "lang/language_events.h"
 #include "project/converter_facts.h"
 #include "project/dialog_header.h"
-#include "project/grid_delegate.h"
 #include "project/ip_address_edit.h"
-#include "project/table_view.h"
+#include "sheet/grid_delegate.h"
+#include "sheet/table_view.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -71,13 +71,13 @@ constexpr std::array<int, Scan_Result_Model::Column_Count> Column_Widths{40,  60
 
 /// Paints the rows of one device in the shade of that device; check boxes and cut texts as
 /// in the table editors.
-class Shade_Delegate final : public project::Grid_Delegate {
+class Shade_Delegate final : public sheet::Grid_Delegate {
 public:
-    using project::Grid_Delegate::Grid_Delegate;
+    using sheet::Grid_Delegate::Grid_Delegate;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        project::Grid_Delegate::initStyleOption(option, index);
+        sheet::Grid_Delegate::initStyleOption(option, index);
         const QVariant shade = index.data(Scan_Result_Model::Shade_Role);
         if (shade.isValid())
             option->backgroundBrush =
@@ -252,14 +252,14 @@ void TFHART_Scan::Set_Lang() {
     Btn_SelectAll->setText(state_.Text(Str_Select_All));
     Btn_UnSelectAll->setText(state_.Text(Str_Unselect_All));
     model_->Set_Lang(state_.String_Table);
-    project::Fit_Columns_To_Titles(*ASG, Column_Widths);
+    sheet::Fit_Columns_To_Titles(*ASG, Column_Widths);
 }
 
 void TFHART_Scan::Init_Table(bool init) {
     model_->Set_Variables({});
     if (!init)
         return;
-    project::Fit_Columns_To_Titles(*ASG, Column_Widths);
+    sheet::Fit_Columns_To_Titles(*ASG, Column_Widths);
 }
 
 void TFHART_Scan::FormShow() {

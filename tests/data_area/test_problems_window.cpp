@@ -13,7 +13,7 @@
 #include "hart/hart_variables_dialog.h"
 #include "hart/hart_variables_model.h"
 #include "lang/language_events.h"
-#include "project/table_view.h"
+#include "sheet/table_view.h"
 #include "support/modal.h"
 #include "support/scripted_prompt.h"
 

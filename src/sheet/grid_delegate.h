@@ -4,13 +4,13 @@
 
 #include <functional>
 
-namespace project {
+namespace sheet {
 
-/// @brief Editors of the table grids: a fixed drop-down for cells that answer Choices_Role,
-/// no text editor for check-box cells, read-only check boxes that do not toggle, read-only
-/// cells shaded, cells of switched-off rows (Dimmed_Role) dimmed, check boxes centred in
-/// their cells, and the whole text of a cut cell as its hint. Other cells get the plain text
-/// editor.
+/// @brief Editors of the table grids: a fixed drop-down for cells that answer
+/// project::Choices_Role, no text editor for check-box cells, read-only check boxes that do not
+/// toggle, read-only cells shaded, cells of switched-off rows (project::Dimmed_Role) dimmed, check
+/// boxes centred in their cells, and the whole text of a cut cell as its hint. Other cells get the
+/// plain text editor.
 class Grid_Delegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -45,4 +45,4 @@ private:
                                        const QModelIndex& index) const;
 };
 
-} // namespace project
+} // namespace sheet

@@ -24,9 +24,11 @@ class String_Table;
 }
 
 namespace project {
-
 class Row_Snapshots;
 class User_Prompt;
+} // namespace project
+
+namespace sheet {
 
 /// @brief Spreadsheet habits for the table grids of one dialog, beside the row operations:
 /// blocks of cells copied to and pasted from the system clipboard as tab-separated text,
@@ -47,12 +49,13 @@ class User_Prompt;
 class Sheet_Actions : public QObject {
     Q_OBJECT
 public:
-    Sheet_Actions(const lang::String_Table& texts, User_Prompt& prompt, QWidget* dialog);
+    Sheet_Actions(const lang::String_Table& texts, project::User_Prompt& prompt, QWidget* dialog);
     ~Sheet_Actions() override;
 
-    /// Adds @p grid, whose model must be a Row_Snapshots; its context menu also offers
+    /// Adds @p grid, whose model must be a project::Row_Snapshots; its context menu also offers
     /// @p row_buttons, and a click on one of them is one step of the history.
-    void Attach(QTableView* grid, Grid_Kind kind, const QList<QAbstractButton*>& row_buttons = {});
+    void Attach(QTableView* grid, project::Grid_Kind kind,
+                const QList<QAbstractButton*>& row_buttons = {});
 
     /// Puts the selected block of @p grid (data columns only) on the system clipboard.
     void Copy(QTableView* grid);
@@ -93,8 +96,8 @@ private:
     struct Sheet {
         QPointer<QTableView> grid;
         QAbstractItemModel* model = nullptr;
-        Row_Snapshots* rows = nullptr;
-        Grid_Kind kind = Grid_Kind::Column_Grid;
+        project::Row_Snapshots* rows = nullptr;
+        project::Grid_Kind kind = project::Grid_Kind::Column_Grid;
         QList<QPointer<QAbstractButton>> row_buttons;
         QAction* copy = nullptr;
         QAction* paste = nullptr;
@@ -139,7 +142,7 @@ private:
     QString Cell_Text(int sheet, const QModelIndex& cell) const;
 
     const lang::String_Table& texts_;
-    User_Prompt& prompt_;
+    project::User_Prompt& prompt_;
     QWidget* dialog_ = nullptr;
     /// Undo and redo belong to the whole dialog: their keys work wherever its focus is (after
     /// a button was pressed), except in a text box, which undoes its own typing.
@@ -158,4 +161,4 @@ private:
     QPointer<QTableView> find_grid_;
 };
 
-} // namespace project
+} // namespace sheet

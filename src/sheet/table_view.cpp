@@ -1,4 +1,4 @@
-#include "project/table_view.h"
+#include "sheet/table_view.h"
 
 #include "project/table_rows.h"
 
@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace project {
+namespace sheet {
 
 namespace {
 
@@ -35,19 +35,21 @@ bool Blank_Header_Hint(const QHeaderView& header, const QHelpEvent& help) {
 
 } // namespace
 
-bool Jump_Field(QTableView& grid, const Table_Preferences& preferences, int key) {
+bool Jump_Field(QTableView& grid, const project::Table_Preferences& preferences, int key) {
     if (!preferences.Enable_Jump_Field_Tables || !Is_Enter(key) || !grid.model())
         return false;
     const QModelIndex current = grid.currentIndex();
     int row = 0;
     int column = 0;
-    if (current.isValid() && Jump_Target(current.row(), current.column(), grid.model()->rowCount(),
-                                         grid.model()->columnCount(), row, column))
+    if (current.isValid() &&
+        project::Jump_Target(current.row(), current.column(), grid.model()->rowCount(),
+                             grid.model()->columnCount(), row, column))
         grid.setCurrentIndex(grid.model()->index(row, column));
     return true;
 }
 
-void Auto_Size_Col(QTableView& grid, const Table_Preferences& preferences, int row, int column) {
+void Auto_Size_Col(QTableView& grid, const project::Table_Preferences& preferences, int row,
+                   int column) {
     if (!preferences.Double_Click_Auto_Size || row != 0)
         return;
     grid.resizeColumnToContents(column);
@@ -234,4 +236,4 @@ void Table_View::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint
         Jump_Field(*this, preferences_(), Qt::Key_Return);
 }
 
-} // namespace project
+} // namespace sheet

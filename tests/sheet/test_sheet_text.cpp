@@ -1,4 +1,4 @@
-#include "project/sheet_text.h"
+#include "sheet/sheet_text.h"
 
 #include <QTest>
 
@@ -37,7 +37,7 @@ void Test_Sheet_Text::Parse_data() {
 void Test_Sheet_Text::Parse() {
     QFETCH(QString, text);
     QFETCH(Block, cells);
-    QCOMPARE(project::Parse_Sheet_Text(text), cells);
+    QCOMPARE(sheet::Parse_Sheet_Text(text), cells);
 }
 
 void Test_Sheet_Text::Written_Text_Reads_Back_data() {
@@ -53,8 +53,8 @@ void Test_Sheet_Text::Written_Text_Reads_Back_data() {
 void Test_Sheet_Text::Written_Text_Reads_Back() {
     QFETCH(Block, cells);
     QFETCH(QString, text);
-    QCOMPARE(project::Sheet_Text(cells), text);
-    QCOMPARE(project::Parse_Sheet_Text(text), cells);
+    QCOMPARE(sheet::Sheet_Text(cells), text);
+    QCOMPARE(sheet::Parse_Sheet_Text(text), cells);
 }
 
 QTEST_GUILESS_MAIN(Test_Sheet_Text)

@@ -1,8 +1,8 @@
-#include "project/table_snapshot.h"
+#include "sheet/table_snapshot.h"
 
 #include <QAbstractItemModel>
 
-namespace project {
+namespace sheet {
 
 QList<QVariant> Table_Snapshot::Contents(const QAbstractItemModel& model) {
     QList<QVariant> cells;
@@ -23,4 +23,4 @@ bool Table_Snapshot::Differs(const QAbstractItemModel& model) const {
     return Contents(model) != cells_;
 }
 
-} // namespace project
+} // namespace sheet

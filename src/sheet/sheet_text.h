@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace project {
+namespace sheet {
 
 /// @brief A block of cells as spreadsheets put it on the clipboard: one line per row (CRLF or
 /// LF, a last line break or none), a tab between cells; a cell holding a tab, a line break or
@@ -16,4 +16,4 @@ QList<QStringList> Parse_Sheet_Text(const QString& text);
 /// cell is a line too).
 QString Sheet_Text(const QList<QStringList>& rows);
 
-} // namespace project
+} // namespace sheet

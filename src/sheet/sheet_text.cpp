@@ -1,6 +1,6 @@
-#include "project/sheet_text.h"
+#include "sheet/sheet_text.h"
 
-namespace project {
+namespace sheet {
 
 namespace {
 
@@ -88,4 +88,4 @@ QString Sheet_Text(const QList<QStringList>& rows) {
     return lines.join(QString());
 }
 
-} // namespace project
+} // namespace sheet

@@ -1,4 +1,4 @@
-#include "project/grid_delegate.h"
+#include "sheet/grid_delegate.h"
 
 #include "project/grid_roles.h"
 
@@ -12,7 +12,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 
-namespace project {
+namespace sheet {
 
 namespace {
 
@@ -49,7 +49,7 @@ QWidget* Grid_Delegate::createEditor(QWidget* parent, const QStyleOptionViewItem
                                      const QModelIndex& index) const {
     if (Is_Check_Cell(index))
         return nullptr;
-    const QStringList choices = index.data(Choices_Role).toStringList();
+    const QStringList choices = index.data(project::Choices_Role).toStringList();
     if (choices.isEmpty())
         return QStyledItemDelegate::createEditor(parent, option, index);
     auto* combo = new QComboBox(parent);
@@ -88,7 +88,8 @@ void Grid_Delegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 
 bool Grid_Delegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                 const QStyleOptionViewItem& option, const QModelIndex& index) {
-    const bool read_only_check = Is_Check_Cell(index) && index.data(Read_Only_Role).toBool();
+    const bool read_only_check =
+        Is_Check_Cell(index) && index.data(project::Read_Only_Role).toBool();
     if (read_only_check && Is_Toggle_Event(event))
         return true;
     return QStyledItemDelegate::editorEvent(event, model, Centred_Check(option, index), index);
@@ -157,13 +158,13 @@ bool Grid_Delegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
 
 void Grid_Delegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (index.data(Read_Only_Role).toBool())
+    if (index.data(project::Read_Only_Role).toBool())
         option->backgroundBrush = option->palette.brush(QPalette::Disabled, QPalette::Window);
-    if (index.data(Dimmed_Role).toBool()) {
+    if (index.data(project::Dimmed_Role).toBool()) {
         // Drawn as the style draws disabled items; the cell stays editable.
         option->state &= ~QStyle::State_Enabled;
         option->palette.setCurrentColorGroup(QPalette::Disabled);
     }
 }
 
-} // namespace project
+} // namespace sheet

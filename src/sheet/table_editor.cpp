@@ -1,11 +1,11 @@
-#include "project/table_editor.h"
+#include "sheet/table_editor.h"
 
 #include "lang/string_table.h"
 #include "project/dialog_header.h"
 #include "project/editor_dialog.h"
-#include "project/grid_delegate.h"
 #include "project/save_file.h"
 #include "project/user_prompt.h"
+#include "sheet/grid_delegate.h"
 
 #include <QDialog>
 #include <QDir>
@@ -21,7 +21,7 @@
 
 #include <algorithm>
 
-namespace project {
+namespace sheet {
 
 namespace {
 
@@ -36,11 +36,11 @@ enum Text_Offset { Caption, Subtitle, OK };
 } // namespace
 
 Table_Editor::Table_Editor(QDialog& dialog, const Table_Editor_Setup& setup,
-                           const Editor_Context& context)
+                           const project::Editor_Context& context)
     : QObject(&dialog), dialog_(dialog), setup_(setup), state_(context.State),
       prompt_(context.Prompt) {
     layout_ = new QVBoxLayout(&dialog);
-    header_ = Add_Dialog_Header(&dialog, layout_, state_.SW_Code);
+    header_ = project::Add_Dialog_Header(&dialog, layout_, state_.SW_Code);
     row_buttons_ = new QHBoxLayout;
     for (size_t i = 0; i < buttons_.size(); ++i) {
         auto* button = new QPushButton(&dialog);
@@ -78,13 +78,13 @@ Table_View* Table_Editor::Add_Table(QAbstractItemModel& model, const Table_Setup
 }
 
 std::tuple<QPushButton*, QPushButton*> Table_Editor::Add_OK_Cancel() {
-    ok_cancel_ = Add_Dialog_Buttons(&dialog_, layout_);
+    ok_cancel_ = project::Add_Dialog_Buttons(&dialog_, layout_);
     return {ok_cancel_.Btn_OK, ok_cancel_.Btn_Cancel};
 }
 
 void Table_Editor::Finish() {
     connect(ok_cancel_.Btn_Cancel, &QPushButton::clicked, &dialog_, &QDialog::reject);
-    Show_Plain_Text(&dialog_);
+    project::Show_Plain_Text(&dialog_);
     Fit_Window();
 }
 
@@ -115,7 +115,8 @@ std::tuple<QPushButton*, QPushButton*> Table_Editor::Add_Csv_Buttons(Csv_Buttons
 }
 
 bool Table_Editor::Export_Csv(const QString& path) {
-    const QString error = Save_File_Atomically(path, csv_.export_bytes(), state_.String_Table);
+    const QString error =
+        project::Save_File_Atomically(path, csv_.export_bytes(), state_.String_Table);
     if (!error.isEmpty()) {
         prompt_.Error(error);
         return false;
@@ -128,15 +129,16 @@ bool Table_Editor::Export_Csv(const QString& path) {
 
 bool Table_Editor::Import_Csv(const QString& path) {
     QByteArray bytes;
-    if (const QString error = Read_Csv_File(path, bytes, state_.String_Table); !error.isEmpty()) {
+    if (const QString error = project::Read_Csv_File(path, bytes, state_.String_Table);
+        !error.isEmpty()) {
         prompt_.Error(error);
         return false;
     }
-    const QList<Csv_Problem> problems = csv_.import_bytes(bytes);
+    const QList<project::Csv_Problem> problems = csv_.import_bytes(bytes);
     if (problems.isEmpty())
         return true;
     prompt_.Error(state_.Text(csv_.refused_text).arg(QDir::toNativeSeparators(path)) + u'\n' +
-                  Problem_List(problems, state_.String_Table));
+                  project::Problem_List(problems, state_.String_Table));
     return false;
 }
 
@@ -149,7 +151,7 @@ void Table_Editor::Set_Lang() {
     for (size_t i = 0; i < buttons.size(); ++i) {
         buttons[i]->setText(state_.Text(setup_.first_text + OK + int(i)));
         if (setup_.button_hints[i] != 0)
-            Set_Hint(buttons[i], state_.Text(setup_.button_hints[i]));
+            project::Set_Hint(buttons[i], state_.Text(setup_.button_hints[i]));
     }
     if (csv_buttons_[0]) {
         csv_buttons_[0]->setText(state_.Text(csv_.export_text));
@@ -166,7 +168,7 @@ void Table_Editor::Fit_Window() {
         width += column_width;
     const QMargins margins = dialog_.layout()->contentsMargins();
     width += margins.left() + margins.right() + setup_.frame_width;
-    Fit_To_Screen(&dialog_, QSize(width, Preferred_Height), setup_.minimum_size);
+    project::Fit_To_Screen(&dialog_, QSize(width, Preferred_Height), setup_.minimum_size);
 }
 
 void Table_Editor::Loaded(const QString& file_name, int shown_rows, std::span<const int> dropped) {
@@ -198,7 +200,7 @@ bool Table_Editor::Changed() const {
 }
 
 bool Table_Editor::Confirm_Cancel() {
-    return Confirm_Discard(prompt_, Changed(), state_.Text(Str_Exit_Without_Saving));
+    return project::Confirm_Discard(prompt_, Changed(), state_.Text(Str_Exit_Without_Saving));
 }
 
 bool Table_Editor::Current(Table*& table, int& row) {
@@ -220,7 +222,7 @@ void Table_Editor::Ins_Row() {
     Table* table = nullptr;
     int row = -1;
     if (Current(table, row))
-        Insert_Row(Grid(*table), row, table->setup.preset, state_.String_Table, prompt_);
+        project::Insert_Row(Grid(*table), row, table->setup.preset, state_.String_Table, prompt_);
 }
 
 void Table_Editor::Copy_Row() {
@@ -256,8 +258,9 @@ void Table_Editor::Show_Cell(int table, const QModelIndex& cell) {
 bool Table_Editor::Confirm_Table_End(int table, const std::function<bool(int)>& ends_table,
                                      int question_text, int column) {
     const Table& shown = tables_[size_t(table)];
-    const Table_End end = Find_Table_End(shown.model->rowCount(), ends_table,
-                                         [&](int row) { return Row_In_Use(Grid(shown), row); });
+    const project::Table_End end =
+        project::Find_Table_End(shown.model->rowCount(), ends_table,
+                                [&](int row) { return project::Row_In_Use(Grid(shown), row); });
     QString question = state_.Text(question_text);
     // With several tables the name tells which one the question is about.
     if (const int name = shown.setup.name_text)
@@ -271,4 +274,4 @@ bool Table_Editor::Confirm_Table_End(int table, const std::function<bool(int)>& 
     return false;
 }
 
-} // namespace project
+} // namespace sheet

@@ -5,7 +5,7 @@
 
 class QAbstractItemModel;
 
-namespace project {
+namespace sheet {
 
 /// @brief The contents of a table model as they were loaded (cell texts and check states), so
 /// that Cancel asks before discarding only when the user really changed something: a value
@@ -23,4 +23,4 @@ private:
     QList<QVariant> cells_;
 };
 
-} // namespace project
+} // namespace sheet

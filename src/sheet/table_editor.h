@@ -4,8 +4,8 @@
 #include "project/dialog_header.h"
 #include "project/editor_context.h"
 #include "project/table_rows.h"
-#include "project/table_snapshot.h"
-#include "project/table_view.h"
+#include "sheet/table_snapshot.h"
+#include "sheet/table_view.h"
 
 #include <QObject>
 #include <QSize>
@@ -22,7 +22,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-namespace project {
+namespace sheet {
 
 /// @brief What makes one table editor dialog different from the other: object names, text ids
 /// and sizes. Everything else of the scaffolding is shared.
@@ -50,7 +50,7 @@ struct Table_Editor_Setup {
 /// @brief How one grid of a table editor behaves.
 struct Table_Setup {
     const char* name = nullptr;
-    Grid_Kind kind = Grid_Kind::Column_Grid;
+    project::Grid_Kind kind = project::Grid_Kind::Column_Grid;
     /// The dialog's copy flag of this grid: set by Copy Row here, cleared by a copy in another
     /// grid and by every showing.
     bool* copied = nullptr;
@@ -76,7 +76,7 @@ struct Csv_Buttons_Setup {
     std::function<QByteArray()> export_bytes;
     /// Takes a point list read from a file: its failing lines with the grids unchanged, or
     /// none after the grids took it.
-    std::function<QList<Csv_Problem>(const QByteArray&)> import_bytes;
+    std::function<QList<project::Csv_Problem>(const QByteArray&)> import_bytes;
 };
 
 /// @brief The scaffolding every table editor dialog shares: the row buttons and their four
@@ -92,7 +92,8 @@ public:
 
     /// Lays out @p dialog: the header and the row buttons; the dialog adds its grids to
     /// Layout(), then Add_OK_Cancel.
-    Table_Editor(QDialog& dialog, const Table_Editor_Setup& setup, const Editor_Context& context);
+    Table_Editor(QDialog& dialog, const Table_Editor_Setup& setup,
+                 const project::Editor_Context& context);
 
     QVBoxLayout& Layout() const { return *layout_; }
     /// L_SW_Code and L_SW_Desc.
@@ -169,17 +170,17 @@ private:
         Table_Snapshot loaded;
     };
 
-    Table_Grid Grid(const Table& table) const { return {*table.model, table.setup.kind}; }
+    project::Table_Grid Grid(const Table& table) const { return {*table.model, table.setup.kind}; }
     /// The grid shown and its current row; false when no row is current.
     bool Current(Table*& table, int& row);
 
     QDialog& dialog_;
     Table_Editor_Setup setup_;
-    Editor_State& state_;
-    User_Prompt& prompt_;
+    project::Editor_State& state_;
+    project::User_Prompt& prompt_;
     QVBoxLayout* layout_ = nullptr;
-    Dialog_Header header_;
-    Dialog_Buttons ok_cancel_;
+    project::Dialog_Header header_;
+    project::Dialog_Buttons ok_cancel_;
     std::array<QPushButton*, 4> buttons_{};
     QHBoxLayout* row_buttons_ = nullptr;
     std::vector<Table> tables_;
@@ -187,4 +188,4 @@ private:
     std::array<QPushButton*, 2> csv_buttons_{};
 };
 
-} // namespace project
+} // namespace sheet

@@ -7,20 +7,21 @@
 #include <functional>
 #include <span>
 
-namespace project {
+namespace sheet {
 
 /// Where a grid reads the table preferences: the options may change them while it lives.
-using Table_Preferences_Source = std::function<Table_Preferences()>;
+using Table_Preferences_Source = std::function<project::Table_Preferences()>;
 
 /// @brief Enter-key handler of a table grid: with Enable_Jump_Field_Tables on, Enter moves to
-/// the next data cell (see Jump_Target) and is consumed, also when nothing moves. Returns true
-/// when the key was consumed; with the option off or another key the grid handles it.
-bool Jump_Field(QTableView& grid, const Table_Preferences& preferences, int key);
+/// the next data cell (see project::Jump_Target) and is consumed, also when nothing moves. Returns
+/// true when the key was consumed; with the option off or another key the grid handles it.
+bool Jump_Field(QTableView& grid, const project::Table_Preferences& preferences, int key);
 
 /// @brief Double click on a grid cell, @p row counted with the header as row 0: with
 /// Double_Click_Auto_Size on, a header cell fits its column to the widest text. Other rows
 /// never resize.
-void Auto_Size_Col(QTableView& grid, const Table_Preferences& preferences, int row, int column);
+void Auto_Size_Col(QTableView& grid, const project::Table_Preferences& preferences, int row,
+                   int column);
 
 /// @brief Gives column c of @p grid the width widths[c], or more when its header title needs
 /// more in the current language, so that no title is ever cut. Measures the titles only,
@@ -75,4 +76,4 @@ private:
     QTableView* row_numbers_ = nullptr;
 };
 
-} // namespace project
+} // namespace sheet

@@ -1,9 +1,9 @@
 #include "app/session_state.h"
-#include "grid_test_model.h"
 #include "project/dialog_header.h"
-#include "project/grid_delegate.h"
 #include "project/grid_roles.h"
-#include "project/table_view.h"
+#include "project/grid_test_model.h"
+#include "sheet/grid_delegate.h"
+#include "sheet/table_view.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,13 +50,13 @@ private:
 
     app::Session_State state_;
     Grid_Test_Model* model_ = nullptr;
-    project::Table_View* view_ = nullptr;
+    sheet::Table_View* view_ = nullptr;
 };
 
 void Test_Table_View::init() {
     state_ = app::Session_State();
     model_ = new Grid_Test_Model(Grid_Kind::String_Grid, 10, 5, {1, 4});
-    view_ = new project::Table_View([this] { return state_.Table_Preferences(); });
+    view_ = new sheet::Table_View([this] { return state_.Table_Preferences(); });
     view_->setModel(model_);
     view_->resize(600, 400);
     view_->show();
@@ -96,9 +96,9 @@ void Test_Table_View::Enter_Without_Option_Keeps_Cell() {
     view_->setCurrentIndex(model_->index(6, 4));
     QTest::keyClick(view_, Qt::Key_Return);
     QCOMPARE(view_->currentIndex(), model_->index(6, 4));
-    QVERIFY(!project::Jump_Field(*view_, state_.Table_Preferences(), Qt::Key_Return));
+    QVERIFY(!sheet::Jump_Field(*view_, state_.Table_Preferences(), Qt::Key_Return));
     state_.Enable_Jump_Field_Tables = true;
-    QVERIFY(!project::Jump_Field(*view_, state_.Table_Preferences(), Qt::Key_A));
+    QVERIFY(!sheet::Jump_Field(*view_, state_.Table_Preferences(), Qt::Key_A));
 }
 
 void Test_Table_View::Enter_In_Editor_Commits_And_Jumps() {
@@ -130,7 +130,7 @@ void Test_Table_View::Header_Double_Click_Fits_Column() {
     model_->setData(model_->index(4, 2), QString(60, u'W'), Qt::EditRole);
     view_->setColumnWidth(2, 20);
     const int narrow = view_->columnWidth(2);
-    project::Auto_Size_Col(*view_, state_.Table_Preferences(), row, 2);
+    sheet::Auto_Size_Col(*view_, state_.Table_Preferences(), row, 2);
     QCOMPARE(view_->columnWidth(2) > narrow, resized);
     if (resized)
         QVERIFY(view_->columnWidth(2) >= view_->fontMetrics().horizontalAdvance(QString(60, u'W')));
@@ -230,7 +230,7 @@ void Test_Table_View::Blank_Hints_Show_No_Tooltip() {
 
 void Test_Table_View::Show_With_Delegate(QAbstractItemModel& model) {
     view_->setModel(&model);
-    view_->setItemDelegate(new project::Grid_Delegate(view_));
+    view_->setItemDelegate(new sheet::Grid_Delegate(view_));
 }
 
 QString Test_Table_View::Hover(const QModelIndex& index) {
@@ -248,7 +248,7 @@ void Test_Table_View::Columns_Fit_Their_Titles() {
     titled.setHorizontalHeaderLabels({"#", "Indirizzo Dispositivo", "Numero Preamboli"});
     view_->setModel(&titled);
     const std::array<int, 3> widths{30, 20, 400};
-    project::Fit_Columns_To_Titles(*view_, widths);
+    sheet::Fit_Columns_To_Titles(*view_, widths);
     QHeaderView* header = view_->horizontalHeader();
     QCOMPARE(view_->columnWidth(0), 30); // the title fits: the width asked for
     QVERIFY(view_->columnWidth(1) >= header->sectionSizeHint(1));
@@ -279,7 +279,7 @@ void Test_Table_View::Cut_Cell_Shows_Whole_Text_As_Hint() {
 void Test_Table_View::Check_Box_Sits_In_The_Middle() {
     // Column 1 is a check-box column of the test grid; a click at the cell's left edge, where
     // the style would put the box by itself, no longer toggles it.
-    view_->setItemDelegate(new project::Grid_Delegate(view_));
+    view_->setItemDelegate(new sheet::Grid_Delegate(view_));
     view_->setColumnWidth(1, 120);
     const QModelIndex cell = model_->index(2, 1);
     const QRect rect = view_->visualRect(cell);
@@ -294,7 +294,7 @@ void Test_Table_View::Check_Box_Sits_In_The_Middle() {
 // The box takes the click, and its cell becomes the current one all the same: the next paste
 // or Delete goes where the user clicked.
 void Test_Table_View::Click_On_Check_Box_Makes_Its_Cell_Current() {
-    view_->setItemDelegate(new project::Grid_Delegate(view_));
+    view_->setItemDelegate(new sheet::Grid_Delegate(view_));
     view_->setCurrentIndex(model_->index(0, 2));
     for (const QModelIndex& cell : {model_->index(3, 1), model_->index(5, 4)}) {
         QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, view_->visualRect(cell).center());
@@ -305,7 +305,7 @@ void Test_Table_View::Click_On_Check_Box_Makes_Its_Cell_Current() {
 }
 
 void Test_Table_View::Dimmed_Rows_Draw_Disabled() {
-    struct Probe : project::Grid_Delegate {
+    struct Probe : sheet::Grid_Delegate {
         using Grid_Delegate::initStyleOption;
     } probe;
     QStandardItemModel cells(2, 2);

@@ -1,11 +1,11 @@
-#include "project/sheet_actions.h"
+#include "sheet/sheet_actions.h"
 
 #include "lang/string_table.h"
-#include "project/grid_delegate.h"
 #include "project/grid_roles.h"
 #include "project/row_snapshots.h"
-#include "project/sheet_text.h"
 #include "project/user_prompt.h"
+#include "sheet/grid_delegate.h"
+#include "sheet/sheet_text.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -25,7 +25,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace project {
+namespace sheet {
 
 namespace {
 
@@ -54,7 +54,7 @@ bool Is_Check_Cell(const QModelIndex& cell) {
 
 // Cells typing cannot change: marked read-only, or neither editable nor a check box.
 bool Is_Read_Only(const QModelIndex& cell) {
-    if (cell.column() < First_Data_Column || cell.data(Read_Only_Role).toBool())
+    if (cell.column() < First_Data_Column || cell.data(project::Read_Only_Role).toBool())
         return true;
     return !cell.flags().testFlag(Qt::ItemIsEditable) && !Is_Check_Cell(cell);
 }
@@ -153,7 +153,7 @@ QSet<int> Whole_Rows(const QAbstractItemModel& model, const QModelIndexList& cel
 
 // The state a string-grid check box takes when its cell is emptied: that of an empty row.
 Qt::CheckState Empty_Check_State(const QModelIndex& cell) {
-    const QVariant state = cell.data(Empty_Check_Role);
+    const QVariant state = cell.data(project::Empty_Check_Role);
     return state.isValid() ? Qt::CheckState(state.toInt()) : Qt::Unchecked;
 }
 
@@ -171,7 +171,8 @@ QString Column_Title(const QAbstractItemModel& model, int column) {
 
 } // namespace
 
-Sheet_Actions::Sheet_Actions(const lang::String_Table& texts, User_Prompt& prompt, QWidget* dialog)
+Sheet_Actions::Sheet_Actions(const lang::String_Table& texts, project::User_Prompt& prompt,
+                             QWidget* dialog)
     : QObject(dialog), texts_(texts), prompt_(prompt), dialog_(dialog) {
     Add_History_Actions();
     connect(this, &Sheet_Actions::History_Changed, this, [this] {
@@ -199,9 +200,9 @@ void Sheet_Actions::Add_History_Actions() {
 
 Sheet_Actions::~Sheet_Actions() = default;
 
-void Sheet_Actions::Attach(QTableView* grid, Grid_Kind kind,
+void Sheet_Actions::Attach(QTableView* grid, project::Grid_Kind kind,
                            const QList<QAbstractButton*>& row_buttons) {
-    auto* rows = dynamic_cast<Row_Snapshots*>(grid->model());
+    auto* rows = dynamic_cast<project::Row_Snapshots*>(grid->model());
     Q_ASSERT(rows);
     if (!rows)
         return;
@@ -455,7 +456,7 @@ void Sheet_Actions::Replace_All_Rows(QTableView* grid, const QVariant& rows) {
 // ----- clipboard
 
 QString Sheet_Actions::Cell_Text(int index, const QModelIndex& cell) const {
-    if (Is_Check_Cell(cell) && sheets_[index].kind == Grid_Kind::String_Grid)
+    if (Is_Check_Cell(cell) && sheets_[index].kind == project::Grid_Kind::String_Grid)
         return cell.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("Y")
                                                                     : QStringLiteral("N");
     return cell.data(Qt::EditRole).toString();
@@ -485,7 +486,7 @@ bool Sheet_Actions::Paste(QTableView* grid) {
 }
 
 bool Sheet_Actions::Holds_Already(int index, const QModelIndex& cell, const QString& text) const {
-    if (Is_Check_Cell(cell) && sheets_[index].kind == Grid_Kind::String_Grid)
+    if (Is_Check_Cell(cell) && sheets_[index].kind == project::Grid_Kind::String_Grid)
         return Check_Value(text) == (cell.data(Qt::CheckStateRole).toInt() == Qt::Checked);
     if (Is_Check_Cell(cell))
         return Check_Value(text) == Check_Value(cell.data(Qt::EditRole).toString());
@@ -503,7 +504,7 @@ Sheet_Actions::Cell_Write Sheet_Actions::Write_Cell(int index, const QModelIndex
         const std::optional<bool> checked = Check_Value(text);
         if (!checked)
             return Cell_Write::Refused;
-        if (sheet.kind == Grid_Kind::String_Grid)
+        if (sheet.kind == project::Grid_Kind::String_Grid)
             model.setData(cell, *checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
         else // nothing stays "never set", as an inserted row holds it
             model.setData(cell,
@@ -514,7 +515,8 @@ Sheet_Actions::Cell_Write Sheet_Actions::Write_Cell(int index, const QModelIndex
         return Cell_Write::Written;
     }
     if (!choices.contains(cell.column()))
-        choices.insert(cell.column(), Choices_By_Text(cell.data(Choices_Role).toStringList()));
+        choices.insert(cell.column(),
+                       Choices_By_Text(cell.data(project::Choices_Role).toStringList()));
     const QHash<QString, QString>& by_text = choices[cell.column()];
     if (by_text.isEmpty() || text.trimmed().isEmpty()) {
         model.setData(cell, by_text.isEmpty() ? text : QString(), Qt::EditRole);
@@ -614,7 +616,7 @@ void Sheet_Actions::Clear(QTableView* grid) {
     });
     Commit();
     for (const QModelIndex& cell : cells) {
-        if (Is_Check_Cell(cell) && sheet.kind == Grid_Kind::String_Grid)
+        if (Is_Check_Cell(cell) && sheet.kind == project::Grid_Kind::String_Grid)
             sheet.model->setData(cell, Empty_Check_State(cell), Qt::CheckStateRole);
         else
             sheet.model->setData(cell, QString(), Qt::EditRole);
@@ -685,4 +687,4 @@ void Sheet_Actions::Show_Find(QTableView* grid) {
     find_edit_->setFocus();
 }
 
-} // namespace project
+} // namespace sheet
