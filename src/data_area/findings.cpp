@@ -1,7 +1,7 @@
 #include "data_area/findings.h"
 
 #include "bacnet/bacnet_object_types.h"
-#include "bacnet/ede_standard.h"
+#include "bacnet/ede_full_layout.h"
 #include "comm/pargen_validation.h"
 #include "hart/hart_variables_model.h"
 #include "lang/string_table.h"

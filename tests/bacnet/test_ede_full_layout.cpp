@@ -3,7 +3,7 @@
 // largest and a hostile project, and its refusals.
 
 #include "bacnet/bacnet_object_types.h"
-#include "bacnet/ede_standard.h"
+#include "bacnet/ede_full_layout.h"
 #include "bacnet_fixtures.h"
 #include "bacnet_ip/bacnet_device.h"
 #include "ede_reader.h"
@@ -111,7 +111,7 @@ void Compare_Objects(QList<EDE_Read_Object> found, QList<EDE_Read_Object> expect
 
 } // namespace
 
-class Test_EDE_Standard : public QObject {
+class Test_EDE_Full_Layout : public QObject {
     Q_OBJECT
 
 private:
@@ -619,5 +619,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(Test_EDE_Standard)
-#include "test_ede_standard.moc"
+QTEST_GUILESS_MAIN(Test_EDE_Full_Layout)
+#include "test_ede_full_layout.moc"

@@ -52,14 +52,14 @@ std::optional<char32_t> Encode_EDE_Text(const QString& text, EDE_Encoding encodi
 
 /// @brief Builds the four files from the project files. Empty on success, else the message
 /// naming every row that a reader would reject (with the file and row it comes from).
-[[nodiscard]] QString Build_Standard_EDE(const EDE_Source& source, EDE_Encoding encoding,
-                                         const QDateTime& now, EDE_File_Set& files,
-                                         const lang::String_Table& texts);
+[[nodiscard]] QString Build_Full_Layout_EDE(const EDE_Source& source, EDE_Encoding encoding,
+                                            const QDateTime& now, EDE_File_Set& files,
+                                            const lang::String_Table& texts);
 
 /// @brief Builds the four files and writes them, each atomically; nothing is written when the
 /// build refuses. Empty on success, else the message to show.
-[[nodiscard]] QString Write_Standard_EDE(const EDE_Source& source, const QString& output,
-                                         EDE_Encoding encoding, const lang::String_Table& texts,
-                                         const QDateTime& now);
+[[nodiscard]] QString Write_Full_Layout_EDE(const EDE_Source& source, const QString& output,
+                                            EDE_Encoding encoding, const lang::String_Table& texts,
+                                            const QDateTime& now);
 
 } // namespace bacnet

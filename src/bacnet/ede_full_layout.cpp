@@ -1,4 +1,4 @@
-#include "bacnet/ede_standard.h"
+#include "bacnet/ede_full_layout.h"
 
 #include "bacnet/bacnet_access.h"
 #include "bacnet/bacnet_object_types.h"
@@ -375,8 +375,8 @@ std::optional<char32_t> Encode_EDE_Text(const QString& text, EDE_Encoding encodi
     return std::nullopt;
 }
 
-QString Build_Standard_EDE(const EDE_Source& source, EDE_Encoding encoding, const QDateTime& now,
-                           EDE_File_Set& files, const lang::String_Table& texts) {
+QString Build_Full_Layout_EDE(const EDE_Source& source, EDE_Encoding encoding, const QDateTime& now,
+                              EDE_File_Set& files, const lang::String_Table& texts) {
     EDE_Settings settings;
     QString error =
         Read_EDE_Settings(source.ParGen_File, settings, texts, EDE_Reading::As_Compiled);
@@ -437,10 +437,11 @@ QString Build_Standard_EDE(const EDE_Source& source, EDE_Encoding encoding, cons
     return {};
 }
 
-QString Write_Standard_EDE(const EDE_Source& source, const QString& output, EDE_Encoding encoding,
-                           const lang::String_Table& texts, const QDateTime& now) {
+QString Write_Full_Layout_EDE(const EDE_Source& source, const QString& output,
+                              EDE_Encoding encoding, const lang::String_Table& texts,
+                              const QDateTime& now) {
     EDE_File_Set files;
-    QString error = Build_Standard_EDE(source, encoding, now, files, texts);
+    QString error = Build_Full_Layout_EDE(source, encoding, now, files, texts);
     if (!error.isEmpty())
         return error;
     const QStringList companions = EDE_Companion_Files(output);
