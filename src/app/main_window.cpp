@@ -12,7 +12,7 @@
 #include "bacnet/ede_export.h"
 #include "comm/pargen_dialog.h"
 #include "data_area/data_area_view.h"
-#include "data_area/findings.h"
+#include "data_area/problems.h"
 #include "data_area/problems_window.h"
 #include "hart/hart_variables_dialog.h"
 #include "lang/language_events.h"
@@ -526,9 +526,9 @@ void TFQuillonFirmWare::Write_Report() {
 }
 
 bool TFQuillonFirmWare::Update_Despite_Problems() {
-    const QList<data_area::Finding> findings =
+    const QList<data_area::Problem> problems =
         data_area::Lint_Project(state_.Project_Folder, state_.String_Table);
-    const auto errors = std::count_if(findings.begin(), findings.end(), [](const auto& f) {
+    const auto errors = std::count_if(problems.begin(), problems.end(), [](const auto& f) {
         return f.severity == data_area::Severity::Error;
     });
     if (errors == 0 || !prompt_.Ask_Yes_No(state_.Text(1714).arg(errors)))
@@ -537,7 +537,7 @@ bool TFQuillonFirmWare::Update_Despite_Problems() {
     return false;
 }
 
-void TFQuillonFirmWare::Open_Location(const data_area::Finding& location) {
+void TFQuillonFirmWare::Open_Location(const data_area::Problem& location) {
     if (!state_.Project_Active())
         return;
     switch (location.file) {

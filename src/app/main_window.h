@@ -31,7 +31,7 @@ class TFBACnetSlaveSetAccess;
 }
 
 namespace data_area {
-struct Finding;
+struct Problem;
 class TFData_Area;
 class TFProblems;
 } // namespace data_area
@@ -114,7 +114,7 @@ public:
     data_area::TFData_Area* Data_Area_Window() const { return data_area_.get(); }
 
     /// Opens the dialog of @p location's file at its row and column, on its page.
-    void Open_Location(const data_area::Finding& location);
+    void Open_Location(const data_area::Problem& location);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -21,12 +21,12 @@ enum class Project_Table { None, HART_Variables, BACnet_in_Read, BACnet_in_Write
 
 /// @brief One problem of the project: what it is and where, as the dialogs number rows and
 /// columns. The code is a stable word other tools rely on ("overlap-hart" ...).
-struct Finding {
+struct Problem {
     Severity severity = Severity::Error;
     QString code;
     Project_File file = Project_File::ParGen;
     Project_Table table = Project_Table::None;
-    int row = 0;    // from 1; 0 when the finding is about no row (the record file, a whole file)
+    int row = 0;    // from 1; 0 when the problem is about no row (the record file, a whole file)
     int column = 0; // grid column of the table (1 ..); 0 when none
     int check = 0;  // communication settings: the failing check's message id
     QString column_name; // attribute of the row or element of the record; empty when none
@@ -38,25 +38,25 @@ const char* File_Name(Project_File file);     // "ParGen.xml" ...
 const char* Table_Name(Project_Table table);  // "", "HART_Variables", "BACnet_in_Read" ...
 
 /// @brief Every problem of a project read into @p project and mapped into @p map: the failures
-/// of the dialogs' own checks and the findings of the data area, errors first, then warnings,
+/// of the dialogs' own checks and the problems of the data area, errors first, then warnings,
 /// each in file order (files in step order, then table, row and column).
-QList<Finding> Find_Problems(const Area_Project& project, const Data_Area_Map& map,
+QList<Problem> Find_Problems(const Area_Project& project, const Data_Area_Map& map,
                              const lang::String_Table& texts);
 
 /// Reads the project of @p folder and finds its problems.
-QList<Finding> Lint_Project(const QString& folder, const lang::String_Table& texts);
+QList<Problem> Lint_Project(const QString& folder, const lang::String_Table& texts);
 
-/// True when any finding is an error.
-bool Has_Errors(const QList<Finding>& findings);
+/// True when any problem is an error.
+bool Has_Errors(const QList<Problem>& problems);
 
 /// @brief @p text for a tooltip, shown as it stands: a tooltip would otherwise take text that
 /// looks like markup for rich text.
 QString Plain_Tooltip(const QString& text);
 
-/// One line per finding: severity, code, file, table, row, column, message, TAB-separated.
-QString Findings_Text(const QList<Finding>& findings);
+/// One line per problem: severity, code, file, table, row, column, message, TAB-separated.
+QString Problems_Text(const QList<Problem>& problems);
 /// A JSON array of objects with the keys severity, code, file, table, row, column, message.
-QByteArray Findings_Json(const QList<Finding>& findings);
+QByteArray Problems_Json(const QList<Problem>& problems);
 
 /// One line per run: first, last, HART rows, read objects, write objects, TAB-separated.
 QString Map_Text(const QList<Map_Run>& runs);

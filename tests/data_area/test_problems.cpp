@@ -1,8 +1,8 @@
-// The findings of a project with every problem planted once, and the rules behind them.
+// The problems of a project with every problem planted once, and the rules behind them.
 
 #include "bacnet/bacnet_access.h"
 #include "comm/pargen_validation.h"
-#include "data_area/findings.h"
+#include "data_area/problems.h"
 #include "hart/hart_variables.h"
 #include "lang/string_table.h"
 #include "support/temp_files.h"
@@ -13,10 +13,10 @@
 
 namespace {
 
-using data_area::Finding;
+using data_area::Problem;
 
-// severity, code, table, row, column of a finding: what the fixture pins down.
-QString Place(const Finding& f) {
+// severity, code, table, row, column of a problem: what the fixture pins down.
+QString Place(const Problem& f) {
     return QStringLiteral("%1 %2 %3 %4 %5")
         .arg(QLatin1String(data_area::Severity_Name(f.severity)), f.code,
              QLatin1String(data_area::Table_Name(f.table)))
@@ -35,25 +35,25 @@ bacnet::Stored_Row Object(const char* type, int position, int length, const QStr
     return row;
 }
 
-QStringList Codes(const QList<Finding>& findings) {
+QStringList Codes(const QList<Problem>& problems) {
     QStringList codes;
-    for (const Finding& f : findings)
+    for (const Problem& f : problems)
         codes << f.code;
     return codes;
 }
 
 } // namespace
 
-class Test_Findings : public QObject {
+class Test_Problems : public QObject {
     Q_OBJECT
 
     const lang::String_Table texts_;
 
 private Q_SLOTS:
-    void planted_project_gives_each_finding_at_its_place() {
-        const QList<Finding> findings = data_area::Lint_Project(PLANTED_PROJECT, texts_);
+    void planted_project_gives_each_problem_at_its_place() {
+        const QList<Problem> problems = data_area::Lint_Project(PLANTED_PROJECT, texts_);
         QStringList places;
-        for (const Finding& f : findings)
+        for (const Problem& f : problems)
             places << Place(f);
         // Not found: HART row 3 (a command inside row 1), row 4 (disabled, over row 1), write
         // rows 1 and 2 (two bits of byte 300), read row 8 (the bit write row 1 fills).
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(places, expected);
 
         // The messages name what the converter will do, in the string table's words.
-        const auto message = [&](int i) { return findings[i].message; };
+        const auto message = [&](int i) { return problems[i].message; };
         QCOMPARE(message(0), QStringLiteral("Bytes 2 to 3 are also written by HART row 1"));
         QCOMPARE(message(1), QStringLiteral("The value runs to byte 1441, past the last byte "
                                             "(1439) of the data area"));
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(message(10),
                  QStringLiteral("Bytes 200 to 203 are filled by no HART row and no write object"));
         QVERIFY(message(12).endsWith(QStringLiteral(": ;")));
-        QVERIFY(data_area::Has_Errors(findings));
+        QVERIFY(data_area::Has_Errors(problems));
     }
 
     // Every failure the dialog would show one by one, in its order: the first is its box.
@@ -130,13 +130,13 @@ private Q_SLOTS:
         project.ParGen_Loaded = true;
         project.ParGen.Ethernet_IP[0] = QStringLiteral("300");
         project.ParGen.BACnet_PORT = QStringLiteral("10000"); // the converter's own port
-        const QList<Finding> findings =
+        const QList<Problem> problems =
             data_area::Find_Problems(project, data_area::Build_Map(project), texts_);
-        QCOMPARE(findings.size(), 2);
-        QCOMPARE(findings[0].column_name, QStringLiteral("Ethernet_IP1"));
-        QCOMPARE(findings[1].column_name, QStringLiteral("BACnet_PORT"));
-        QCOMPARE(findings[0].message, comm::Controllo_Dati(project.ParGen, texts_));
-        for (const Finding& f : findings) {
+        QCOMPARE(problems.size(), 2);
+        QCOMPARE(problems[0].column_name, QStringLiteral("Ethernet_IP1"));
+        QCOMPARE(problems[1].column_name, QStringLiteral("BACnet_PORT"));
+        QCOMPARE(problems[0].message, comm::Controllo_Dati(project.ParGen, texts_));
+        for (const Problem& f : problems) {
             QCOMPARE(f.code, QStringLiteral("invalid"));
             QCOMPARE(f.file, data_area::Project_File::ParGen);
             QCOMPARE(f.row, 0);
@@ -180,14 +180,14 @@ private Q_SLOTS:
         project.ParGen.BACnet_Type = type;
         project.ParGen.BACnet_DEV_IDE = ip;
         project.ParGen.BACnet_Ser_DEV_IDE = mstp;
-        const QList<Finding> findings =
+        const QList<Problem> problems =
             data_area::Find_Problems(project, data_area::Build_Map(project), texts_);
         if (element.isEmpty()) {
-            QCOMPARE(Codes(findings), QStringList{});
+            QCOMPARE(Codes(problems), QStringList{});
             return;
         }
-        QCOMPARE(Codes(findings), QStringList{"device-wildcard"}); // the check accepts it
-        const Finding& f = findings.front();
+        QCOMPARE(Codes(problems), QStringList{"device-wildcard"}); // the check accepts it
+        const Problem& f = problems.front();
         QCOMPARE(f.severity, data_area::Severity::Warning);
         QCOMPARE(f.file, data_area::Project_File::ParGen);
         QCOMPARE(f.row, 0);
@@ -227,9 +227,9 @@ private Q_SLOTS:
         // Apart in the data area and filled by a write object: only the names can be found.
         project.BACnet.write_rows = {Object("Analog Out", 0, 4, first),
                                      Object("Analog Out", 4, 4, second)};
-        QList<Finding> findings =
+        QList<Problem> problems =
             data_area::Find_Problems(project, data_area::Build_Map(project), texts_);
-        QStringList found = Codes(findings);
+        QStringList found = Codes(problems);
         found.sort();
         codes.sort();
         QCOMPARE(found, codes);
@@ -267,7 +267,7 @@ private Q_SLOTS:
                                     R"( Var_Cmd_Number="0" Position="0" Var_Operation="None")"
                                     R"( TimeOut="1000" Mnemonic="T"/></HART_Variables></HART>)"));
         QStringList shown;
-        for (const Finding& f : data_area::Lint_Project(dir.path(), texts_)) {
+        for (const Problem& f : data_area::Lint_Project(dir.path(), texts_)) {
             if (f.code != QLatin1String("check-text"))
                 continue;
             QCOMPARE(f.severity, data_area::Severity::Warning);
@@ -295,5 +295,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(Test_Findings)
-#include "test_findings.moc"
+QTEST_GUILESS_MAIN(Test_Problems)
+#include "test_problems.moc"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data_area/findings.h"
+#include "data_area/problems.h"
 
 #include <QAbstractTableModel>
 
@@ -12,19 +12,19 @@ namespace data_area {
 
 /// @brief The problems of a project as a table: severity, code, file, table, row, column and
 /// message, in the order Find_Problems gives them (errors first).
-class Findings_Model : public QAbstractTableModel {
+class Problems_Model : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     enum Column { Col_Severity, Col_Code, Col_File, Col_Table, Col_Row, Col_Column, Col_Message };
     static constexpr int Column_Count = Col_Message + 1;
-    /// The finding's severity (Severity as int), for painting.
+    /// The problem's severity (Severity as int), for painting.
     static constexpr int Severity_Role = Qt::UserRole + 1;
 
-    explicit Findings_Model(const lang::String_Table& texts, QObject* parent = nullptr);
+    explicit Problems_Model(const lang::String_Table& texts, QObject* parent = nullptr);
 
-    void Set_Findings(const QList<Finding>& findings);
-    const QList<Finding>& Findings() const { return findings_; }
+    void Set_Problems(const QList<Problem>& problems);
+    const QList<Problem>& Problems() const { return problems_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -36,12 +36,12 @@ public:
 
     /// The table's name as its dialog shows it (empty for the communication record).
     QString Table_Title(Project_Table table) const;
-    /// The finding's column as its dialog names it: the grid's header, the setting's caption.
-    QString Column_Title(const Finding& finding) const;
+    /// The problem's column as its dialog names it: the grid's header, the setting's caption.
+    QString Column_Title(const Problem& problem) const;
 
 private:
     const lang::String_Table& texts_;
-    QList<Finding> findings_;
+    QList<Problem> problems_;
     QStringList hart_headers_;
     QStringList read_headers_;
     QStringList write_headers_;

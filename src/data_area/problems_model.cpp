@@ -1,4 +1,4 @@
-#include "data_area/findings_model.h"
+#include "data_area/problems_model.h"
 
 #include "bacnet/bacnet_access_model.h"
 #include "comm/pargen_record.h"
@@ -44,29 +44,29 @@ QString Setting_Caption(const QString& element, const lang::String_Table& texts)
 
 } // namespace
 
-Findings_Model::Findings_Model(const lang::String_Table& texts, QObject* parent)
+Problems_Model::Problems_Model(const lang::String_Table& texts, QObject* parent)
     : QAbstractTableModel(parent), texts_(texts) {
     Retranslate();
 }
 
-void Findings_Model::Set_Findings(const QList<Finding>& findings) {
+void Problems_Model::Set_Problems(const QList<Problem>& problems) {
     beginResetModel();
-    findings_ = findings;
+    problems_ = problems;
     endResetModel();
 }
 
-int Findings_Model::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(findings_.size());
+int Problems_Model::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(problems_.size());
 }
 
-int Findings_Model::columnCount(const QModelIndex& parent) const {
+int Problems_Model::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : Column_Count;
 }
 
-QVariant Findings_Model::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= findings_.size())
+QVariant Problems_Model::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= problems_.size())
         return {};
-    const Finding& f = findings_[index.row()];
+    const Problem& f = problems_[index.row()];
     if (role == Severity_Role)
         return static_cast<int>(f.severity);
     // Plain text: the tooltips of the program show it as it stands.
@@ -92,13 +92,13 @@ QVariant Findings_Model::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant Findings_Model::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant Problems_Model::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
     return texts_.Text(Str_First_Header + section);
 }
 
-void Findings_Model::Retranslate() {
+void Problems_Model::Retranslate() {
     hart::HART_Variables_Model hart;
     hart.Set_Lang(texts_);
     hart_headers_ = Headers(hart);
@@ -109,11 +109,11 @@ void Findings_Model::Retranslate() {
     write.Set_Lang(texts_);
     write_headers_ = Headers(write);
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, Column_Count - 1);
-    if (!findings_.isEmpty())
+    if (!problems_.isEmpty())
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, Column_Count - 1));
 }
 
-QString Findings_Model::Table_Title(Project_Table table) const {
+QString Problems_Model::Table_Title(Project_Table table) const {
     switch (table) {
     case Project_Table::HART_Variables:
         return texts_.Text(Str_HART_Table);
@@ -127,9 +127,9 @@ QString Findings_Model::Table_Title(Project_Table table) const {
     return {};
 }
 
-QString Findings_Model::Column_Title(const Finding& finding) const {
+QString Problems_Model::Column_Title(const Problem& problem) const {
     const QStringList* headers = nullptr;
-    switch (finding.table) {
+    switch (problem.table) {
     case Project_Table::HART_Variables:
         headers = &hart_headers_;
         break;
@@ -142,13 +142,13 @@ QString Findings_Model::Column_Title(const Finding& finding) const {
     case Project_Table::None:
         break;
     }
-    if (headers && finding.column > 0 && finding.column < headers->size())
-        return headers->at(finding.column);
-    if (finding.file == Project_File::ParGen && !finding.column_name.isEmpty())
-        if (const QString caption = Setting_Caption(finding.column_name, texts_);
+    if (headers && problem.column > 0 && problem.column < headers->size())
+        return headers->at(problem.column);
+    if (problem.file == Project_File::ParGen && !problem.column_name.isEmpty())
+        if (const QString caption = Setting_Caption(problem.column_name, texts_);
             !caption.isEmpty())
             return caption;
-    return finding.column_name;
+    return problem.column_name;
 }
 
 } // namespace data_area

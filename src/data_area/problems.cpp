@@ -1,4 +1,4 @@
-#include "data_area/findings.h"
+#include "data_area/problems.h"
 
 #include "bacnet/bacnet_object_types.h"
 #include "bacnet/ede_full_layout.h"
@@ -23,7 +23,7 @@ namespace {
 
 using bacnet::Access_Table;
 
-// Texts of the findings.
+// Texts of the problems.
 constexpr int Str_Duplicate_Name = 1720;
 constexpr int Str_Empty_Name = 1721;
 constexpr int Str_Name_Cut = 1722;
@@ -69,38 +69,38 @@ public:
 
     const lang::String_Table& texts() const { return texts_; }
 
-    Finding& Add(Severity severity, const char* code, Project_File file, const QString& message) {
-        Finding finding;
-        finding.severity = severity;
-        finding.code = QLatin1String(code);
-        finding.file = file;
-        finding.message = message;
-        findings_ << finding;
-        return findings_.back();
+    Problem& Add(Severity severity, const char* code, Project_File file, const QString& message) {
+        Problem problem;
+        problem.severity = severity;
+        problem.code = QLatin1String(code);
+        problem.file = file;
+        problem.message = message;
+        problems_ << problem;
+        return problems_.back();
     }
-    Finding& HART(Severity severity, const char* code, int row, int column,
+    Problem& HART(Severity severity, const char* code, int row, int column,
                   const QString& message) {
-        Finding& finding = Add(severity, code, Project_File::HART_Variables, message);
-        finding.table = Project_Table::HART_Variables;
-        finding.row = row;
-        finding.column = column;
-        finding.column_name = QLatin1String(HART_Columns[static_cast<size_t>(column)]);
-        return finding;
+        Problem& problem = Add(severity, code, Project_File::HART_Variables, message);
+        problem.table = Project_Table::HART_Variables;
+        problem.row = row;
+        problem.column = column;
+        problem.column_name = QLatin1String(HART_Columns[static_cast<size_t>(column)]);
+        return problem;
     }
-    Finding& Object(Severity severity, const char* code, Access_Table table, int row, int column,
+    Problem& Object(Severity severity, const char* code, Access_Table table, int row, int column,
                     const QString& message) {
-        Finding& finding = Add(severity, code, Project_File::BACnet_Slave, message);
-        finding.table = Table_Of(table);
-        finding.row = row;
-        finding.column = column;
-        finding.column_name = Object_Column(column);
-        return finding;
+        Problem& problem = Add(severity, code, Project_File::BACnet_Slave, message);
+        problem.table = Table_Of(table);
+        problem.row = row;
+        problem.column = column;
+        problem.column_name = Object_Column(column);
+        return problem;
     }
-    QList<Finding> Take() { return std::move(findings_); }
+    QList<Problem> Take() { return std::move(problems_); }
 
 private:
     const lang::String_Table& texts_;
-    QList<Finding> findings_;
+    QList<Problem> problems_;
 };
 
 // --- The dialogs' own checks, every failure ----------------------------------------------
@@ -113,10 +113,10 @@ void Communication_Checks(const Area_Project& project, Collector& out) {
     if (!project.ParGen_Loaded)
         return;
     for (const comm::Failing_Check& check : comm::All_Failing_Checks(project.ParGen)) {
-        Finding& finding = out.Add(Severity::Error, "invalid", Project_File::ParGen,
+        Problem& problem = out.Add(Severity::Error, "invalid", Project_File::ParGen,
                                    comm::Check_Message(check.message, out.texts()));
-        finding.check = check.message;
-        finding.column_name = QString::fromStdString(check.element);
+        problem.check = check.message;
+        problem.column_name = QString::fromStdString(check.element);
     }
 }
 
@@ -129,11 +129,11 @@ void Device_Wildcard(const Area_Project& project, Collector& out) {
         comm::Device_Instance_Member(comm::Is_MSTP_Type(project.ParGen));
     if (project::Int32_Value(project.ParGen.*member) != bacnet::Wildcard_Device_Instance)
         return;
-    Finding& finding = out.Add(Severity::Warning, "device-wildcard", Project_File::ParGen,
+    Problem& problem = out.Add(Severity::Warning, "device-wildcard", Project_File::ParGen,
                                out.texts().Text(Str_Device_Wildcard));
-    finding.column_name = comm::Element_Name(member);
+    problem.column_name = comm::Element_Name(member);
     if (const comm::ParGen_Field* field = comm::Field_Of(member))
-        finding.check = field->check.message; // opens the dialog at the field
+        problem.check = field->check.message; // opens the dialog at the field
 }
 
 void HART_Checks(const Area_Project& project, Collector& out) {
@@ -406,8 +406,8 @@ void Read_Unfilled(const Data_Area_Map& map, Collector& out) {
     }
 }
 
-bool File_Order(const Finding& a, const Finding& b) {
-    const auto key = [](const Finding& f) {
+bool File_Order(const Problem& a, const Problem& b) {
+    const auto key = [](const Problem& f) {
         return std::make_tuple(static_cast<int>(f.severity), static_cast<int>(f.file),
                                static_cast<int>(f.table), f.row, f.column);
     };
@@ -444,7 +444,7 @@ const char* Table_Name(Project_Table table) {
     }
 }
 
-QList<Finding> Find_Problems(const Area_Project& project, const Data_Area_Map& map,
+QList<Problem> Find_Problems(const Area_Project& project, const Data_Area_Map& map,
                              const lang::String_Table& texts) {
     Collector out(texts);
     Communication_Checks(project, out);
@@ -457,12 +457,12 @@ QList<Finding> Find_Problems(const Area_Project& project, const Data_Area_Map& m
     HART_Overlaps(project, map, out);
     Write_Overlaps(project, map, out);
     Read_Unfilled(map, out);
-    QList<Finding> findings = out.Take();
-    std::stable_sort(findings.begin(), findings.end(), File_Order);
-    return findings;
+    QList<Problem> problems = out.Take();
+    std::stable_sort(problems.begin(), problems.end(), File_Order);
+    return problems;
 }
 
-QList<Finding> Lint_Project(const QString& folder, const lang::String_Table& texts) {
+QList<Problem> Lint_Project(const QString& folder, const lang::String_Table& texts) {
     const Area_Project project = Read_Area_Project(folder, texts);
     return Find_Problems(project, Build_Map(project), texts);
 }
@@ -473,15 +473,15 @@ QString Plain_Tooltip(const QString& text) {
     return QStringLiteral("<qt>%1</qt>").arg(escaped);
 }
 
-bool Has_Errors(const QList<Finding>& findings) {
-    return std::any_of(findings.begin(), findings.end(),
-                       [](const Finding& f) { return f.severity == Severity::Error; });
+bool Has_Errors(const QList<Problem>& problems) {
+    return std::any_of(problems.begin(), problems.end(),
+                       [](const Problem& f) { return f.severity == Severity::Error; });
 }
 
-QString Findings_Text(const QList<Finding>& findings) {
+QString Problems_Text(const QList<Problem>& problems) {
     QString text;
-    text.reserve(findings.size() * 120);
-    for (const Finding& f : findings) {
+    text.reserve(problems.size() * 120);
+    for (const Problem& f : problems) {
         text += QLatin1String(Severity_Name(f.severity));
         text += u'\t';
         text += f.code;
@@ -508,9 +508,9 @@ QString Findings_Text(const QList<Finding>& findings) {
     return text;
 }
 
-QByteArray Findings_Json(const QList<Finding>& findings) {
+QByteArray Problems_Json(const QList<Problem>& problems) {
     QJsonArray array;
-    for (const Finding& f : findings)
+    for (const Problem& f : problems)
         array.append(QJsonObject{{"severity", QLatin1String(Severity_Name(f.severity))},
                                  {"code", f.code},
                                  {"file", QLatin1String(File_Name(f.file))},
