@@ -1,6 +1,6 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "data_area/findings.h"
+#include "data_area/problems.h"
 #include "lang/string_table.h"
 
 namespace cli {
@@ -36,13 +36,13 @@ int Run_Lint(const QStringList& arguments) {
     const std::optional<QString> folder = Parse_Arguments("lint", arguments, json, exit);
     if (!folder)
         return exit;
-    const QList<data_area::Finding> findings =
+    const QList<data_area::Problem> problems =
         data_area::Lint_Project(*folder, lang::String_Table());
     if (json)
-        Print_Out(QString::fromUtf8(data_area::Findings_Json(findings)));
+        Print_Out(QString::fromUtf8(data_area::Problems_Json(problems)));
     else
-        Print_Out(data_area::Findings_Text(findings));
-    return data_area::Has_Errors(findings) ? Exit_Failed : Exit_Ok;
+        Print_Out(data_area::Problems_Text(problems));
+    return data_area::Has_Errors(problems) ? Exit_Failed : Exit_Ok;
 }
 
 int Run_Map(const QStringList& arguments) {

@@ -1,10 +1,10 @@
 #include "app/program_folders.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "image/sent_pair.h"
-#include "image/update_device.h"
 #include "lang/string_table.h"
 #include "project/project_paths.h"
+#include "update/sent_pair.h"
+#include "update/update_device.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,10 +19,10 @@ namespace {
 
 /// The pair a successful update sent is kept, so the next update can say what it changes; the
 /// update itself has succeeded, so a pair that cannot be kept is only reported.
-void Keep_Pair_Sent(const image::Update_Script_Values& values, const lang::String_Table& texts) {
-    if (values.Update_Option == image::Firmware_Only)
+void Keep_Pair_Sent(const update::Update_Script_Values& values, const lang::String_Table& texts) {
+    if (values.Update_Option == update::Firmware_Only)
         return;
-    const QString error = image::Keep_Sent_Pair(values.Project_Folder, texts);
+    const QString error = update::Keep_Sent_Pair(values.Project_Folder, texts);
     if (!error.isEmpty())
         Print_Err(error + u'\n');
 }
@@ -30,17 +30,17 @@ void Keep_Pair_Sent(const image::Update_Script_Values& values, const lang::Strin
 struct Update_Arguments {
     QString project_folder;
     QString ip_address;
-    int option = image::Firmware_And_Configuration;
+    int option = update::Firmware_And_Configuration;
     bool read_back = true;
 };
 
 std::optional<int> Option_Index(const QString& name) {
     if (name == QLatin1String("both"))
-        return image::Firmware_And_Configuration;
+        return update::Firmware_And_Configuration;
     if (name == QLatin1String("firmware"))
-        return image::Firmware_Only;
+        return update::Firmware_Only;
     if (name == QLatin1String("configuration"))
-        return image::Configuration_Only;
+        return update::Configuration_Only;
     return std::nullopt;
 }
 
@@ -85,8 +85,8 @@ int Run_Update(const QStringList& arguments) {
     const lang::String_Table texts;
     Print_Err(QStringLiteral("Compiling %1\n").arg(QDir::toNativeSeparators(folder)));
     // The lock stays held until the updater has ended: the updater reads this pair.
-    image::Banks_Compile compile;
-    const QString compile_error = image::Compile_Banks(folder, texts, &compile);
+    update::Banks_Compile compile;
+    const QString compile_error = update::Compile_Banks(folder, texts, &compile);
     for (const QString& note : compile.Skipped)
         Print_Err(QStringLiteral("quillon-cli: %1\n").arg(note));
     if (!compile_error.isEmpty())
@@ -98,23 +98,23 @@ int Run_Update(const QStringList& arguments) {
     if (folders.Per_User)
         app::Make_Program_Folders(folders);
     const QString& program_folder = folders.Program_Folder;
-    image::Update_Script_Values values;
+    update::Update_Script_Values values;
     values.IP_Address = parsed->ip_address;
     values.Update_Option = parsed->option;
     values.Read_Back = parsed->read_back;
     values.BACnet_Type =
-        image::Get_Type_BACnet(project::Project_Paths::In_Folder(folder).ParGen_File);
+        update::Get_Type_BACnet(project::Project_Paths::In_Folder(folder).ParGen_File);
     values.Master_Folder = folders.Master_Folder;
     values.Project_Folder = folder;
 
-    const std::unique_ptr<image::Echo_Sender> echo = image::Make_System_Echo_Sender();
-    image::Update_Sequence sequence(*echo, texts);
-    QObject::connect(&sequence, &image::Update_Sequence::Echo_Answered,
+    const std::unique_ptr<update::Echo_Sender> echo = update::Make_System_Echo_Sender();
+    update::Update_Sequence sequence(*echo, texts);
+    QObject::connect(&sequence, &update::Update_Sequence::Echo_Answered,
                      [] { Print_Err(QStringLiteral("The device answered\n")); });
-    QObject::connect(&sequence, &image::Update_Sequence::Script_Written, [](const QString& path) {
+    QObject::connect(&sequence, &update::Update_Sequence::Script_Written, [](const QString& path) {
         Print_Err(QStringLiteral("Wrote %1\n").arg(QDir::toNativeSeparators(path)));
     });
-    QObject::connect(&sequence, &image::Update_Sequence::Updater_Started,
+    QObject::connect(&sequence, &update::Update_Sequence::Updater_Started,
                      [](const QString& program) {
                          Print_Err(QStringLiteral("Started %1, waiting for it to end\n")
                                        .arg(QDir::toNativeSeparators(program)));
@@ -122,13 +122,13 @@ int Run_Update(const QStringList& arguments) {
     int exit = Exit_Failed;
     bool done = false;
     QEventLoop loop;
-    QObject::connect(&sequence, &image::Update_Sequence::Finished,
-                     [&](image::Update_Outcome outcome, const QString& message, int exit_code) {
+    QObject::connect(&sequence, &update::Update_Sequence::Finished,
+                     [&](update::Update_Outcome outcome, const QString& message, int exit_code) {
                          // The updater's own lines have already passed through to the
                          // terminal: the message gives the outcome and the status only.
-                         const bool ended = outcome == image::Update_Outcome::Updater_Ended;
+                         const bool ended = outcome == update::Update_Outcome::Updater_Ended;
                          const QString said =
-                             ended ? image::Updater_Ended_Message(texts, exit_code, {}) : message;
+                             ended ? update::Updater_Ended_Message(texts, exit_code, {}) : message;
                          if (ended && exit_code == 0) {
                              Print_Err(said + u'\n');
                              Keep_Pair_Sent(values, texts);

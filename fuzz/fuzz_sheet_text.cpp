@@ -2,12 +2,12 @@
 // and the block written back reads as the same cells.
 
 #include "fuzz_support.h"
-#include "project/sheet_text.h"
+#include "sheet/sheet_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QList<QStringList> cells =
-        project::Parse_Sheet_Text(QString::fromUtf8(fuzz::Bytes(data, size)));
-    if (project::Parse_Sheet_Text(project::Sheet_Text(cells)) != cells)
+        sheet::Parse_Sheet_Text(QString::fromUtf8(fuzz::Bytes(data, size)));
+    if (sheet::Parse_Sheet_Text(sheet::Sheet_Text(cells)) != cells)
         std::abort();
     return 0;
 }

@@ -3,17 +3,17 @@
 // well-formed, naming the address and the files as they were given.
 
 #include "fuzz_texts.h"
-#include "image/update_script.h"
 #include "project/xml_file.h"
+#include "update/update_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString folder = fuzz::Fresh_Folder(QStringLiteral("update_script_round_trip"));
-    const QString path = image::Update_Script_File(folder);
+    const QString path = update::Update_Script_File(folder);
     const QByteArray before = "<Ethernet_Update/>";
     fuzz::Write_File(path, before);
 
     fuzz::Text_Source source(fuzz::Bytes(data, size));
-    image::Update_Script_Values values;
+    update::Update_Script_Values values;
     values.Update_Option = source.Number(3);
     values.Read_Back = source.Flag();
     values.BACnet_Type = source.Number(2);
@@ -21,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Folders under the scratch folder: the script names them absolute.
     values.Master_Folder = folder + u'/' + source.Next();
     values.Project_Folder = folder + u'/' + source.Next();
-    const QStringList files = image::Update_Operation_Files(values);
+    const QStringList files = update::Update_Operation_Files(values);
     bool keepable = fuzz::Keepable(values.IP_Address);
     for (const QString& file : files)
         keepable = keepable && fuzz::Keepable(file);
 
     if (!fuzz::Saved_As_Expected(
-            image::Compile_XML_Parameter_New_Boot(values, folder, fuzz::Texts()), keepable, path,
+            update::Compile_XML_Parameter_New_Boot(values, folder, fuzz::Texts()), keepable, path,
             before))
         return 0;
     pugi::xml_document doc;

@@ -12,17 +12,17 @@
 #include "bacnet/ede_export.h"
 #include "comm/pargen_dialog.h"
 #include "data_area/data_area_view.h"
-#include "data_area/findings.h"
+#include "data_area/problems.h"
 #include "data_area/problems_window.h"
 #include "data_area/scan_objects.h"
 #include "hart/hart_variables_dialog.h"
-#include "image/boot_dialog.h"
 #include "lang/language_events.h"
 #include "lang/qt_translation.h"
 #include "project/dialog_header.h"
 #include "project/user_prompt.h"
 #include "report/report.h"
 #include "report/report_writer.h"
+#include "update/boot_dialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -101,7 +101,7 @@ TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt&
     hart_variables_ = new hart::TFHARTVariables(editors, this);
     scan_objects_ = std::make_unique<data_area::Project_Scan_Objects>(state_);
     hart_variables_->Set_Scan_Objects_Maker(scan_objects_.get());
-    boot_ = new image::TFBoot(editors, this);
+    boot_ = new update::TFBoot(editors, this);
     checker_ = new Version_Checker(this);
     about_ = new TFAbout(state_, this);
     options_ = new TFSoftOptions(state_, prompt_, *checker_, this);
@@ -459,7 +459,7 @@ void TFQuillonFirmWare::Tell_File_Written(int message, const QString& path) {
 
 void TFQuillonFirmWare::Update_Device() {
     // An updater left running after its time-out may still be reading the banks.
-    if (const QString busy = image::Check_No_Updater_Left_Running(state_.String_Table);
+    if (const QString busy = update::Check_No_Updater_Left_Running(state_.String_Table);
         !busy.isEmpty()) {
         prompt_.Warning(busy);
         return;
@@ -469,17 +469,17 @@ void TFQuillonFirmWare::Update_Device() {
     // Compiled at every press, whatever follows: the updater must never send stale banks.
     // Another compile or update holding the image is reported at once, not waited for: the
     // window must not freeze.
-    image::Banks_Compile compile;
+    update::Banks_Compile compile;
     compile.Lock_Wait_Ms = 0;
     const QString error =
-        image::Compile_Banks(state_.Project_Folder, state_.String_Table, &compile);
+        update::Compile_Banks(state_.Project_Folder, state_.String_Table, &compile);
     if (!error.isEmpty()) {
         prompt_.Error(error);
         return;
     }
     if (!compile.Skipped.isEmpty())
         prompt_.Warning(compile.Skipped.join(u'\n'));
-    boot_->BACnetType = image::Get_Type_BACnet(state_.ParGen_File);
+    boot_->BACnetType = update::Get_Type_BACnet(state_.ParGen_File);
     boot_->Form_Type = 1;
     // The banks stay locked while the dialog is open, so that every update sends this pair.
     boot_->Hold_Image_Lock(compile.Lock);
@@ -530,9 +530,9 @@ void TFQuillonFirmWare::Write_Report() {
 }
 
 bool TFQuillonFirmWare::Update_Despite_Problems() {
-    const QList<data_area::Finding> findings =
+    const QList<data_area::Problem> problems =
         data_area::Lint_Project(state_.Project_Folder, state_.String_Table);
-    const auto errors = std::count_if(findings.begin(), findings.end(), [](const auto& f) {
+    const auto errors = std::count_if(problems.begin(), problems.end(), [](const auto& f) {
         return f.severity == data_area::Severity::Error;
     });
     if (errors == 0 || !prompt_.Ask_Yes_No(state_.Text(1714).arg(errors)))
@@ -541,7 +541,7 @@ bool TFQuillonFirmWare::Update_Despite_Problems() {
     return false;
 }
 
-void TFQuillonFirmWare::Open_Location(const data_area::Finding& location) {
+void TFQuillonFirmWare::Open_Location(const data_area::Problem& location) {
     if (!state_.Project_Active())
         return;
     switch (location.file) {

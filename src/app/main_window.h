@@ -23,7 +23,7 @@ namespace hart {
 class TFHARTVariables;
 }
 
-namespace image {
+namespace update {
 class TFBoot;
 }
 
@@ -32,7 +32,7 @@ class TFBACnetSlaveSetAccess;
 }
 
 namespace data_area {
-struct Finding;
+struct Problem;
 class TFData_Area;
 class TFProblems;
 } // namespace data_area
@@ -106,7 +106,7 @@ public:
     TFOpenConf* Open_Conf_Dialog() const { return open_conf_; }
     comm::TFParGen* Par_Gen_Dialog() const { return par_gen_; }
     hart::TFHARTVariables* HART_Variables_Dialog() const { return hart_variables_; }
-    image::TFBoot* Boot_Dialog() const { return boot_; }
+    update::TFBoot* Boot_Dialog() const { return boot_; }
     TFSoftOptions* Options_Dialog() const { return options_; }
     TFAbout* About_Dialog() const { return about_; }
     Version_Checker& Checker() const { return *checker_; }
@@ -115,7 +115,7 @@ public:
     data_area::TFData_Area* Data_Area_Window() const { return data_area_.get(); }
 
     /// Opens the dialog of @p location's file at its row and column, on its page.
-    void Open_Location(const data_area::Finding& location);
+    void Open_Location(const data_area::Problem& location);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -159,7 +159,7 @@ private:
     hart::TFHARTVariables* hart_variables_ = nullptr;
     /// The BACnet objects a scan import in HART Variables makes.
     std::unique_ptr<hart::Scan_Objects_Maker> scan_objects_;
-    image::TFBoot* boot_ = nullptr;
+    update::TFBoot* boot_ = nullptr;
     TFAbout* about_ = nullptr;
     TFSoftOptions* options_ = nullptr;
     Version_Checker* checker_ = nullptr;

@@ -6,9 +6,9 @@
 #include "bacnet/eng_unit_dialog.h"
 #include "lang/language_events.h"
 #include "project/editor_dialog.h"
-#include "project/sheet_actions.h"
-#include "project/table_editor.h"
-#include "project/table_view.h"
+#include "sheet/sheet_actions.h"
+#include "sheet/table_editor.h"
+#include "sheet/table_view.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -62,8 +62,8 @@ int Page_Text(Access_Table table) {
     return table == Access_Table::Read ? Str_Read_Table : Str_Write_Table;
 }
 
-project::Table_Editor_Setup Editor_Setup() {
-    project::Table_Editor_Setup setup;
+sheet::Table_Editor_Setup Editor_Setup() {
+    sheet::Table_Editor_Setup setup;
     setup.button_names = {"Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow"};
     setup.first_text = Str_Caption;
     setup.button_hints = {0, 0, 0, 0, Str_Copy_Hint, Str_Paste_Hint};
@@ -82,7 +82,7 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& co
                                                QWidget* parent)
     : QDialog(parent), state_(context.State), prompt_(context.Prompt) {
     setObjectName(QStringLiteral("FBACnetSlaveSetAccess"));
-    editor_ = new project::Table_Editor(*this, Editor_Setup(), context);
+    editor_ = new sheet::Table_Editor(*this, Editor_Setup(), context);
     std::tie(L_SW_Code, L_SW_Desc) = editor_->Header();
     std::tie(Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow) = editor_->Buttons();
     std::tie(Btn_Export_Csv, Btn_Import_Csv) = editor_->Add_Csv_Buttons(
@@ -110,7 +110,7 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& co
 
     connect(bitbtn1, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::bitbtn1Click);
     editor_->Finish();
-    Sheet = new project::Sheet_Actions(state_.String_Table, prompt_, this);
+    Sheet = new sheet::Sheet_Actions(state_.String_Table, prompt_, this);
     for (const Access_Table table : Tables)
         Sheet->Attach(Grid_View(table), project::Grid_Kind::Column_Grid,
                       {Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow});
@@ -119,10 +119,9 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& co
             &TFBACnetSlaveSetAccess::Set_Lang);
 }
 
-project::Table_View* TFBACnetSlaveSetAccess::Make_Grid(Access_Table table,
-                                                       BACnet_Access_Model* model,
-                                                       const char* name) {
-    project::Table_Setup setup;
+sheet::Table_View* TFBACnetSlaveSetAccess::Make_Grid(Access_Table table, BACnet_Access_Model* model,
+                                                     const char* name) {
+    sheet::Table_Setup setup;
     setup.name = name;
     setup.kind = project::Grid_Kind::Column_Grid;
     setup.copied = table == Access_Table::Read ? &Do_Copy_Read : &Do_Copy_Write;
@@ -131,7 +130,7 @@ project::Table_View* TFBACnetSlaveSetAccess::Make_Grid(Access_Table table,
         if (index.column() == Col::Col_Data_Type)
             static_cast<BACnet_Access_Model&>(changed).Apply_Length_Preset(index.row());
     };
-    project::Table_View* grid = editor_->Add_Table(*model, setup);
+    sheet::Table_View* grid = editor_->Add_Table(*model, setup);
     // Fixed widths and heights: a 2000-row grid must never be measured as a whole.
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->viewport()->installEventFilter(this);
@@ -185,7 +184,7 @@ BACnet_Access_Model& TFBACnetSlaveSetAccess::Model(Access_Table table) const {
     return table == Access_Table::Read ? *read_model_ : *write_model_;
 }
 
-project::Table_View* TFBACnetSlaveSetAccess::Grid_View(Access_Table table) const {
+sheet::Table_View* TFBACnetSlaveSetAccess::Grid_View(Access_Table table) const {
     return table == Access_Table::Read ? ACG_BACnet_in_Read : ACG_BACnet_in_Write;
 }
 
@@ -243,7 +242,7 @@ void TFBACnetSlaveSetAccess::Open_Unit_Picker(Access_Table table, int row) {
 bool TFBACnetSlaveSetAccess::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (const Access_Table table : Tables) {
-            project::Table_View* grid = Grid_View(table);
+            sheet::Table_View* grid = Grid_View(table);
             if (watched != grid->viewport())
                 continue;
             const auto* mouse = static_cast<QMouseEvent*>(event);

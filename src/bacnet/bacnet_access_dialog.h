@@ -14,11 +14,11 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
-namespace project {
+namespace sheet {
 class Sheet_Actions;
 class Table_Editor;
 class Table_View;
-} // namespace project
+} // namespace sheet
 
 namespace bacnet {
 
@@ -64,7 +64,7 @@ public:
     void Open_Unit_Picker(Access_Table table, int row);
 
     BACnet_Access_Model& Model(Access_Table table) const;
-    project::Table_View* Grid_View(Access_Table table) const;
+    sheet::Table_View* Grid_View(Access_Table table) const;
     /// The table of the page shown.
     Access_Table Shown_Table() const;
     TFBACnet_Eng_Unit* Unit_Picker() const { return unit_picker_; }
@@ -74,8 +74,8 @@ public:
     QTabWidget* PC_BACnet = nullptr;
     QWidget* TS_BACnet_in_Read = nullptr;
     QWidget* TS_BACnet_in_Write = nullptr;
-    project::Table_View* ACG_BACnet_in_Read = nullptr;
-    project::Table_View* ACG_BACnet_in_Write = nullptr;
+    sheet::Table_View* ACG_BACnet_in_Read = nullptr;
+    sheet::Table_View* ACG_BACnet_in_Write = nullptr;
     /// The row buttons: the shared table editor acts on the grid shown.
     QPushButton* Btn_DelRow = nullptr;
     QPushButton* Btn_InsRow = nullptr;
@@ -86,7 +86,7 @@ public:
     QPushButton* bitbtn1 = nullptr;
     QPushButton* Btn_Cancel = nullptr;
     /// Block copy and paste, Clear, undo and Find in both grids.
-    project::Sheet_Actions* Sheet = nullptr;
+    sheet::Sheet_Actions* Sheet = nullptr;
 
     /// Sizes of the data area for read and write objects, set at every showing.
     int NByte_IN = 0;
@@ -103,8 +103,7 @@ protected:
 private:
     /// Takes a read point list into the grids (one undo step); its failing lines leave them.
     QList<project::Csv_Problem> Take_Csv(const QByteArray& bytes);
-    project::Table_View* Make_Grid(Access_Table table, BACnet_Access_Model* model,
-                                   const char* name);
+    sheet::Table_View* Make_Grid(Access_Table table, BACnet_Access_Model* model, const char* name);
     bool Confirm_Table_End();
 
     project::Editor_State& state_;
@@ -113,7 +112,7 @@ private:
     BACnet_Access_Model* write_model_ = nullptr;
     TFBACnet_Eng_Unit* unit_picker_ = nullptr;
     /// Its tables: 0 the read grid, 1 the write grid.
-    project::Table_Editor* editor_ = nullptr;
+    sheet::Table_Editor* editor_ = nullptr;
 };
 
 } // namespace bacnet

@@ -1,7 +1,7 @@
 #include "bacnet/ede_export.h"
 
 #include "bacnet/bacnet_access.h"
-#include "bacnet/ede_standard.h"
+#include "bacnet/ede_full_layout.h"
 #include "bacnet/served_names.h"
 #include "base/numbers.h"
 #include "comm/pargen_record.h"
@@ -131,7 +131,7 @@ QByteArray EDE_File_Bytes(const QString& project_name, const QDateTime& now,
 QString Write_EDE_File(const EDE_Source& source, const QString& output, EDE_Format format,
                        const lang::String_Table& texts, const QDateTime& now) {
     if (format.layout == EDE_Layout::Full)
-        return Write_Standard_EDE(source, output, format.encoding, texts, now);
+        return Write_Full_Layout_EDE(source, output, format.encoding, texts, now);
     EDE_Settings settings;
     QString error = Read_EDE_Settings(source.ParGen_File, settings, texts);
     if (!error.isEmpty())

@@ -78,8 +78,8 @@ QString Data_Area_Model::Users_Text(int byte) const {
     return lines.join(u'\n');
 }
 
-Finding Data_Area_Model::Target(int byte) const {
-    Finding target;
+Problem Data_Area_Model::Target(int byte) const {
+    Problem target;
     if (byte < 0 || byte >= Area_Size)
         return target;
     const Byte_Users& users = map_.bytes[static_cast<size_t>(byte)];

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data_area/area_project.h"
-#include "data_area/findings.h"
+#include "data_area/problems.h"
 
 #include <QAbstractTableModel>
 
@@ -36,7 +36,7 @@ public:
     QString Users_Text(int byte) const;
     /// The row a click on @p byte opens: its first HART row, else its first write object,
     /// else its first read object. Row 0 when nobody uses the byte.
-    Finding Target(int byte) const;
+    Problem Target(int byte) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -171,7 +171,7 @@ void TFData_Area::Show_Title() {
 }
 
 void TFData_Area::Open_Byte(int byte) {
-    const Finding target = model_->Target(byte);
+    const Problem target = model_->Target(byte);
     if (target.row > 0)
         Q_EMIT Open_Requested(target);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data_area/findings.h"
+#include "data_area/problems.h"
 
 #include <QDialog>
 
@@ -43,7 +43,7 @@ public:
     QPushButton* Btn_Close = nullptr;
 
 Q_SIGNALS:
-    void Open_Requested(const data_area::Finding& location);
+    void Open_Requested(const data_area::Problem& location);
 
 private:
     void Show_Title();

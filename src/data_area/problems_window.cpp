@@ -1,11 +1,11 @@
 #include "data_area/problems_window.h"
 
-#include "data_area/findings_model.h"
+#include "data_area/problems_model.h"
 #include "lang/language_events.h"
 #include "lang/string_table.h"
 #include "project/dialog_header.h"
-#include "project/grid_delegate.h"
-#include "project/table_view.h"
+#include "sheet/grid_delegate.h"
+#include "sheet/table_view.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,7 +34,7 @@ constexpr int Str_Summary = 1716;
 TFProblems::TFProblems(const lang::String_Table& texts, QWidget* parent)
     : QDialog(parent, Plain_Window_Flags), texts_(texts) {
     setObjectName(QStringLiteral("TFProblems"));
-    model_ = new Findings_Model(texts_, this);
+    model_ = new Problems_Model(texts_, this);
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setModel(model_);
@@ -45,13 +45,13 @@ TFProblems::TFProblems(const lang::String_Table& texts, QWidget* parent)
     Grid->horizontalHeader()->setStretchLastSection(true);
     Grid->setWordWrap(false);
     // A cut message shows whole as the cell's hint.
-    Grid->setItemDelegate(new project::Grid_Delegate(Grid));
+    Grid->setItemDelegate(new sheet::Grid_Delegate(Grid));
     connect(Grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { Open_Row(index.row()); });
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { Show_Detail(current.row()); });
 
-    // The message of the chosen finding, whole: the list's column cuts long ones.
+    // The message of the chosen problem, whole: the list's column cuts long ones.
     L_Detail = new QLabel(this);
     L_Detail->setObjectName(QStringLiteral("L_Detail"));
     L_Detail->setTextFormat(Qt::PlainText);
@@ -93,7 +93,7 @@ void TFProblems::Set_Lang() {
     model_->Retranslate();
     // Fixed widths, never below a title: measuring thousands of rows would stall the window.
     constexpr std::array<int, 6> widths{80, 140, 140, 130, 50, 130};
-    project::Fit_Columns_To_Titles(*Grid, widths);
+    sheet::Fit_Columns_To_Titles(*Grid, widths);
     Show_Summary();
     Show_Detail(Grid->currentIndex().row());
 }
@@ -108,20 +108,20 @@ void TFProblems::Show_Project(const QString& folder, const QString& name) {
 }
 
 void TFProblems::Refresh() {
-    model_->Set_Findings(folder_.isEmpty() ? QList<Finding>() : Lint_Project(folder_, texts_));
+    model_->Set_Problems(folder_.isEmpty() ? QList<Problem>() : Lint_Project(folder_, texts_));
     Show_Summary();
     if (model_->rowCount() > 0)
-        Grid->setCurrentIndex(model_->index(0, Findings_Model::Col_Message));
+        Grid->setCurrentIndex(model_->index(0, Problems_Model::Col_Message));
     Show_Detail(Grid->currentIndex().row());
 }
 
-const QList<Finding>& TFProblems::Findings() const {
-    return model_->Findings();
+const QList<Problem>& TFProblems::Problems() const {
+    return model_->Problems();
 }
 
 void TFProblems::Open_Row(int row) {
-    if (row >= 0 && row < model_->Findings().size())
-        Q_EMIT Open_Requested(model_->Findings()[row]);
+    if (row >= 0 && row < model_->Problems().size())
+        Q_EMIT Open_Requested(model_->Problems()[row]);
 }
 
 void TFProblems::Show_Title() {
@@ -130,20 +130,20 @@ void TFProblems::Show_Title() {
 }
 
 void TFProblems::Show_Detail(int row) {
-    const QList<Finding>& findings = model_->Findings();
-    L_Detail->setText(row >= 0 && row < findings.size() ? findings[row].message : QString());
+    const QList<Problem>& problems = model_->Problems();
+    L_Detail->setText(row >= 0 && row < problems.size() ? problems[row].message : QString());
 }
 
 void TFProblems::Show_Summary() {
-    const QList<Finding>& findings = model_->Findings();
-    if (findings.isEmpty()) {
+    const QList<Problem>& problems = model_->Problems();
+    if (problems.isEmpty()) {
         L_Summary->setText(texts_.Text(Str_None));
         return;
     }
-    const auto errors = std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
+    const auto errors = std::count_if(problems.begin(), problems.end(), [](const Problem& f) {
         return f.severity == Severity::Error;
     });
-    L_Summary->setText(texts_.Text(Str_Summary).arg(errors).arg(findings.size() - errors));
+    L_Summary->setText(texts_.Text(Str_Summary).arg(errors).arg(problems.size() - errors));
 }
 
 } // namespace data_area

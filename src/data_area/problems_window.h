@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data_area/findings.h"
+#include "data_area/problems.h"
 
 #include <QDialog>
 
@@ -14,11 +14,11 @@ class String_Table;
 
 namespace data_area {
 
-class Findings_Model;
+class Problems_Model;
 
-/// @brief "Problems": the findings of the project, errors first; the title names the project,
-/// a line under the list shows the chosen finding's whole message. A double click asks for the
-/// dialog of the finding's file at its row and column (Open_Requested); the window opens
+/// @brief "Problems": the problems of the project, errors first; the title names the project,
+/// a line under the list shows the chosen problem's whole message. A double click asks for the
+/// dialog of the problem's file at its row and column (Open_Requested); the window opens
 /// nothing itself. Advice only: it never stops a save, a compile or an update.
 class TFProblems : public QDialog {
     Q_OBJECT
@@ -32,10 +32,10 @@ public:
     void Show_Project(const QString& folder, const QString& name);
     /// Lints the project shown again.
     void Refresh();
-    const QList<Finding>& Findings() const;
+    const QList<Problem>& Problems() const;
     QString Project_Folder() const { return folder_; }
 
-    /// Asks for the location of the finding on row @p row of the list.
+    /// Asks for the location of the problem on row @p row of the list.
     void Open_Row(int row);
 
     QTableView* Grid = nullptr;
@@ -45,7 +45,7 @@ public:
     QPushButton* Btn_Close = nullptr;
 
 Q_SIGNALS:
-    void Open_Requested(const data_area::Finding& finding);
+    void Open_Requested(const data_area::Problem& problem);
 
 private:
     void Show_Title();
@@ -53,7 +53,7 @@ private:
     void Show_Detail(int row);
 
     const lang::String_Table& texts_;
-    Findings_Model* model_ = nullptr;
+    Problems_Model* model_ = nullptr;
     QString folder_;
     QString name_;
 };

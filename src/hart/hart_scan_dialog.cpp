@@ -3,9 +3,9 @@
 #include "base/converter_facts.h"
 #include "lang/language_events.h"
 #include "project/dialog_header.h"
-#include "project/grid_delegate.h"
 #include "project/ip_address_edit.h"
-#include "project/table_view.h"
+#include "sheet/grid_delegate.h"
+#include "sheet/table_view.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,13 +70,13 @@ constexpr std::array<int, Scan_Result_Model::Column_Count> Column_Widths{40,  60
 
 /// Paints the rows of one device in the shade of that device; check boxes and cut texts as
 /// in the table editors.
-class Shade_Delegate final : public project::Grid_Delegate {
+class Shade_Delegate final : public sheet::Grid_Delegate {
 public:
-    using project::Grid_Delegate::Grid_Delegate;
+    using sheet::Grid_Delegate::Grid_Delegate;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        project::Grid_Delegate::initStyleOption(option, index);
+        sheet::Grid_Delegate::initStyleOption(option, index);
         const QVariant shade = index.data(Scan_Result_Model::Shade_Role);
         if (shade.isValid())
             option->backgroundBrush =
@@ -256,14 +256,14 @@ void TFHART_Scan::Set_Lang() {
     CB_Create_Objects->setText(state_.Text(Str_Create_Objects));
     CB_Create_Objects->setToolTip(state_.Text(Str_Create_Objects + 1));
     model_->Set_Lang(state_.String_Table);
-    project::Fit_Columns_To_Titles(*ASG, Column_Widths);
+    sheet::Fit_Columns_To_Titles(*ASG, Column_Widths);
 }
 
 void TFHART_Scan::Init_Table(bool init) {
     model_->Set_Variables({});
     if (!init)
         return;
-    project::Fit_Columns_To_Titles(*ASG, Column_Widths);
+    sheet::Fit_Columns_To_Titles(*ASG, Column_Widths);
 }
 
 void TFHART_Scan::FormShow() {

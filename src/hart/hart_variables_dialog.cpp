@@ -7,9 +7,9 @@
 #include "hart/scan_import.h"
 #include "lang/language_events.h"
 #include "project/editor_dialog.h"
-#include "project/sheet_actions.h"
-#include "project/table_editor.h"
-#include "project/table_view.h"
+#include "sheet/sheet_actions.h"
+#include "sheet/table_editor.h"
+#include "sheet/table_view.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -45,8 +45,8 @@ constexpr int Str_Csv_Filter = 1288;
 constexpr std::array<int, HART_Variables_Model::Column_Count> Column_Widths{
     40, 55, 120, 105, 90, 110, 120, 65, 50, 70, 90, 75, 170};
 
-project::Table_Editor_Setup Editor_Setup() {
-    project::Table_Editor_Setup setup;
+sheet::Table_Editor_Setup Editor_Setup() {
+    sheet::Table_Editor_Setup setup;
     setup.button_names = {"Btn_Del_Row", "Btn_Ins_Row", "Btn_Copy_Row", "Btn_Paste_Row"};
     setup.first_text = Str_Caption;
     for (size_t i = 0; i < setup.button_hints.size(); ++i)
@@ -64,7 +64,7 @@ project::Table_Editor_Setup Editor_Setup() {
 TFHARTVariables::TFHARTVariables(const project::Editor_Context& context, QWidget* parent)
     : QDialog(parent), state_(context.State), prompt_(context.Prompt) {
     setObjectName(QStringLiteral("FHARTVariables"));
-    editor_ = new project::Table_Editor(*this, Editor_Setup(), context);
+    editor_ = new sheet::Table_Editor(*this, Editor_Setup(), context);
     std::tie(L_SW_Code, L_SW_Desc) = editor_->Header();
     std::tie(Btn_Del_Row, Btn_Ins_Row, Btn_Copy_Row, Btn_Paste_Row) = editor_->Buttons();
     Btn_Scan = new QPushButton(QStringLiteral("Scan"), this);
@@ -86,7 +86,7 @@ TFHARTVariables::TFHARTVariables(const project::Editor_Context& context, QWidget
     connect(Btn_Scan, &QPushButton::clicked, this, &TFHARTVariables::Btn_ScanClick);
     connect(Btn_OK, &QPushButton::clicked, this, &TFHARTVariables::Btn_OKClick);
     editor_->Finish();
-    Sheet = new project::Sheet_Actions(state_.String_Table, prompt_, this);
+    Sheet = new sheet::Sheet_Actions(state_.String_Table, prompt_, this);
     Sheet->Attach(ASG, project::Grid_Kind::String_Grid,
                   {Btn_Del_Row, Btn_Ins_Row, Btn_Copy_Row, Btn_Paste_Row});
     Set_Lang();
@@ -95,7 +95,7 @@ TFHARTVariables::TFHARTVariables(const project::Editor_Context& context, QWidget
 }
 
 void TFHARTVariables::Init_Table() {
-    project::Table_Setup table;
+    sheet::Table_Setup table;
     table.name = "ASG";
     table.kind = project::Grid_Kind::String_Grid;
     table.copied = &Do_Copy;

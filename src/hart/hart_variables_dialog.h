@@ -9,11 +9,11 @@
 class QLabel;
 class QPushButton;
 
-namespace project {
+namespace sheet {
 class Sheet_Actions;
 class Table_Editor;
 class Table_View;
-} // namespace project
+} // namespace sheet
 
 namespace hart {
 
@@ -70,7 +70,7 @@ public:
 
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
-    project::Table_View* ASG = nullptr;
+    sheet::Table_View* ASG = nullptr;
     /// The row buttons: the shared table editor acts on the grid shown.
     QPushButton* Btn_Del_Row = nullptr;
     QPushButton* Btn_Ins_Row = nullptr;
@@ -83,7 +83,7 @@ public:
     QPushButton* Btn_Cancel = nullptr;
     TFHART_Scan* Scan_Dialog = nullptr;
     /// Block copy and paste, Clear, undo and Find in the grid.
-    project::Sheet_Actions* Sheet = nullptr;
+    sheet::Sheet_Actions* Sheet = nullptr;
 
     /// A row was copied in this showing; Paste refuses otherwise.
     bool Do_Copy = false;
@@ -101,7 +101,7 @@ private:
     project::Editor_State& state_;
     project::User_Prompt& prompt_;
     HART_Variables_Model* model_ = nullptr;
-    project::Table_Editor* editor_ = nullptr;
+    sheet::Table_Editor* editor_ = nullptr;
 };
 
 } // namespace hart

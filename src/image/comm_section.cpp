@@ -1,6 +1,6 @@
 #include "image/comm_section.h"
 
-#include "bacnet/ede_standard.h"
+#include "bacnet/ede_full_layout.h"
 #include "base/numbers.h"
 #include "base/version.h"
 #include "comm/pargen_record.h"

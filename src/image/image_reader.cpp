@@ -1,6 +1,6 @@
 #include "image/image_reader.h"
 
-#include "bacnet/ede_standard.h"
+#include "bacnet/ede_full_layout.h"
 #include "image/bank_fields.h"
 #include "image/compile_image.h"
 #include "lang/string_table.h"

@@ -5,7 +5,7 @@
 #include "comm/pargen_record.h"
 #include "data_area/area_project.h"
 #include "data_area/data_area_model.h"
-#include "data_area/findings.h"
+#include "data_area/problems.h"
 #include "image/compile_image.h"
 #include "image/image_reader.h"
 #include "image/image_text.h"
@@ -251,22 +251,22 @@ QString Map_Section(const lang::String_Table& texts) {
     return html + Paragraph(texts.Text(Str_Legend_Note));
 }
 
-QString Problems_Section(const QList<data_area::Finding>& findings,
+QString Problems_Section(const QList<data_area::Problem>& problems,
                          const lang::String_Table& texts) {
     QString html = Heading(texts.Text(Str_Problems));
-    if (findings.isEmpty())
+    if (problems.isEmpty())
         return html + Paragraph(texts.Text(1715)); // "No problems found."
     QStringList headers;
     for (int i = 0; i < 7; ++i)
         headers << texts.Text(Str_First_Problem_Column + i);
     Table_Html table(headers, {6}); // the message wraps
-    for (const data_area::Finding& finding : findings)
+    for (const data_area::Problem& problem : problems)
         table.Row(
-            {texts.Text(finding.severity == data_area::Severity::Error ? Str_Error : Str_Warning),
-             finding.code, QString::fromLatin1(data_area::File_Name(finding.file)),
-             QString::fromLatin1(data_area::Table_Name(finding.table)),
-             finding.row ? QString::number(finding.row) : QString(), finding.column_name,
-             finding.message});
+            {texts.Text(problem.severity == data_area::Severity::Error ? Str_Error : Str_Warning),
+             problem.code, QString::fromLatin1(data_area::File_Name(problem.file)),
+             QString::fromLatin1(data_area::Table_Name(problem.table)),
+             problem.row ? QString::number(problem.row) : QString(), problem.column_name,
+             problem.message});
     return html + table.Html();
 }
 
@@ -328,7 +328,7 @@ Report Build_Report(const QString& folder, const QString& project_name, const QD
 
     const data_area::Area_Project project = data_area::Read_Area_Project(folder, texts);
     const data_area::Data_Area_Map map = data_area::Build_Map(project);
-    const QList<data_area::Finding> findings = data_area::Find_Problems(project, map, texts);
+    const QList<data_area::Problem> problems = data_area::Find_Problems(project, map, texts);
     report.Map = Draw_Data_Area_Map(map, texts);
 
     // Compiled in memory only: the bank files of the project stay as they are.
@@ -355,7 +355,7 @@ Report Build_Report(const QString& folder, const QString& project_name, const QD
     html += HART_Section(project, texts);
     html += Objects_Section(image, compile_error, texts);
     html += Map_Section(texts);
-    html += Problems_Section(findings, texts);
+    html += Problems_Section(problems, texts);
     html += Compiled_Section(compiled, compile_error, texts);
     report.Body_Html = html;
     return report;

@@ -4,13 +4,13 @@
 #include "app/open_project_dialog.h"
 #include "app/projects.h"
 #include "app/settings.h"
-#include "image/boot_dialog.h"
 #include "image/image_files.h"
-#include "image/program_launcher.h"
 #include "support/modal.h"
 #include "support/scripted_prompt.h"
 #include "support/stand_in_updater.h"
 #include "support/temp_files.h"
+#include "update/boot_dialog.h"
+#include "update/program_launcher.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -374,9 +374,9 @@ private Q_SLOTS:
         // An updater that outlived its bound may still be reading the banks it was given.
         const QString updater = dir.filePath("Ethernet_Update.exe");
         QVERIFY(Write_Stand_In_Updater(dir.path(), "sleep 2"));
-        image::Program_Launcher launcher;
+        update::Program_Launcher launcher;
         launcher.Set_Bound_Ms(50);
-        QSignalSpy finished(&launcher, &image::Program_Launcher::Finished);
+        QSignalSpy finished(&launcher, &update::Program_Launcher::Finished);
         launcher.Start_Program(updater, {}, 1);
         QVERIFY(finished.wait(10000));
 
@@ -387,7 +387,7 @@ private Q_SLOTS:
         QVERIFY2(prompt.warnings.first().startsWith("The previous update program is still running"),
                  qPrintable(prompt.warnings.first()));
         QVERIFY(!QFileInfo::exists(state.Project_Folder + "/bin/bank1.bin"));
-        QTRY_COMPARE_WITH_TIMEOUT(image::Program_Launcher::Programs_Left_Running(), 0, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(update::Program_Launcher::Programs_Left_Running(), 0, 15000);
     }
 
     void update_step_and_image_lock() {

@@ -2,7 +2,7 @@
 #include "bacnet/bacnet_access_model.h"
 #include "bacnet/eng_unit_dialog.h"
 #include "bacnet_fixtures.h"
-#include "project/table_view.h"
+#include "sheet/table_view.h"
 #include "support/built_in_texts.h"
 #include "support/table_editor_fixture.h"
 #include "support/temp_files.h"
@@ -64,7 +64,7 @@ private:
         for (int column = 1; column < Col::Column_Count; ++column)
             Set_Cell(table, row, column, texts[column - 1]);
     }
-    void Double_Click(project::Table_View* grid, int row, int column) {
+    void Double_Click(sheet::Table_View* grid, int row, int column) {
         const QRect cell = grid->visualRect(grid->model()->index(row, column));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
@@ -205,7 +205,7 @@ void Test_BACnet_Access_Dialog::Data_Type_Choice_Presets_Length() {
     dialog_->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog_));
     const auto choose = [this](Access_Table table, int row, const QString& type) {
-        project::Table_View* grid = dialog_->Grid_View(table);
+        sheet::Table_View* grid = dialog_->Grid_View(table);
         dialog_->PC_BACnet->setCurrentIndex(table == Access_Table::Read ? 0 : 1);
         const QModelIndex cell = dialog_->Model(table).index(row, Col::Col_Data_Type);
         grid->setCurrentIndex(cell);
@@ -403,7 +403,7 @@ void Test_BACnet_Access_Dialog::Validation_Error_Takes_The_User_To_The_Cell() {
     dialog_->bitbtn1Click();
     QCOMPARE(prompt_.errors, QStringList{message});
     QCOMPARE(dialog_->Shown_Table(), failing);
-    project::Table_View* grid = dialog_->Grid_View(failing);
+    sheet::Table_View* grid = dialog_->Grid_View(failing);
     const QModelIndex cell = dialog_->Model(failing).index(row, column);
     QCOMPARE(grid->currentIndex(), cell);
     QCOMPARE(grid->selectionModel()->selectedIndexes(), QModelIndexList{cell});

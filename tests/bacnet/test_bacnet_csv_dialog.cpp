@@ -2,7 +2,7 @@
 #include "bacnet/bacnet_access_dialog.h"
 #include "bacnet/bacnet_access_model.h"
 #include "bacnet_fixtures.h"
-#include "project/sheet_actions.h"
+#include "sheet/sheet_actions.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
 

@@ -2,8 +2,8 @@
 #include "bacnet/bacnet_access_model.h"
 #include "bacnet_fixtures.h"
 #include "project/editor_context.h"
-#include "project/sheet_actions.h"
-#include "project/table_view.h"
+#include "sheet/sheet_actions.h"
+#include "sheet/table_view.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
 
@@ -139,7 +139,7 @@ void Test_BACnet_Sheet::Paste_Never_Goes_Past_The_Last_Row() {
 void Test_BACnet_Sheet::Find_Goes_On_Into_The_Other_Table() {
     Set_Cell(Access_Table::Read, 5, Col::Col_Mnemonic, "Boiler flow");
     Set_Cell(Access_Table::Write, 2, Col::Col_Mnemonic, "BOILER pump");
-    project::Sheet_Actions& sheet = *dialog_->Sheet;
+    sheet::Sheet_Actions& sheet = *dialog_->Sheet;
     Go_To(Access_Table::Read, 0, Col::Col_Data_Type);
     const auto found = [this](Access_Table table, int row, int column) {
         return dialog_->Shown_Table() == table &&
@@ -193,7 +193,7 @@ void Test_BACnet_Sheet::Find_Box_Opens_With_Ctrl_F() {
 void Test_BACnet_Sheet::One_History_For_Both_Tables() {
     const QString read = Row_Text(Access_Table::Read, 0);
     const QString write = Row_Text(Access_Table::Write, 0);
-    project::Sheet_Actions& sheet = *dialog_->Sheet;
+    sheet::Sheet_Actions& sheet = *dialog_->Sheet;
     Go_To(Access_Table::Read, 0, Col::Col_Swap);
     sheet.Clear(dialog_->ACG_BACnet_in_Read); // a check box of text only is emptied
     QCOMPARE(Row_Text(Access_Table::Read, 0), QStringLiteral("Analog Input|62|0|0|4||N|Flow"));

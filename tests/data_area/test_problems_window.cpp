@@ -8,12 +8,12 @@
 #include "bacnet/bacnet_access_dialog.h"
 #include "data_area/data_area_model.h"
 #include "data_area/data_area_view.h"
-#include "data_area/findings_model.h"
+#include "data_area/problems_model.h"
 #include "data_area/problems_window.h"
 #include "hart/hart_variables_dialog.h"
 #include "hart/hart_variables_model.h"
 #include "lang/language_events.h"
-#include "project/table_view.h"
+#include "sheet/table_view.h"
 #include "support/modal.h"
 #include "support/scripted_prompt.h"
 
@@ -43,9 +43,9 @@ bool Copy_Planted(const QString& folder) {
     return true;
 }
 
-int Row_Of(const QList<data_area::Finding>& findings, const char* code) {
-    for (qsizetype i = 0; i < findings.size(); ++i)
-        if (findings[i].code == QLatin1String(code))
+int Row_Of(const QList<data_area::Problem>& problems, const char* code) {
+    for (qsizetype i = 0; i < problems.size(); ++i)
+        if (problems[i].code == QLatin1String(code))
             return static_cast<int>(i);
     return -1;
 }
@@ -87,8 +87,8 @@ private Q_SLOTS:
         window_->Btn_Problems->click();
         data_area::TFProblems* problems = window_->Problems_Window();
         QVERIFY(QTest::qWaitForWindowExposed(problems));
-        QCOMPARE(problems->Findings().size(), 14);
-        const int row = Row_Of(problems->Findings(), "overlap-write");
+        QCOMPARE(problems->Problems().size(), 14);
+        const int row = Row_Of(problems->Problems(), "overlap-write");
         QVERIFY(row >= 0);
         bool checked = false;
         When_Modal_Shows([&](QWidget* modal) {
@@ -111,8 +111,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(problems));
         // The second failure of HART row 7: the dialog's own box would name only the first.
         int row = -1;
-        for (qsizetype i = 0; i < problems->Findings().size(); ++i)
-            if (problems->Findings()[i].column_name == QLatin1String("TimeOut"))
+        for (qsizetype i = 0; i < problems->Problems().size(); ++i)
+            if (problems->Problems()[i].column_name == QLatin1String("TimeOut"))
                 row = static_cast<int>(i);
         QVERIFY(row >= 0);
         bool checked = false;
@@ -169,7 +169,7 @@ private Q_SLOTS:
         data_area::TFData_Area* view = window_->Data_Area_Window();
         QCOMPARE(problems->windowTitle(), QStringLiteral("Problems - Planted"));
         QCOMPARE(view->windowTitle(), QStringLiteral("Data Area - Planted"));
-        QCOMPARE(problems->Findings().size(), 14);
+        QCOMPARE(problems->Problems().size(), 14);
 
         const QString second = state_.Projects_Folder + "/Second";
         QVERIFY(QDir().mkpath(second + "/bin"));
@@ -182,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(state_.Project_Folder, second);
         QCOMPARE(problems->windowTitle(), QStringLiteral("Problems - Second"));
         QCOMPARE(view->windowTitle(), QStringLiteral("Data Area - Second"));
-        QCOMPARE(problems->Findings().size(),
+        QCOMPARE(problems->Problems().size(),
                  data_area::Lint_Project(second, state_.String_Table).size());
         QCOMPARE(view->Model().Use_Of(42), data_area::Data_Area_Model::Unused);
         // Refresh reads the project shown, not the one the window was first opened on.
@@ -205,7 +205,7 @@ private Q_SLOTS:
         window_->Btn_Open->click();
         QVERIFY(!state_.Project_Active());
         QVERIFY(!problems->isVisible() && !view->isVisible());
-        QVERIFY(problems->Findings().isEmpty());
+        QVERIFY(problems->Problems().isEmpty());
         QCOMPARE(problems->windowTitle(), QStringLiteral("Problems"));
     }
 
@@ -213,20 +213,20 @@ private Q_SLOTS:
     void windows_show_what_a_dialog_saved() {
         window_->Btn_Problems->click();
         window_->Btn_Data_Area->click();
-        const auto codes = [](const QList<data_area::Finding>& findings) {
+        const auto codes = [](const QList<data_area::Problem>& problems) {
             QStringList list;
-            for (const data_area::Finding& finding : findings)
-                list << finding.code + u' ' + QString::number(finding.row);
+            for (const data_area::Problem& problem : problems)
+                list << problem.code + u' ' + QString::number(problem.row);
             return list;
         };
-        const QStringList before = codes(window_->Problems_Window()->Findings());
+        const QStringList before = codes(window_->Problems_Window()->Problems());
         When_Modal_Shows([this](QWidget* modal) {
             // As if the dialog had saved an empty table.
             QVERIFY(QFile::remove(state_.HART_Variables_File));
             static_cast<QDialog*>(modal)->reject();
         });
         window_->Btn_HART_Variables->click();
-        const QStringList after = codes(window_->Problems_Window()->Findings());
+        const QStringList after = codes(window_->Problems_Window()->Problems());
         QCOMPARE(after, codes(data_area::Lint_Project(state_.Project_Folder, state_.String_Table)));
         QVERIFY(after != before);
         QCOMPARE(window_->Data_Area_Window()->Model().Use_Of(42),
@@ -271,10 +271,10 @@ private Q_SLOTS:
                  QStringLiteral("Byte 42\nHART row 8\nBACnet in Write row 3"));
         const QAbstractItemModel* list = window_->Problems_Window()->Grid->model();
         for (int row = 0; row < list->rowCount(); ++row) {
-            const QString tip = list->index(row, data_area::Findings_Model::Col_Message)
+            const QString tip = list->index(row, data_area::Problems_Model::Col_Message)
                                     .data(Qt::ToolTipRole)
                                     .toString();
-            QCOMPARE(tip, window_->Problems_Window()->Findings()[row].message);
+            QCOMPARE(tip, window_->Problems_Window()->Problems()[row].message);
             QVERIFY2(!tip.startsWith(u'<'), qPrintable(tip));
         }
     }
@@ -285,23 +285,23 @@ private Q_SLOTS:
         window_->Btn_Problems->click();
         data_area::TFProblems* problems = window_->Problems_Window();
         int row = -1;
-        for (qsizetype i = 0; i < problems->Findings().size(); ++i)
-            if (problems->Findings()[i].column_name == QLatin1String("TimeOut"))
+        for (qsizetype i = 0; i < problems->Problems().size(); ++i)
+            if (problems->Problems()[i].column_name == QLatin1String("TimeOut"))
                 row = static_cast<int>(i);
         QVERIFY(row >= 0);
         const auto cell = [problems, row](int column) {
             return problems->Grid->model()->index(row, column).data().toString();
         };
-        QCOMPARE(cell(data_area::Findings_Model::Col_Table), QStringLiteral("HART Variables"));
-        QCOMPARE(cell(data_area::Findings_Model::Col_Column), QStringLiteral("TimeOut"));
+        QCOMPARE(cell(data_area::Problems_Model::Col_Table), QStringLiteral("HART Variables"));
+        QCOMPARE(cell(data_area::Problems_Model::Col_Column), QStringLiteral("TimeOut"));
         state_.String_Table.Set(27, QStringLiteral("Variabili HART"));
         state_.String_Table.Set(1250, QStringLiteral("Tempo Scaduto"));
         lang::Language_Changes().Notify();
-        QCOMPARE(cell(data_area::Findings_Model::Col_Table), QStringLiteral("Variabili HART"));
-        QCOMPARE(cell(data_area::Findings_Model::Col_Column), QStringLiteral("Tempo Scaduto"));
+        QCOMPARE(cell(data_area::Problems_Model::Col_Table), QStringLiteral("Variabili HART"));
+        QCOMPARE(cell(data_area::Problems_Model::Col_Column), QStringLiteral("Tempo Scaduto"));
 
         problems->Grid->setCurrentIndex(problems->Grid->model()->index(row, 1));
-        QCOMPARE(problems->L_Detail->text(), problems->Findings()[row].message);
+        QCOMPARE(problems->L_Detail->text(), problems->Problems()[row].message);
     }
 
     // Update offers the list (No goes on to the compile); the list never blocks it.

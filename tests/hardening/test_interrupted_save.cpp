@@ -3,10 +3,10 @@
 
 #include "hart/hart_variables.h"
 #include "hostile_files.h"
-#include "image/update_device.h"
 #include "save_tables.h"
 #include "support/built_in_texts.h"
 #include "support/kill_seed.h"
+#include "update/update_device.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -101,7 +101,7 @@ void Test_Interrupted_Save::Read_Only_Image_Folders_Are_Refused() {
         QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther;
     QVERIFY(QFile::setPermissions(folder, read_only_permissions));
 
-    const QString error = image::Compile_Banks(project, Built_In_Texts());
+    const QString error = update::Compile_Banks(project, Built_In_Texts());
     QFile::setPermissions(folder, read_only_permissions | QFileDevice::WriteOwner);
     QVERIFY2(error.contains(message), qPrintable(error));
     QCOMPARE(Read_Test_File(QDir(project).filePath(QStringLiteral("bin/bank1.bin"))),
@@ -109,7 +109,7 @@ void Test_Interrupted_Save::Read_Only_Image_Folders_Are_Refused() {
     // Nothing is left that only hand cleaning ends: once writable, the next compile works.
     QCOMPARE(QDir(project).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("bin")});
-    QCOMPARE(image::Compile_Banks(project, Built_In_Texts()), QString());
+    QCOMPARE(update::Compile_Banks(project, Built_In_Texts()), QString());
     QCOMPARE(QFileInfo(QDir(project).filePath(QStringLiteral("bin/bank1.bin"))).size(), 2048);
 }
 

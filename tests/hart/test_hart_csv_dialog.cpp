@@ -2,7 +2,7 @@
 #include "hart/hart_csv.h"
 #include "hart/hart_variables_dialog.h"
 #include "hart/hart_variables_model.h"
-#include "project/table_view.h"
+#include "sheet/table_view.h"
 #include "support/modal.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"

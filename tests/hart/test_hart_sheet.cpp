@@ -1,8 +1,8 @@
 #include "hart/hart_variables_dialog.h"
 #include "hart/hart_variables_model.h"
 #include "project/editor_context.h"
-#include "project/sheet_actions.h"
-#include "project/table_view.h"
+#include "sheet/sheet_actions.h"
+#include "sheet/table_view.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
 

@@ -1,6 +1,6 @@
 #include "hart/hart_variables_dialog.h"
 #include "hart/hart_variables_model.h"
-#include "project/table_view.h"
+#include "sheet/table_view.h"
 #include "support/built_in_texts.h"
 #include "support/table_editor_fixture.h"
 #include "support/temp_files.h"

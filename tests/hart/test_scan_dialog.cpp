@@ -4,7 +4,7 @@
 #include "hart/hart_scan_dialog.h"
 #include "hart/hart_variables_dialog.h"
 #include "hart/hart_variables_model.h"
-#include "project/sheet_actions.h"
+#include "sheet/sheet_actions.h"
 #include "support/converter_sim.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"

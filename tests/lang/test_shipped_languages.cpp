@@ -5,7 +5,7 @@
 #include "lang/default_strings.h"
 #include "lang/qt_translation.h"
 #include "lang/string_table.h"
-#include "project/table_view.h"
+#include "sheet/table_view.h"
 #include "support/scripted_prompt.h"
 
 #include <QDir>

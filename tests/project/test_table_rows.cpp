@@ -2,7 +2,7 @@
 #include "lang/string_table.h"
 #include "project/editor_dialog.h"
 #include "project/table_rows.h"
-#include "project/table_snapshot.h"
+#include "sheet/table_snapshot.h"
 #include "support/scripted_prompt.h"
 
 #include <QTest>
@@ -274,7 +274,7 @@ void Test_Table_Rows::Table_End_Question_Asks_Only_For_Lost_Rows() {
 void Test_Table_Rows::Snapshot_Tells_Real_Changes() {
     Grid_Test_Model model(Grid_Kind::String_Grid, 4, Columns, Check_Columns);
     model.Set_Rows(Full_Table);
-    project::Table_Snapshot loaded;
+    sheet::Table_Snapshot loaded;
     loaded.Take(model);
     QVERIFY(!loaded.Differs(model));
 

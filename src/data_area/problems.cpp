@@ -1,0 +1,571 @@
+#include "data_area/problems.h"
+
+#include "bacnet/bacnet_object_types.h"
+#include "bacnet/ede_full_layout.h"
+#include "base/numbers.h"
+#include "comm/pargen_validation.h"
+#include "hart/hart_variables_model.h"
+#include "lang/string_table.h"
+#include "project/project_paths.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+
+namespace data_area {
+
+namespace {
+
+using bacnet::Access_Table;
+
+// Texts of the problems.
+constexpr int Str_Duplicate_Name = 1720;
+constexpr int Str_Empty_Name = 1721;
+constexpr int Str_Name_Cut = 1722;
+constexpr int Str_Name_Charset = 1723;
+constexpr int Str_Overlap_HART = 1724;
+constexpr int Str_Write_Over_HART = 1725;
+constexpr int Str_Overlap_Write = 1726;
+constexpr int Str_Read_Unfilled = 1727;
+constexpr int Str_Diagnostic_Overlap = 1728;
+constexpr int Str_Beyond_Area = 1729;
+constexpr int Str_Table_Row = 1730;
+constexpr int Str_Check_Text = 1731;
+constexpr int Str_Device_Wildcard = 1732;
+
+constexpr int Area_Size = base::Data_Area_Size;
+constexpr int Col_Position = hart::HART_Variables_Model::Col_Position;
+constexpr int Short_Name_Limit = base::Object_Name_Chars(false);
+constexpr int Long_Name_Limit = base::Object_Name_Chars(true);
+
+constexpr auto HART_Columns = std::to_array<const char*>(
+    {"", "Enable", "Device_Address", "Preamble_Count", "Var_Cmd_Type", "Var_Cmd_Number",
+     "Cmd_Params", "Position", "Swap", "ConvInt", "Var_Operation", "TimeOut", "Mnemonic"});
+
+Project_Table Table_Of(Access_Table table) {
+    return table == Access_Table::Read ? Project_Table::BACnet_in_Read
+                                       : Project_Table::BACnet_in_Write;
+}
+
+size_t Index(Access_Table table) {
+    return table == Access_Table::Read ? 0 : 1;
+}
+
+QString Object_Column(int column) {
+    return column > 0 ? QLatin1String(
+                            bacnet::Attribute_Name(static_cast<bacnet::Row_Attribute>(column - 1)))
+                      : QString();
+}
+
+class Collector {
+public:
+    explicit Collector(const lang::String_Table& texts) : texts_(texts) {}
+
+    const lang::String_Table& texts() const { return texts_; }
+
+    Problem& Add(Severity severity, const char* code, Project_File file, const QString& message) {
+        Problem problem;
+        problem.severity = severity;
+        problem.code = QLatin1String(code);
+        problem.file = file;
+        problem.message = message;
+        problems_ << problem;
+        return problems_.back();
+    }
+    Problem& HART(Severity severity, const char* code, int row, int column,
+                  const QString& message) {
+        Problem& problem = Add(severity, code, Project_File::HART_Variables, message);
+        problem.table = Project_Table::HART_Variables;
+        problem.row = row;
+        problem.column = column;
+        problem.column_name = QLatin1String(HART_Columns[static_cast<size_t>(column)]);
+        return problem;
+    }
+    Problem& Object(Severity severity, const char* code, Access_Table table, int row, int column,
+                    const QString& message) {
+        Problem& problem = Add(severity, code, Project_File::BACnet_Slave, message);
+        problem.table = Table_Of(table);
+        problem.row = row;
+        problem.column = column;
+        problem.column_name = Object_Column(column);
+        return problem;
+    }
+    QList<Problem> Take() { return std::move(problems_); }
+
+private:
+    const lang::String_Table& texts_;
+    QList<Problem> problems_;
+};
+
+// --- The dialogs' own checks, every failure ----------------------------------------------
+
+void Communication_Checks(const Area_Project& project, Collector& out) {
+    if (!project.ParGen_Error.isEmpty()) {
+        out.Add(Severity::Error, "invalid", Project_File::ParGen, project.ParGen_Error);
+        return;
+    }
+    if (!project.ParGen_Loaded)
+        return;
+    for (const comm::Failing_Check& check : comm::All_Failing_Checks(project.ParGen)) {
+        Problem& problem = out.Add(Severity::Error, "invalid", Project_File::ParGen,
+                                   comm::Check_Message(check.message, out.texts()));
+        problem.check = check.message;
+        problem.column_name = QString::fromStdString(check.element);
+    }
+}
+
+// The device instance the checks accept but BACnet reserves: a request for 4194303 means any
+// device, so clients cannot address the converter by it and the EDE file refuses it.
+void Device_Wildcard(const Area_Project& project, Collector& out) {
+    if (!project.ParGen_Loaded)
+        return;
+    QString comm::ParGen_Record::*const member =
+        comm::Device_Instance_Member(comm::Is_MSTP_Type(project.ParGen));
+    if (base::Int32_Value(project.ParGen.*member) != bacnet::Wildcard_Device_Instance)
+        return;
+    Problem& problem = out.Add(Severity::Warning, "device-wildcard", Project_File::ParGen,
+                               out.texts().Text(Str_Device_Wildcard));
+    problem.column_name = comm::Element_Name(member);
+    if (const comm::ParGen_Field* field = comm::Field_Of(member))
+        problem.check = field->check.message; // opens the dialog at the field
+}
+
+void HART_Checks(const Area_Project& project, Collector& out) {
+    if (!project.HART_Error.isEmpty()) {
+        out.Add(Severity::Error, "invalid", Project_File::HART_Variables, project.HART_Error);
+        return;
+    }
+    for (const project::Table_Failure& failure :
+         hart::Check_HART_Variables_All(project.HART_Rows, out.texts()))
+        out.HART(Severity::Error, "invalid", failure.row + 1, failure.column, failure.message);
+}
+
+void BACnet_Checks(const Area_Project& project, Collector& out) {
+    if (!project.BACnet_Error.isEmpty()) {
+        out.Add(Severity::Error, "invalid", Project_File::BACnet_Slave, project.BACnet_Error);
+        return;
+    }
+    // The dialog opens only when every row holds these attributes.
+    const QString missing = bacnet::Check_Required_Attributes(
+        project.BACnet,
+        {bacnet::Attr_Data_Type, bacnet::Attr_Eng_Unit, bacnet::Attr_Position, bacnet::Attr_Bit,
+         bacnet::Attr_Length, bacnet::Attr_Mnemonic},
+        out.texts());
+    if (!missing.isEmpty()) {
+        out.Add(Severity::Error, "invalid", Project_File::BACnet_Slave, missing);
+        return;
+    }
+    const int table_rows = bacnet::Table_Rows(project.Long_Names());
+    std::array<QList<bacnet::BACnet_Access_Row>, 2> tables;
+    for (const Access_Table table : {Access_Table::Read, Access_Table::Write})
+        for (const bacnet::Stored_Row& row : project.BACnet.Rows(table).mid(0, table_rows))
+            tables[Index(table)] << row.fields;
+    for (const bacnet::Access_Failure& failure :
+         bacnet::Check_BACnet_Access_All(tables[0], tables[1], project.Long_Names(), out.texts()))
+        out.Object(Severity::Error, "invalid", failure.table, failure.cell.row + 1,
+                   failure.cell.column, failure.cell.message);
+}
+
+// --- Object names as the converter stores them --------------------------------------------
+
+// One byte per character: the low byte of each UTF-16 code unit.
+QByteArray Stored_Name(const QString& name) {
+    QByteArray bytes(name.size(), '\0');
+    for (qsizetype i = 0; i < name.size(); ++i)
+        bytes[i] = static_cast<char>(name[i].unicode() & 0xFF);
+    return bytes;
+}
+
+// Characters the name cannot carry: outside printable ASCII (the converter keeps one byte of
+// each and BACnet clients read the names as ASCII), and ";" and '"', which break the EDE file.
+QString Bad_Characters(const QString& name) {
+    QString bad;
+    for (const QChar c : name) {
+        const bool printable = c.unicode() >= 0x20 && c.unicode() <= 0x7E;
+        if ((!printable || c == u';' || c == u'"') && !bad.contains(c))
+            bad += c;
+    }
+    return bad;
+}
+
+QString Row_Place(const lang::String_Table& texts, Access_Table table, int row) {
+    return texts.Text(Str_Table_Row)
+        .arg(QLatin1String(bacnet::Table_Element(table)), QString::number(row));
+}
+
+void Name_Checks(const Area_Project& project, Collector& out) {
+    if (!project.BACnet_Error.isEmpty())
+        return;
+    const int limit = project.Long_Names() ? Long_Name_Limit : Short_Name_Limit;
+    const bacnet::Object_Numbering numbering =
+        bacnet::Number_Objects(project.BACnet.Data_Types(Access_Table::Read),
+                               project.BACnet.Data_Types(Access_Table::Write));
+    QHash<QByteArray, const bacnet::Numbered_Object*> seen;
+    constexpr int Mnemonic = bacnet::Attr_Mnemonic + 1;
+    for (const bacnet::Numbered_Object& object : numbering.objects) {
+        const QString& name = project.BACnet.Rows(object.table)[object.row].fields.Mnemonic;
+        const int row = object.row + 1;
+        if (name.trimmed().isEmpty()) {
+            out.Object(Severity::Error, "empty-name", object.table, row, Mnemonic,
+                       out.texts().Text(Str_Empty_Name));
+            continue;
+        }
+        const QByteArray stored = Stored_Name(name.left(limit));
+        if (const auto first = seen.constFind(stored); first != seen.constEnd())
+            out.Object(Severity::Error, "duplicate-name", object.table, row, Mnemonic,
+                       out.texts()
+                           .Text(Str_Duplicate_Name)
+                           .arg(QString::fromLatin1(stored),
+                                Row_Place(out.texts(), (*first)->table, (*first)->row + 1)));
+        else
+            seen.insert(stored, &object);
+        if (name.size() > limit)
+            out.Object(Severity::Warning, "name-cut", object.table, row, Mnemonic,
+                       out.texts()
+                           .Text(Str_Name_Cut)
+                           .arg(QString::number(limit), QString::fromLatin1(stored)));
+        if (const QString bad = Bad_Characters(name); !bad.isEmpty())
+            out.Object(Severity::Warning, "name-charset", object.table, row, Mnemonic,
+                       out.texts().Text(Str_Name_Charset).arg(bad));
+    }
+}
+
+// A box the dialog shows checked that the converter reads unchecked (a hand-edited "y", "1" or
+// empty text): the engineer would see a polled row, a swap or a conversion the converter does
+// not make. Swap and Conv Int matter only on a row the converter polls.
+void Check_Texts(const Area_Project& project, Collector& out) {
+    using Model = hart::HART_Variables_Model;
+    const qsizetype rows = std::min(project.HART_Rows.size(), project.HART_Converter_Texts.size());
+    for (qsizetype i = 0; i < rows; ++i) {
+        const hart::HART_Variable_Row& shown = project.HART_Rows[i];
+        const hart::HART_Variable_Texts& read = project.HART_Converter_Texts[i];
+        if (shown.Device_Address.trimmed().isEmpty())
+            continue; // no row of the table: the dialog does not save it
+        const bool polled = hart::Converter_Checked(read.Enable);
+        const std::array<std::tuple<bool, const QString*, int>, 3> boxes{{
+            {shown.Enable, &read.Enable, Model::Col_Enable},
+            {shown.Swap && polled, &read.Swap, Model::Col_Swap},
+            {shown.Conv_Int && polled, &read.ConvInt, Model::Col_Conv_Int},
+        }};
+        for (const auto& [checked, text, column] : boxes)
+            if (checked && !hart::Converter_Checked(*text))
+                out.HART(Severity::Warning, "check-text", static_cast<int>(i) + 1, column,
+                         out.texts().Text(Str_Check_Text).arg(*text));
+    }
+}
+
+// --- The data area -------------------------------------------------------------------------
+
+bool Is_Variable(const Data_Area_Map& map, int row) {
+    return map.hart_variable[row - 1];
+}
+
+// The first and last byte @p a and @p b share within the area; false when none.
+bool Shared(const Row_Span& a, const Row_Span& b, int& first, int& last) {
+    first = std::max(a.first, b.first);
+    last = std::min({a.last, b.last, Area_Size - 1});
+    return a.placed && b.placed && first <= last && (a.bits & b.bits) != 0;
+}
+
+// A text of byte ranges, "%1" to "%2", and a third number "%3" when given: one pass.
+QString Bytes_Text(const lang::String_Table& texts, int id, int first, int last, int third = -1) {
+    const QString text = texts.Text(id);
+    return third < 0
+               ? text.arg(QString::number(first), QString::number(last))
+               : text.arg(QString::number(first), QString::number(last), QString::number(third));
+}
+
+void Beyond_Area(const Data_Area_Map& map, Collector& out) {
+    for (qsizetype i = 0; i < map.hart_spans.size(); ++i)
+        if (map.hart_spans[i].placed && map.hart_spans[i].last >= Area_Size)
+            out.HART(Severity::Error, "beyond-area", static_cast<int>(i) + 1, Col_Position,
+                     out.texts().Text(Str_Beyond_Area).arg(map.hart_spans[i].last));
+    for (const Access_Table table : {Access_Table::Read, Access_Table::Write}) {
+        const QList<Row_Span>& spans = map.object_spans[Index(table)];
+        for (qsizetype i = 0; i < spans.size(); ++i)
+            if (spans[i].placed && spans[i].last >= Area_Size)
+                out.Object(Severity::Error, "beyond-area", table, static_cast<int>(i) + 1,
+                           bacnet::Attr_Length + 1,
+                           out.texts().Text(Str_Beyond_Area).arg(spans[i].last));
+    }
+}
+
+void HART_Overlaps(const Area_Project& project, const Data_Area_Map& map, Collector& out) {
+    const Row_Span diagnostic{project.Diagnostic_Position() >= 0, project.Diagnostic_Position(),
+                              project.Diagnostic_Position() + Diagnostic_Bytes - 1, Whole_Byte};
+    int first = 0;
+    int last = 0;
+    for (qsizetype i = 0; i < map.hart_spans.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        if (!Is_Variable(map, row))
+            continue;
+        for (qsizetype j = 0; j < i; ++j)
+            if (Is_Variable(map, static_cast<int>(j) + 1) &&
+                Shared(map.hart_spans[i], map.hart_spans[j], first, last)) {
+                out.HART(Severity::Error, "overlap-hart", row, Col_Position,
+                         Bytes_Text(out.texts(), Str_Overlap_HART, first, last,
+                                    static_cast<int>(j) + 1));
+                break;
+            }
+        if (Shared(map.hart_spans[i], diagnostic, first, last))
+            out.HART(
+                Severity::Warning, "diagnostic-overlap", row, Col_Position,
+                Bytes_Text(out.texts(), Str_Diagnostic_Overlap, first, last, diagnostic.first));
+    }
+}
+
+// The first HART variable row writing a byte of @p span, or 0.
+int HART_Writer_Of(const Data_Area_Map& map, const Row_Span& span, int& first, int& last) {
+    for (qsizetype j = 0; j < map.hart_spans.size(); ++j)
+        if (Is_Variable(map, static_cast<int>(j) + 1) &&
+            Shared(span, map.hart_spans[j], first, last))
+            return static_cast<int>(j) + 1;
+    return 0;
+}
+
+void Write_Overlaps(const Area_Project& project, const Data_Area_Map& map, Collector& out) {
+    const Row_Span diagnostic{project.Diagnostic_Position() >= 0, project.Diagnostic_Position(),
+                              project.Diagnostic_Position() + Diagnostic_Bytes - 1, Whole_Byte};
+    const QList<Row_Span>& spans = map.object_spans[1];
+    constexpr int Position = bacnet::Attr_Position + 1;
+    int first = 0;
+    int last = 0;
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        if (!spans[i].placed)
+            continue;
+        if (const int hart_row = HART_Writer_Of(map, spans[i], first, last))
+            out.Object(Severity::Error, "write-over-hart", Access_Table::Write, row, Position,
+                       Bytes_Text(out.texts(), Str_Write_Over_HART, first, last, hart_row));
+        // An earlier write object in the same bytes; only the bits of the first byte tell.
+        const int end = std::min(spans[i].last, Area_Size - 1);
+        bool found = false;
+        for (int b = spans[i].first; b <= end && !found; ++b)
+            for (const Object_User& user : map.bytes[static_cast<size_t>(b)].write)
+                if (user.row < row &&
+                    Shared(spans[i], map.object_spans[1][user.row - 1], first, last)) {
+                    out.Object(Severity::Error, "overlap-write", Access_Table::Write, row, Position,
+                               Bytes_Text(out.texts(), Str_Overlap_Write, first, last, user.row));
+                    found = true;
+                    break;
+                }
+        if (Shared(spans[i], diagnostic, first, last))
+            out.Object(
+                Severity::Warning, "diagnostic-overlap", Access_Table::Write, row, Position,
+                Bytes_Text(out.texts(), Str_Diagnostic_Overlap, first, last, diagnostic.first));
+    }
+}
+
+// Whether something fills the bits @p bits of a byte: a HART row (a command's answer may run
+// on, so its mark fills), the diagnostic, or a write object taking one of those bits.
+bool Filled(const Byte_Users& users, uint8_t bits) {
+    if (!users.hart.isEmpty() || users.diagnostic)
+        return true;
+    for (const Object_User& user : users.write)
+        if (user.bits & bits)
+            return true;
+    return false;
+}
+
+bool Has_Command(const Byte_Users& users) {
+    for (const HART_Writer& writer : users.hart)
+        if (writer.command)
+            return true;
+    return false;
+}
+
+void Read_Unfilled(const Data_Area_Map& map, Collector& out) {
+    const QList<Row_Span>& spans = map.object_spans[0];
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        const Row_Span& span = spans[i];
+        if (!span.placed)
+            continue;
+        const int end = std::min(span.last, Area_Size - 1);
+        int first = -1;
+        int last = -1;
+        bool command = false;
+        for (int b = span.first; b <= end; ++b) {
+            const Byte_Users& users = map.bytes[static_cast<size_t>(b)];
+            command = command || Has_Command(users);
+            if (!Filled(users, span.bits)) {
+                first = first < 0 ? b : first;
+                last = b;
+            }
+        }
+        // A command's answer length is not known: an object reading it is taken as filled.
+        if (first >= 0 && !command)
+            out.Object(Severity::Warning, "read-unfilled", Access_Table::Read,
+                       static_cast<int>(i) + 1, bacnet::Attr_Position + 1,
+                       Bytes_Text(out.texts(), Str_Read_Unfilled, first, last));
+    }
+}
+
+bool File_Order(const Problem& a, const Problem& b) {
+    const auto key = [](const Problem& f) {
+        return std::make_tuple(static_cast<int>(f.severity), static_cast<int>(f.file),
+                               static_cast<int>(f.table), f.row, f.column);
+    };
+    return key(a) < key(b);
+}
+
+} // namespace
+
+const char* Severity_Name(Severity severity) {
+    return severity == Severity::Error ? "error" : "warning";
+}
+
+const char* File_Name(Project_File file) {
+    switch (file) {
+    case Project_File::ParGen:
+        return project::ParGen_File_Name;
+    case Project_File::HART_Variables:
+        return project::HART_Variables_File_Name;
+    default:
+        return project::BACnet_Slave_File_Name;
+    }
+}
+
+const char* Table_Name(Project_Table table) {
+    switch (table) {
+    case Project_Table::HART_Variables:
+        return "HART_Variables";
+    case Project_Table::BACnet_in_Read:
+        return "BACnet_in_Read";
+    case Project_Table::BACnet_in_Write:
+        return "BACnet_in_Write";
+    default:
+        return "";
+    }
+}
+
+QList<Problem> Find_Problems(const Area_Project& project, const Data_Area_Map& map,
+                             const lang::String_Table& texts) {
+    Collector out(texts);
+    Communication_Checks(project, out);
+    Device_Wildcard(project, out);
+    HART_Checks(project, out);
+    Check_Texts(project, out);
+    BACnet_Checks(project, out);
+    Name_Checks(project, out);
+    Beyond_Area(map, out);
+    HART_Overlaps(project, map, out);
+    Write_Overlaps(project, map, out);
+    Read_Unfilled(map, out);
+    QList<Problem> problems = out.Take();
+    std::stable_sort(problems.begin(), problems.end(), File_Order);
+    return problems;
+}
+
+QList<Problem> Lint_Project(const QString& folder, const lang::String_Table& texts) {
+    const Area_Project project = Read_Area_Project(folder, texts);
+    return Find_Problems(project, Build_Map(project), texts);
+}
+
+QString Plain_Tooltip(const QString& text) {
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(u'\n', QStringLiteral("<br>"));
+    return QStringLiteral("<qt>%1</qt>").arg(escaped);
+}
+
+bool Has_Errors(const QList<Problem>& problems) {
+    return std::any_of(problems.begin(), problems.end(),
+                       [](const Problem& f) { return f.severity == Severity::Error; });
+}
+
+QString Problems_Text(const QList<Problem>& problems) {
+    QString text;
+    text.reserve(problems.size() * 120);
+    for (const Problem& f : problems) {
+        text += QLatin1String(Severity_Name(f.severity));
+        text += u'\t';
+        text += f.code;
+        text += u'\t';
+        text += QLatin1String(File_Name(f.file));
+        text += u'\t';
+        text += QLatin1String(Table_Name(f.table));
+        text += u'\t';
+        text += QString::number(f.row);
+        text += u'\t';
+        text += f.column_name;
+        text += u'\t';
+        // A message never breaks the line: the fields stay one per TAB.
+        const auto is_break = [](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; };
+        if (std::any_of(f.message.cbegin(), f.message.cend(), is_break)) {
+            QString message = f.message;
+            std::replace_if(message.begin(), message.end(), is_break, QChar(u' '));
+            text += message;
+        } else {
+            text += f.message;
+        }
+        text += u'\n';
+    }
+    return text;
+}
+
+QByteArray Problems_Json(const QList<Problem>& problems) {
+    QJsonArray array;
+    for (const Problem& f : problems)
+        array.append(QJsonObject{{"severity", QLatin1String(Severity_Name(f.severity))},
+                                 {"code", f.code},
+                                 {"file", QLatin1String(File_Name(f.file))},
+                                 {"table", QLatin1String(Table_Name(f.table))},
+                                 {"row", f.row},
+                                 {"column", f.column_name},
+                                 {"message", f.message}});
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+namespace {
+
+void Append_Rows(QString& text, const QList<int>& rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            text += u',';
+        text += QString::number(rows[i]);
+    }
+}
+
+QJsonArray Row_Array(const QList<int>& rows) {
+    QJsonArray array;
+    for (const int row : rows)
+        array.append(row);
+    return array;
+}
+
+} // namespace
+
+QString Map_Text(const QList<Map_Run>& runs) {
+    QString text;
+    text.reserve(runs.size() * 32);
+    for (const Map_Run& run : runs) {
+        text += QString::number(run.first);
+        text += u'\t';
+        text += QString::number(run.last);
+        text += u'\t';
+        Append_Rows(text, run.hart);
+        text += u'\t';
+        Append_Rows(text, run.read);
+        text += u'\t';
+        Append_Rows(text, run.write);
+        text += u'\n';
+    }
+    return text;
+}
+
+QByteArray Map_Json(const QList<Map_Run>& runs) {
+    QJsonArray array;
+    for (const Map_Run& run : runs)
+        array.append(QJsonObject{{"first", run.first},
+                                 {"last", run.last},
+                                 {"hart", Row_Array(run.hart)},
+                                 {"read", Row_Array(run.read)},
+                                 {"write", Row_Array(run.write)}});
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+} // namespace data_area
