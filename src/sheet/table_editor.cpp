@@ -122,7 +122,7 @@ bool Table_Editor::Export_Csv(const QString& path) {
     }
     // The user is told where the list went, and offered its folder.
     prompt_.File_Written(state_.Text(Str_Csv_Written).arg(QDir::toNativeSeparators(path)),
-                         QFileInfo(path).absolutePath(), state_.Text(Str_Open_Folder));
+                         QFileInfo(path).absolutePath(), state_.Text(project::Str_Open_Folder));
     return true;
 }
 
