@@ -20,7 +20,7 @@ bool Is_Pipe(const QString& path) {
 
 } // namespace
 
-class Test_Special_Targets : public QObject {
+class Test_Pipe_Targets : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -28,7 +28,7 @@ private Q_SLOTS:
     void Writer_Refuses_A_Pipe();
 };
 
-void Test_Special_Targets::Writer_Refuses_A_Pipe_data() {
+void Test_Pipe_Targets::Writer_Refuses_A_Pipe_data() {
     QTest::addColumn<QStringList>("arguments"); // PROJECT and OUTPUT stand for the two paths
     QTest::addColumn<QString>("pipe");          // the file name that is a pipe
     const QString out = QStringLiteral("out.csv");
@@ -48,7 +48,7 @@ void Test_Special_Targets::Writer_Refuses_A_Pipe_data() {
     QTest::newRow("lang-template") << QStringList{"lang-template", "OUTPUT"} << out;
 }
 
-void Test_Special_Targets::Writer_Refuses_A_Pipe() {
+void Test_Pipe_Targets::Writer_Refuses_A_Pipe() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, pipe);
     QTemporaryDir dir;
@@ -81,5 +81,5 @@ void Test_Special_Targets::Writer_Refuses_A_Pipe() {
              QStringList({"Project", pipe}));
 }
 
-QTEST_GUILESS_MAIN(Test_Special_Targets)
-#include "test_special_targets.moc"
+QTEST_GUILESS_MAIN(Test_Pipe_Targets)
+#include "test_pipe_targets.moc"
