@@ -35,14 +35,7 @@ Cli_Result Run_Cli_In(const QString& folder, const QStringList& arguments) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder);
-    process.start(qEnvironmentVariable("QUILLON_CLI"), arguments);
-    Cli_Result result;
-    if (!process.waitForFinished(60000))
-        return result;
-    result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return Run_In(process, qEnvironmentVariable("QUILLON_CLI"), arguments);
 }
 
 } // namespace

@@ -10,9 +10,9 @@ struct Cli_Result {
     QByteArray err;
 };
 
-/// Runs @p program and collects what it printed.
-inline Cli_Result Run_Program(const QString& program, const QStringList& arguments) {
-    QProcess process;
+/// Runs @p program in @p process, set up by the caller (environment, working folder), and
+/// collects what it printed.
+inline Cli_Result Run_In(QProcess& process, const QString& program, const QStringList& arguments) {
     process.start(program, arguments);
     Cli_Result result;
     if (!process.waitForFinished(60000))
@@ -21,6 +21,12 @@ inline Cli_Result Run_Program(const QString& program, const QStringList& argumen
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
+}
+
+/// Runs @p program and collects what it printed.
+inline Cli_Result Run_Program(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    return Run_In(process, program, arguments);
 }
 
 /// Runs the built quillon-cli (path from QUILLON_CLI).
