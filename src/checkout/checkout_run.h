@@ -39,7 +39,7 @@ struct Project_Target {
     QString address;       // "a.b.c.d:port" as the image gives it
     int objects = 0;       // objects the converter must serve, the device object not counted
     int write_objects = 0; // the objects a write test moves
-    QString error;         // why the project gives no target (does not compile...); empty if it does
+    QString error; // why the project gives no target (does not compile...); empty if it does
 };
 Project_Target Read_Project_Target(const QString& project_folder, const lang::String_Table& texts);
 
