@@ -10,7 +10,8 @@ Udp_Client::Udp_Client(Client_Timing timing, Client_Limits limits, QObject* pare
     clock_.start();
     timer_.setInterval(20);
     connect(&timer_, &QTimer::timeout, this, [this] { client_.Tick(clock_.elapsed()); });
-    connect(&socket_, &QUdpSocket::readyRead, this, &Udp_Client::Read_Datagrams);
+    for (QUdpSocket* socket : {&socket_, &shared_socket_})
+        connect(socket, &QUdpSocket::readyRead, this, [this, socket] { Read_Datagrams(*socket); });
 }
 
 bool Udp_Client::Start(const QHostAddress& address, uint16_t port) {
@@ -20,22 +21,29 @@ bool Udp_Client::Start(const QHostAddress& address, uint16_t port) {
     return true;
 }
 
+bool Udp_Client::Listen_Also(const QHostAddress& address, uint16_t port) {
+    return shared_socket_.bind(address, port,
+                               QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
+}
+
 void Udp_Client::Stop() {
     timer_.stop();
     client_.Cancel_All();
     socket_.close();
+    shared_socket_.close();
 }
 
-void Udp_Client::Read_Datagrams() {
-    while (socket_.hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = socket_.receiveDatagram(Max_APDU_Accepted + 64);
+void Udp_Client::Read_Datagrams(QUdpSocket& socket) {
+    while (socket.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket.receiveDatagram(Max_APDU_Accepted + 64);
         bool ipv4 = false;
         const quint32 ip = datagram.senderAddress().toIPv4Address(&ipv4);
         if (!ipv4 || datagram.senderPort() < 0)
             continue;
         const IP_Address from{ip, uint16_t(datagram.senderPort())};
         if (tap_)
-            tap_(from, {socket_.localAddress().toIPv4Address(), Port()}, datagram.data());
+            tap_(from, {socket.localAddress().toIPv4Address(), socket.localPort()},
+                 datagram.data());
         client_.Receive(datagram.data(), from, clock_.elapsed());
     }
 }

@@ -22,7 +22,10 @@ public:
     /// Binds @p address:@p port (port 0, the default, picks a free one). False when refused.
     bool Start(const QHostAddress& address = QHostAddress(QHostAddress::AnyIPv4),
                uint16_t port = 0);
-    /// Closes the socket and stops the timer; requests in progress are dropped unanswered.
+    /// Also takes in what comes to @p address:@p port, shared with other programs (broadcast
+    /// I-Ams go to the standard port); false when the system refuses.
+    bool Listen_Also(const QHostAddress& address, uint16_t port);
+    /// Closes the sockets and stops the timer; requests in progress are dropped unanswered.
     void Stop();
     uint16_t Port() const { return socket_.localPort(); }
     /// Sees every datagram received and sent: sender, receiver, bytes.
@@ -35,11 +38,12 @@ public:
     Client& Protocol() { return client_; }
 
 private:
-    void Read_Datagrams();
+    void Read_Datagrams(QUdpSocket& socket);
     void Send(const Outgoing& out);
 
     Client client_;
     QUdpSocket socket_;
+    QUdpSocket shared_socket_;
     Udp_Server::Datagram_Tap tap_;
     QTimer timer_;
     QElapsedTimer clock_;

@@ -64,7 +64,11 @@ Q_SIGNALS:
 
 private:
     struct State;
+    void Fail_Later(const QString& reason);
+
+    const lang::String_Table& texts_;
     std::unique_ptr<State> state_;
+    int starts_ = 0; // a failure told later is dropped when the run was stopped or restarted
 };
 
 /// The present value and status flags of one object as last read.
@@ -94,6 +98,8 @@ Q_SIGNALS:
 
 private:
     struct State;
+
+    const lang::String_Table& texts_;
     std::unique_ptr<State> state_;
 };
 
@@ -116,6 +122,8 @@ Q_SIGNALS:
 
 private:
     struct State;
+
+    const lang::String_Table& texts_;
     std::unique_ptr<State> state_;
 };
 

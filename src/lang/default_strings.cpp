@@ -684,6 +684,19 @@ constexpr auto Texts = std::to_array<Default_String>({
     {2296, "Setting"},
     {2297, "Value"},
     {2298, "%1 report.pdf"},
+    {2300, "The address \"%1\" is no IPv4 address (a.b.c.d or a.b.c.d:port)."},
+    {2301, "No UDP port can be opened for the BACnet/IP client: %1"},
+    {2302, "The device at %1 does not answer."},
+    {2303, "The device at %1 answers with an error (class %2, code %3)."},
+    {2304, "The device at %1 rejects the request (reason %2)."},
+    {2305, "The device at %1 aborts the request (reason %2)."},
+    {2306, "The device at %1 sends an answer that does not decode."},
+    {2307, "The device at %1 answers about something other than what was asked."},
+    {2308, "The answer of the device at %1 is longer than the client takes."},
+    {2309, "A request is too long for the device at %1."},
+    {2310, "The project does not compile: %1"},
+    {2311, "No device answered the Who-Is."},
+    {2312, "The device at %1 serves no readable object list."},
 });
 // clang-format on
 
