@@ -88,6 +88,8 @@ struct Checkout_Run::State {
     Result result;
     QList<Check> readings;            // the Value and write-test lines, after the checks
     QList<int> found;                 // expected objects the device serves, by index
+    QList<Check> identifier_checks;   // one per expected object
+    QList<Check> unexpected;          // objects served beyond the image
     QHash<int, Value> present_values; // as read, for the write test
     int step = 0;                     // progress: objects done
     int total = 0;
@@ -219,15 +221,15 @@ void Checkout_Run::State::Compare_Objects(const QList<Value>& list) {
         const bool served_too = served.contains(Key(o.type, o.instance));
         wanted.insert(Key(o.type, o.instance));
         const QString text = Object_Text(o.type, o.instance);
-        result.checks << Make_Check(served_too, o.type, o.instance, "object-identifier", text,
-                                    served_too ? text : QString());
+        identifier_checks << Make_Check(served_too, o.type, o.instance, "object-identifier", text,
+                                        served_too ? text : QString());
         if (served_too)
             found << i;
     }
     for (const Object_Id& id : order)
         if (!wanted.contains(Key(id.type, id.instance)))
-            result.checks << Make_Check(false, id.type, id.instance, "object-identifier", {},
-                                        Object_Text(id.type, id.instance));
+            unexpected << Make_Check(false, id.type, id.instance, "object-identifier", {},
+                                     Object_Text(id.type, id.instance));
     Read_Properties();
 }
 
@@ -257,8 +259,14 @@ void Checkout_Run::State::Read_Properties() {
 }
 
 void Checkout_Run::State::Compare_Properties(const QList<Property_Value>& answered) {
+    // Each expected object's checks together, in the image's order; then what is served
+    // beyond the image.
     int at = 0;
-    for (int i : found) {
+    for (qsizetype i = 0, next_found = 0; i < expected.objects.size(); ++i) {
+        result.checks << identifier_checks[i];
+        if (next_found >= found.size() || found[next_found] != i)
+            continue;
+        ++next_found;
         const Expected_Object& o = expected.objects[i];
         const Property_Value& name = answered[at++];
         const QString served_name =
@@ -277,7 +285,7 @@ void Checkout_Run::State::Compare_Properties(const QList<Property_Value>& answer
         const Property_Value& present = answered[at++];
         const Property_Value& flags = answered[at++];
         if (present.values.size() == 1)
-            present_values.insert(i, present.values[0]);
+            present_values.insert(int(i), present.values[0]);
         readings << Check{Status::Value,
                           o.type,
                           o.instance,
@@ -285,6 +293,7 @@ void Checkout_Run::State::Compare_Properties(const QList<Property_Value>& answer
                           {},
                           Value_Text(Served_Text(present), Set_Flags(flags.values))};
     }
+    result.checks << unexpected;
     Write_Test(0);
 }
 
