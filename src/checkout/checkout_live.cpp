@@ -37,6 +37,16 @@ struct Live_Values::State {
         });
     }
 
+    /// A round's values, told on the next turn of the event loop so that a receiver may
+    /// stop the job.
+    void Tell(const QList<Live_Value>& readings) {
+        Live_Values& live = owner;
+        QTimer::singleShot(0, &live, [&live, readings, state = this] {
+            if (live.state_.get() == state)
+                Q_EMIT live.Values(readings);
+        });
+    }
+
     void Round() {
         if (busy)
             return;
@@ -53,7 +63,7 @@ struct Live_Values::State {
                 busy = false;
                 if (failure)
                     return Fail(Failure_Text(*failure, address, texts));
-                Q_EMIT owner.Values(Readings(values));
+                Tell(Readings(values));
             });
     }
 

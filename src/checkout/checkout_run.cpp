@@ -124,6 +124,7 @@ void Checkout_Run::State::Fail(const QString& reason) {
 }
 
 void Checkout_Run::State::Finish() {
+    Advance(total - step); // objects not served, write objects not moved
     result.checks << readings;
     result.summary.finished = QDateTime::currentDateTimeUtc();
     Count_Checks(result);
@@ -138,7 +139,13 @@ void Checkout_Run::State::Finish() {
 
 void Checkout_Run::State::Advance(int by) {
     step += by;
-    Q_EMIT run.Progress(std::min(step, total), total);
+    // Told on the next turn of the event loop, like the end: a receiver that stops the run
+    // must not pull the state from under the answer being handled.
+    Checkout_Run& r = run;
+    QTimer::singleShot(0, &r, [&r, done = std::min(step, total), all = total, state = this] {
+        if (r.state_.get() == state)
+            Q_EMIT r.Progress(done, all);
+    });
 }
 
 void Checkout_Run::State::Device_Read(const Answer& answer) {
@@ -303,8 +310,10 @@ void Checkout_Run::State::Write_Test(int next) {
     while (next < found.size() &&
            (!expected.objects[found[next]].write || !present_values.contains(found[next]))) {
         const Expected_Object& o = expected.objects[found[next]];
-        if (o.write) // served, but with no present value to start from
+        if (o.write) { // served, but with no present value to start from
             readings << Make_Check(false, o.type, o.instance, "write-test", {}, {});
+            Advance(1);
+        }
         ++next;
     }
     if (next >= found.size())
@@ -315,6 +324,7 @@ void Checkout_Run::State::Write_Test(int next) {
     if (!test) {
         readings << Make_Check(false, o.type, o.instance, "write-test", {},
                                Value_Display({present_values[object]}));
+        Advance(1);
         return Write_Test(next + 1);
     }
     session.Write({{o.type, o.instance}, prop::Present_Value, {}}, *test, Test_Priority,

@@ -56,10 +56,11 @@ private Q_SLOTS:
         QCOMPARE(target.error, QString());
         QCOMPARE(target.address, QStringLiteral("127.0.0.1:47808"));
         QCOMPARE(target.objects, 30);
-        QCOMPARE(target.write_objects,
-                 int(std::count_if(image_->objects.begin(), image_->objects.end(), [](const auto& o) {
-                     return o.table == bacnet::Access_Table::Write;
-                 })));
+        QCOMPARE(
+            target.write_objects,
+            int(std::count_if(image_->objects.begin(), image_->objects.end(), [](const auto& o) {
+                return o.table == bacnet::Access_Table::Write;
+            })));
         QVERIFY(!Read_Project_Target(QStringLiteral("/nonexistent"), texts_).error.isEmpty());
     }
 
@@ -132,17 +133,28 @@ private Q_SLOTS:
     void Addresses_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("read"); // empty: refused
-        QTest::newRow("port from the default") << "10.0.0.5" << "10.0.0.5:47808";
-        QTest::newRow("port given") << "10.0.0.5:47809" << "10.0.0.5:47809";
-        QTest::newRow("blanks around") << " 10.0.0.5:1 " << "10.0.0.5:1";
-        QTest::newRow("port 0") << "10.0.0.5:0" << "";
-        QTest::newRow("port too large") << "10.0.0.5:65536" << "";
-        QTest::newRow("signed port") << "10.0.0.5:+5" << "";
-        QTest::newRow("empty port") << "10.0.0.5:" << "";
-        QTest::newRow("octet too large") << "10.0.0.256" << "";
-        QTest::newRow("three octets") << "10.0.5" << "";
-        QTest::newRow("host name") << "converter" << "";
-        QTest::newRow("IPv6") << "::1" << "";
+        QTest::newRow("port from the default") << "10.0.0.5"
+                                               << "10.0.0.5:47808";
+        QTest::newRow("port given") << "10.0.0.5:47809"
+                                    << "10.0.0.5:47809";
+        QTest::newRow("blanks around") << " 10.0.0.5:1 "
+                                       << "10.0.0.5:1";
+        QTest::newRow("port 0") << "10.0.0.5:0"
+                                << "";
+        QTest::newRow("port too large") << "10.0.0.5:65536"
+                                        << "";
+        QTest::newRow("signed port") << "10.0.0.5:+5"
+                                     << "";
+        QTest::newRow("empty port") << "10.0.0.5:"
+                                    << "";
+        QTest::newRow("octet too large") << "10.0.0.256"
+                                         << "";
+        QTest::newRow("three octets") << "10.0.5"
+                                      << "";
+        QTest::newRow("host name") << "converter"
+                                   << "";
+        QTest::newRow("IPv6") << "::1"
+                              << "";
     }
     void Addresses() {
         QFETCH(QString, text);

@@ -108,6 +108,34 @@ private Q_SLOTS:
             << QStringList{"check", "none"} << 1 << QByteArray()
             << QByteArray("quillon-cli: project folder none not found\n") << QString()
             << QByteArray();
+        // Values the network commands refuse before they open any socket.
+        const QByteArray checkout_usage = "Usage: quillon-cli checkout PROJECT_FOLDER ADDRESS";
+        const QByteArray discover_usage = "Usage: quillon-cli discover [--target";
+        QTest::newRow("checkout: an address of three octets")
+            << QStringList{"checkout", "PROJECT", "10.0.5"} << 2 << QByteArray() << checkout_usage
+            << QString() << QByteArray();
+        QTest::newRow("checkout: port 0")
+            << QStringList{"checkout", "PROJECT", "10.0.0.5:0"} << 2 << QByteArray()
+            << checkout_usage << QString() << QByteArray();
+        QTest::newRow("checkout: no time-out")
+            << QStringList{"checkout", "PROJECT", "10.0.0.5", "--timeout-ms", "0"} << 2
+            << QByteArray() << checkout_usage << QString() << QByteArray();
+        QTest::newRow("checkout: no address")
+            << QStringList{"checkout", "PROJECT"} << 2 << QByteArray() << checkout_usage
+            << QString() << QByteArray();
+        QTest::newRow("checkout: a missing project folder")
+            << QStringList{"checkout", "none", "10.0.0.5"} << 1 << QByteArray()
+            << QByteArray("quillon-cli: project folder none not found\n") << QString()
+            << QByteArray();
+        QTest::newRow("discover: a host name as target")
+            << QStringList{"discover", "--target", "converter"} << 2 << QByteArray()
+            << discover_usage << QString() << QByteArray();
+        QTest::newRow("discover: a negative wait")
+            << QStringList{"discover", "--wait-ms", "-5"} << 2 << QByteArray() << discover_usage
+            << QString() << QByteArray();
+        QTest::newRow("discover: an argument")
+            << QStringList{"discover", "10.0.0.5"} << 2 << QByteArray() << discover_usage
+            << QString() << QByteArray();
 
         for (const QString& name : Command_Names) {
             const QByteArray usage = "Usage: quillon-cli " + name.toUtf8() + ' ';
