@@ -73,7 +73,7 @@ completions=$(PATH="$bin:$PATH" bash -c '
   COMP_WORDS=(quillon-cli update x 1.2.3.4 --option ""); COMP_CWORD=5
   _quillon_cli; echo "${COMPREPLY[*]}"' _ "$share/bash-completion/completions/quillon-cli")
 echo "$completions"
-[ "$completions" = $'compile check csv\nboth firmware configuration' ] || fail "completion"
+[ "$completions" = $'compile check csv checkout\nboth firmware configuration' ] || fail "completion"
 
 echo "== the configurator, started with that home"
 run "$bin/quillon" >"$work/quillon.log" 2>&1 &
