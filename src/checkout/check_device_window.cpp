@@ -146,6 +146,8 @@ void TFCheck_Device::Build_Widgets() {
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->setStretchLastSection(true);
+    // Columns fit what the first rows hold: measuring thousands of rows would stall the window.
+    Grid->horizontalHeader()->setResizeContentsPrecision(100);
     Grid->setWordWrap(false);
     // A cut text shows whole as the cell's hint.
     Grid->setItemDelegate(new Checkout_Delegate(Grid));

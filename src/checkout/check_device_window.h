@@ -69,6 +69,7 @@ public:
     /// The options of the last checkout started.
     const Options& Last_Options() const { return last_options_; }
     const Project_Target& Target() const { return target_; }
+    QString Project_Folder() const { return folder_; }
     Checkout_Model& Model() const { return *model_; }
     Failure_Filter& Filter() const { return *filter_; }
 
