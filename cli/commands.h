@@ -35,6 +35,8 @@ int Run_Decode(const QStringList& arguments);
 int Run_Diff(const QStringList& arguments);
 int Run_Report(const QStringList& arguments);
 int Run_Csv(const QStringList& arguments);
+int Run_Discover(const QStringList& arguments);
+int Run_Checkout(const QStringList& arguments);
 
 void Print_Out(const QString& text);
 void Print_Err(const QString& text);

@@ -77,6 +77,23 @@ constexpr auto Commands = std::to_array<Command>({
      "line passes, else each failing line is printed as line L, column C: message and nothing "
      "changes",
      Run_Csv},
+    {"discover", "discover [--target ADDRESS[:PORT]] [--wait-ms N]",
+     "send Who-Is (to the local broadcast addresses, or to ADDRESS, port 47808 by default), "
+     "wait N ms (default 3000) for the I-Ams, read each device's object-name and print one line "
+     "per device sorted by instance: "
+     "instance<TAB>address:port<TAB>vendor-id<TAB>max-apdu<TAB>segmentation<TAB>object-name; "
+     "exit 1 when no device answered",
+     Run_Discover},
+    {"checkout", "checkout PROJECT_FOLDER ADDRESS[:PORT] [--json] [--write-test] [--timeout-ms N]",
+     "compile the project in memory (bin untouched), read the device at ADDRESS (port: the "
+     "image's) over BACnet/IP and compare it with the image, one line per check: "
+     "status<TAB>object-type<TAB>instance<TAB>property<TAB>expected<TAB>served (PASS, FAIL, or "
+     "VALUE for each object's present value and status flags), then N objects, M checks, F "
+     "failed; --json prints one object with the keys device, checks and summary; --write-test "
+     "writes a test value to each write object at priority 16, reads it back and relinquishes "
+     "it; N: the wait for each answer in ms (default 3000, 3 retries); exit 1 when a check "
+     "failed or the device did not answer",
+     Run_Checkout},
 });
 
 QString Usage() {

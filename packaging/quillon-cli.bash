@@ -34,6 +34,8 @@ _quillon_cli() {
             lint | map | decode) options="--json" ;;
             report) options="--html" ;;
             scan) options="--devices --port" ;;
+            discover) options="--target --wait-ms" ;;
+            checkout) options="--json --write-test --timeout-ms" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

@@ -1,7 +1,7 @@
 #include "checkout/checkout_model.h"
 
 #include "bacnet_ip/bacnet_device.h"
-#include "checkout/checkout_text.h"
+#include "checkout/checkout_labels.h"
 #include "lang/string_table.h"
 
 #include <algorithm>
@@ -145,7 +145,7 @@ QString Checkout_Model::Result_Text(const Row& row) const {
 
 QString Checkout_Model::Cell_Text(const Row& row, int column) const {
     if (column == Col_Object)
-        return Object_Text(row.object);
+        return Object_Label(row.object);
     if (column == Col_Result)
         return Result_Text(row);
     if (column == Value_Column())

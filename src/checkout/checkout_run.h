@@ -39,7 +39,7 @@ struct Project_Target {
     QString address;       // "a.b.c.d:port" as the image gives it
     int objects = 0;       // objects the converter must serve, the device object not counted
     int write_objects = 0; // the objects a write test moves
-    QString error;         // why the project gives no target (does not compile...); empty if it does
+    QString error; // why the project gives no target (does not compile...); empty if it does
 };
 Project_Target Read_Project_Target(const QString& project_folder, const lang::String_Table& texts);
 
@@ -64,7 +64,11 @@ Q_SIGNALS:
 
 private:
     struct State;
+    void Fail_Later(const QString& reason);
+
+    const lang::String_Table& texts_;
     std::unique_ptr<State> state_;
+    int starts_ = 0; // a failure told later is dropped when the run was stopped or restarted
 };
 
 /// The present value and status flags of one object as last read.
@@ -94,6 +98,8 @@ Q_SIGNALS:
 
 private:
     struct State;
+
+    const lang::String_Table& texts_;
     std::unique_ptr<State> state_;
 };
 
@@ -116,6 +122,8 @@ Q_SIGNALS:
 
 private:
     struct State;
+
+    const lang::String_Table& texts_;
     std::unique_ptr<State> state_;
 };
 

@@ -2,7 +2,7 @@
 
 #include "bacnet/eng_units.h"
 #include "base/version.h"
-#include "checkout/checkout_text.h"
+#include "checkout/checkout_labels.h"
 #include "checkout/saved_checkout.h"
 #include "comm/pargen_record.h"
 #include "data_area/area_project.h"
@@ -348,7 +348,7 @@ QString Checkout_Sheet(const checkout::Result& result, const lang::String_Table&
     for (const checkout::Check& check : result.checks) {
         if (check.status == checkout::Status::Value)
             continue;
-        sheet.Row({checkout::Object_Text(checkout::Object_Of(check)), check.property,
+        sheet.Row({checkout::Object_Label(checkout::Object_Of(check)), check.property,
                    check.expected, check.served, values.value(key(check)),
                    texts.Text(check.status == checkout::Status::Fail ? Str_Fail : Str_Pass), time});
     }

@@ -10,8 +10,12 @@ class Test_Checkout_Result : public QObject {
 
     static Result Sample() {
         Result r;
-        r.device = {1, QStringLiteral("127.0.0.2:47809"), QStringLiteral("Demo \"Plant\""), 999,
-                    1476, QStringLiteral("both")};
+        r.device = {1,
+                    QStringLiteral("127.0.0.2:47809"),
+                    QStringLiteral("Demo \"Plant\""),
+                    999,
+                    1476,
+                    QStringLiteral("both")};
         r.checks = {{Status::Pass, 8, 1, "object-name", "Demo", "Demo"},
                     {Status::Fail, 0, 3, "units", "62", "64"},
                     {Status::Fail, 2, 7, "object-name", "TT\t101", "TT\n101"},
@@ -32,7 +36,8 @@ private Q_SLOTS:
         QCOMPARE(Summary_Line(r.summary), QStringLiteral("30 objects, 3 checks, 2 failed"));
         QCOMPARE(Check_Line(r.checks[1]), QStringLiteral("FAIL\t0\t3\tunits\t62\t64"));
         // A tab or line end inside a text never splits the line.
-        QCOMPARE(Check_Line(r.checks[2]), QStringLiteral("FAIL\t2\t7\tobject-name\tTT 101\tTT 101"));
+        QCOMPARE(Check_Line(r.checks[2]),
+                 QStringLiteral("FAIL\t2\t7\tobject-name\tTT 101\tTT 101"));
     }
 
     void Value_Text_Round_Trip_data() {
@@ -68,8 +73,8 @@ private Q_SLOTS:
             << To_Json(Sample()).replace("\"VALUE\"", "\"MAYBE\"") << "checks[3]";
         QTest::newRow("negative instance")
             << To_Json(Sample()).replace("\"instance\": 3", "\"instance\": -3") << "checks[1]";
-        QTest::newRow("bad time")
-            << To_Json(Sample()).replace("2026-12-13T17:00:01", "yesterday") << "summary";
+        QTest::newRow("bad time") << To_Json(Sample()).replace("2026-12-13T17:00:01", "yesterday")
+                                  << "summary";
     }
     void Json_Refused() {
         QFETCH(QByteArray, json);
@@ -77,7 +82,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!From_Json(json, &error));
         QVERIFY(!error.isEmpty());
-        if (!reason.isEmpty()) QCOMPARE(error, reason);
+        if (!reason.isEmpty())
+            QCOMPARE(error, reason);
     }
 };
 

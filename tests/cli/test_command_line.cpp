@@ -10,9 +10,9 @@
 
 namespace {
 
-const QStringList Command_Names{"strings", "compile", "check", "update", "lang-template",
-                                "scan",    "ede",     "lint",  "map",    "decode",
-                                "diff",    "report",  "csv"};
+const QStringList Command_Names{"strings", "compile", "check", "update",   "lang-template",
+                                "scan",    "ede",     "lint",  "map",      "decode",
+                                "diff",    "report",  "csv",   "discover", "checkout"};
 
 // A copy of the Demo Plant in @p folder.
 bool Copy_Demo(const QString& folder) {

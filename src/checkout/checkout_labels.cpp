@@ -1,11 +1,11 @@
-#include "checkout/checkout_text.h"
+#include "checkout/checkout_labels.h"
 
 #include "bacnet/bacnet_object_types.h"
 #include "bacnet_ip/bacnet_device.h"
 
 namespace checkout {
 
-QString Object_Text(const Object_Ref& object) {
+QString Object_Label(const Object_Ref& object) {
     QString type;
     if (object.object_type == bacnet_ip::object_type::Device)
         type = QStringLiteral("device");

@@ -10,7 +10,7 @@ namespace checkout {
 
 /// The object as the standard names it, "analog-input 3", "device 77" (the type's number for
 /// a type the converter does not serve).
-QString Object_Text(const Object_Ref& object);
+QString Object_Label(const Object_Ref& object);
 /// The object a check is about.
 Object_Ref Object_Of(const Check& check);
 
