@@ -1,6 +1,7 @@
 // The Check Device window: the table of a checkout with its failure filter, Save to the
-// project's folder, the write test asked first, the address the project gives, Stop, and the
-// window following the open project from the main window.
+// project's folder, the write test asked first, the address the project gives, Stop, a
+// discovery and a checkout of the virtual converter with live values, and the window following
+// the open project from the main window. It runs in a network namespace of its own.
 
 #include "app/main_window.h"
 #include "app/projects.h"
@@ -13,13 +14,17 @@
 #include "support/sample_checkout.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_files.h"
+#include "update/update_device.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,7 +51,6 @@ class Test_Check_Device_Window : public QObject {
     Scripted_Prompt prompt_;
     std::unique_ptr<checkout::TFCheck_Device> window_;
 
-    /// The project's target comes from the BACnet/IP client's reading of the image.
     bool Target_Read() const { return window_->Target().error.isEmpty(); }
 
 private Q_SLOTS:
@@ -137,8 +141,7 @@ private Q_SLOTS:
     // The address box holds the converter's address as the project's image gives it; an
     // address typed over it stays when the project is read again.
     void address_comes_from_the_project() {
-        if (!Target_Read())
-            QSKIP("the project gives no target yet: the BACnet/IP client is not in");
+        QVERIFY2(Target_Read(), qPrintable(window_->Target().error));
         QCOMPARE(window_->E_Address->text(), QStringLiteral("127.0.0.1:47808"));
         QCOMPARE(window_->Target().write_objects, 10);
         window_->E_Address->setText(QStringLiteral("10.0.0.9"));
@@ -155,8 +158,7 @@ private Q_SLOTS:
     }
     void write_test_asks_first() {
         QFETCH(bool, answer);
-        if (!Target_Read())
-            QSKIP("the project gives no target yet: the BACnet/IP client is not in");
+        QVERIFY2(Target_Read(), qPrintable(window_->Target().error));
         prompt_.answers = {answer};
         window_->CB_Write_Test->setChecked(true);
         window_->Btn_Start->click();
@@ -173,6 +175,56 @@ private Q_SLOTS:
         QCOMPARE(prompt_.questions.size(), 1);
         QVERIFY(!window_->Last_Options().write_test);
         window_->Stop();
+    }
+
+    // The window's checkout of the Demo Plant served by the virtual converter passes, object
+    // by object; then the live readings come in every round.
+    void checkout_of_the_virtual_converter() {
+        QVERIFY2(Target_Read(), qPrintable(window_->Target().error));
+        QCOMPARE(update::Compile_Banks(folder_, Built_In_Texts()), QString());
+        QProcess sim;
+        sim.start(qEnvironmentVariable("QUILLON_SIM"),
+                  {"--address", "127.0.0.1", "--port", "0", "--image", folder_ + "/bin",
+                   "--bacnet-port", "0"});
+        QVERIFY(sim.waitForStarted(10000));
+        quint16 port = 0;
+        while (port == 0 && (sim.canReadLine() || sim.waitForReadyRead(10000))) {
+            const QByteArray line = sim.readLine().trimmed();
+            if (line.startsWith("BACnet/IP on 127.0.0.1:"))
+                port = quint16(line.mid(23, line.indexOf(' ', 23) - 23).toUInt());
+        }
+        QVERIFY(port != 0);
+
+        window_->Set_Live_Interval(200);
+        window_->show();
+        // Discovery aimed at the simulator lists it; the one device found is taken at once.
+        window_->E_Address->setText(QStringLiteral("10.0.0.9"));
+        window_->Set_Discovery(QStringLiteral("127.0.0.1:%1").arg(port), 1000);
+        window_->Btn_Discover->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->Running(), 10000);
+        QCOMPARE(window_->CB_Devices->count(), 1);
+        QCOMPARE(window_->E_Address->text(), QStringLiteral("127.0.0.1:%1").arg(port));
+        window_->Btn_Start->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->Running(), 30000);
+        const checkout::Checkout_Model& model = window_->Model();
+        QVERIFY2(model.Has_Result(), qPrintable(window_->L_Status->text()));
+        const checkout::Result& result = model.Shown();
+        QCOMPARE(result.summary.objects, 30);
+        QCOMPARE(result.summary.failed, 0);
+        QCOMPARE(model.rowCount(), 31);
+        QCOMPARE(window_->Progress->value(), window_->Progress->maximum());
+        // The failure filter leaves nothing.
+        window_->CB_Failures_Only->click();
+        QCOMPARE(window_->Grid->model()->rowCount(), 0);
+        // Live rounds arrive while the window is shown, and stop with it.
+        QSignalSpy rounds(&window_->Model(), &QAbstractItemModel::dataChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(rounds.size() >= 2, 10000);
+        window_->close();
+        rounds.clear();
+        QTest::qWait(600);
+        QCOMPARE(rounds.size(), 0);
+        sim.kill();
+        sim.waitForFinished(5000);
     }
 
     // The main window's Check Device opens the window on the open project; it follows the
