@@ -95,7 +95,8 @@ int main(int argc, char* argv[]) {
             view.viewport()->repaint();
         }));
     }
-    const QString last = model.index(Objects - 1, model.Value_Column()).data().toString();
+    const QString last =
+        model.index(Objects - 1, checkout::Checkout_Model::Col_Value).data().toString();
     if (model.rowCount() != Objects || last != Round(Runs - 1).last().present_value) {
         std::fprintf(stderr, "the live values did not reach the table\n");
         return 1;

@@ -145,6 +145,8 @@ void TFCheck_Device::Build_Widgets() {
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
+    // Rows of one line of text: as many objects in view as the window holds.
+    Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 8);
     Grid->horizontalHeader()->setStretchLastSection(true);
     // Columns fit what the first rows hold: measuring thousands of rows would stall the window.
     Grid->horizontalHeader()->setResizeContentsPrecision(100);

@@ -20,12 +20,12 @@ constexpr int Str_No_Answer = 2431;
 constexpr int Str_Pass = 2436;
 constexpr int Str_Fail = 2437;
 
-// The properties every object is compared by come first, in this order; any other the
-// checkout names follows in the order it met them.
+// The properties that tell objects apart come first, in this order; the identifier, which the
+// object column already shows, after them; any other the checkout names follows in the order
+// it met them.
 const QStringList& Leading_Properties() {
-    static const QStringList names{QStringLiteral("object-identifier"),
-                                   QStringLiteral("object-name"), QStringLiteral("description"),
-                                   QStringLiteral("units")};
+    static const QStringList names{QStringLiteral("object-name"), QStringLiteral("description"),
+                                   QStringLiteral("units"), QStringLiteral("object-identifier")};
     return names;
 }
 
@@ -101,7 +101,7 @@ void Checkout_Model::Set_Live(const QList<Live_Value>& values) {
             row.reading = {value.present_value, value.set_flags};
     }
     // One signal for the two columns: the view repaints only the rows it shows.
-    Q_EMIT dataChanged(index(0, Value_Column()), index(int(rows_.size()) - 1, Flags_Column()),
+    Q_EMIT dataChanged(index(0, Col_Value), index(int(rows_.size()) - 1, Col_Flags),
                        {Qt::DisplayRole});
 }
 
@@ -132,7 +132,7 @@ int Checkout_Model::rowCount(const QModelIndex& parent) const {
 }
 
 int Checkout_Model::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Flags_Column() + 1;
+    return parent.isValid() ? 0 : Col_First_Property + 2 * int(properties_.size());
 }
 
 QString Checkout_Model::Result_Text(const Row& row) const {
@@ -148,9 +148,9 @@ QString Checkout_Model::Cell_Text(const Row& row, int column) const {
         return Object_Label(row.object);
     if (column == Col_Result)
         return Result_Text(row);
-    if (column == Value_Column())
+    if (column == Col_Value)
         return row.read ? row.reading.present_value : texts_.Text(Str_No_Answer);
-    if (column == Flags_Column())
+    if (column == Col_Flags)
         return row.read ? row.reading.set_flags.join(QStringLiteral(", ")) : QString();
     const Compared& cell = row.properties[(column - Col_First_Property) / 2];
     return (column - Col_First_Property) % 2 == 0 ? cell.expected : cell.served;
@@ -167,7 +167,7 @@ QVariant Checkout_Model::data(const QModelIndex& index, int role) const {
         return {};
     if (column == Col_Result)
         return row.failed;
-    if (column >= Col_First_Property && column < Value_Column())
+    if (column >= Col_First_Property && column < columnCount())
         return row.properties[(column - Col_First_Property) / 2].failed;
     return false;
 }
@@ -179,11 +179,11 @@ QVariant Checkout_Model::headerData(int section, Qt::Orientation orientation, in
         return texts_.Text(Str_Object);
     if (section == Col_Result)
         return texts_.Text(Str_Result);
-    if (section == Value_Column())
+    if (section == Col_Value)
         return texts_.Text(Str_Present_Value);
-    if (section == Flags_Column())
+    if (section == Col_Flags)
         return texts_.Text(Str_Status_Flags);
-    if (section < Col_First_Property || section > Flags_Column())
+    if (section < Col_First_Property || section >= columnCount())
         return {};
     const int offset = section - Col_First_Property;
     return texts_.Text(offset % 2 == 0 ? Str_Expected : Str_Served).arg(properties_[offset / 2]);

@@ -14,14 +14,14 @@ class String_Table;
 namespace checkout {
 
 /// @brief A checkout as a table, one row per object in the order the checkout met them (the
-/// device first): the object, its result, then for every property compared the expected and
-/// the served text side by side, then the present value and the status flags, which the live
-/// readings replace as they come.
+/// device first): the object, its result, its present value and status flags (which the live
+/// readings replace as they come), then for every property compared the expected and the
+/// served text side by side.
 class Checkout_Model : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Col_Object, Col_Result, Col_First_Property };
+    enum Column { Col_Object, Col_Result, Col_Value, Col_Flags, Col_First_Property };
     /// True on the cells of a failed check and on the result of an object with one.
     static constexpr int Failed_Role = Qt::UserRole + 1;
 
@@ -41,8 +41,6 @@ public:
     Object_Ref Row_Object(int row) const;
     /// The column of @p property's expected text (its served text is the next one), or -1.
     int Expected_Column(const QString& property) const;
-    int Value_Column() const { return Col_First_Property + 2 * int(properties_.size()); }
-    int Flags_Column() const { return Value_Column() + 1; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

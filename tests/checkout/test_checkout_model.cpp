@@ -41,8 +41,8 @@ private Q_SLOTS:
         const int name = model.Expected_Column("object-name");
         const int units = model.Expected_Column("units");
         const int write = model.Expected_Column("write-test");
-        QCOMPARE(identifier, int(Checkout_Model::Col_First_Property));
-        QVERIFY(identifier < name && name < units && units < write);
+        QCOMPARE(name, int(Checkout_Model::Col_First_Property));
+        QVERIFY(name < units && units < identifier && identifier < write);
         QCOMPARE(model.Expected_Column("description"), -1);
         QCOMPARE(model.headerData(units, Qt::Horizontal, Qt::DisplayRole).toString(),
                  QStringLiteral("units expected"));
@@ -53,9 +53,10 @@ private Q_SLOTS:
         QCOMPARE(Cell(model, 2, name + 1), QStringLiteral("PT-201 <PV>"));
         QCOMPARE(Cell(model, 0, name), QStringLiteral("Demo Plant"));
         QCOMPARE(Cell(model, 4, write + 1), QStringLiteral("7"));
-        QCOMPARE(Cell(model, 1, model.Value_Column()), QStringLiteral("21.5"));
-        QCOMPARE(Cell(model, 2, model.Flags_Column()), QStringLiteral("fault, out-of-service"));
-        QCOMPARE(model.columnCount(), model.Flags_Column() + 1);
+        QCOMPARE(Cell(model, 1, Checkout_Model::Col_Value), QStringLiteral("21.5"));
+        QCOMPARE(Cell(model, 2, Checkout_Model::Col_Flags),
+                 QStringLiteral("fault, out-of-service"));
+        QCOMPARE(model.columnCount(), write + 2);
     }
 
     // The cells of a failed check, and the object's result, are marked; nothing else is.
@@ -111,13 +112,13 @@ private Q_SLOTS:
                         {{1, 2}, "", {}, false},
                         {{5, 9}, "1", {}, true}}); // not in the table: passed over
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(changed[0][0].toModelIndex().column(), model.Value_Column());
-        QCOMPARE(changed[0][1].toModelIndex().column(), model.Flags_Column());
-        QCOMPARE(Cell(model, 1, model.Value_Column()), QStringLiteral("22"));
-        QCOMPARE(Cell(model, 1, model.Flags_Column()), QStringLiteral("in-alarm"));
-        QCOMPARE(Cell(model, 2, model.Value_Column()), QStringLiteral("3.5"));
-        QCOMPARE(Cell(model, 2, model.Flags_Column()), QString());
-        QCOMPARE(Cell(model, 4, model.Value_Column()), QStringLiteral("(no answer)"));
+        QCOMPARE(changed[0][0].toModelIndex().column(), Checkout_Model::Col_Value);
+        QCOMPARE(changed[0][1].toModelIndex().column(), Checkout_Model::Col_Flags);
+        QCOMPARE(Cell(model, 1, Checkout_Model::Col_Value), QStringLiteral("22"));
+        QCOMPARE(Cell(model, 1, Checkout_Model::Col_Flags), QStringLiteral("in-alarm"));
+        QCOMPARE(Cell(model, 2, Checkout_Model::Col_Value), QStringLiteral("3.5"));
+        QCOMPARE(Cell(model, 2, Checkout_Model::Col_Flags), QString());
+        QCOMPARE(Cell(model, 4, Checkout_Model::Col_Value), QStringLiteral("(no answer)"));
         QCOMPARE(model.rowCount(), 5);
         // The record of the checkout keeps what it read.
         QCOMPARE(model.Shown(), Sample_Checkout());
