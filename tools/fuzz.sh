@@ -38,7 +38,7 @@ dictionary_of() {
   case "$1" in
     fuzz_pargen | fuzz_hart_variables | fuzz_settings | fuzz_bacnet_slave | fuzz_compile | \
       fuzz_ede_export) echo "-dict=fuzz/project_files.dict" ;;
-    fuzz_bacnet_ip) echo "-dict=fuzz/bacnet_ip.dict" ;;
+    fuzz_bacnet_ip | fuzz_bacnet_ip_client) echo "-dict=fuzz/bacnet_ip.dict" ;;
   esac
 }
 

@@ -165,24 +165,29 @@ QList<QList<Property_Ref>> Split_Requests(const QList<Property_Ref>& refs,
             : std::clamp(device.max_apdu, 50, Max_APDU_Accepted) - 3;
     QList<QList<Property_Ref>> requests;
     QList<Property_Ref> current;
+    int request = 0;
     int answer = 0;
     for (const Property_Ref& ref : refs) {
-        // An answer element: the object (5) and its list tags (2), then per property its
+        // In the request an object takes its identifier (5) and list tags (2), a property its
+        // encoded reference; in the answer the same object part, then per property its
         // identifier and index (up to 8), its value tags (2) and the value.
         const bool new_object = current.isEmpty() || !(current.last().object == ref.object);
-        const int grows = (new_object ? 7 : 0) + 10 + answer_bytes;
-        QList<Property_Ref> next = current;
-        next << ref;
+        Writer entry;
+        Write_Ref_Of_Entry(entry, ref);
+        const int request_grows = (new_object ? 7 : 0) + int(entry.bytes.size());
+        const int answer_grows = (new_object ? 7 : 0) + 10 + answer_bytes;
         const bool fits =
-            Read_Multiple_Request(next).size() <= request_limit && answer + grows <= answer_limit;
+            request + request_grows <= request_limit && answer + answer_grows <= answer_limit;
         if (!fits && !current.isEmpty()) {
             requests << current;
-            current = {ref};
+            current.clear();
+            request = 7 + int(entry.bytes.size());
             answer = 7 + 10 + answer_bytes;
         } else {
-            current = std::move(next);
-            answer += grows;
+            request += request_grows;
+            answer += answer_grows;
         }
+        current << ref;
     }
     if (!current.isEmpty())
         requests << current;

@@ -1,11 +1,13 @@
 #include "checkout/checkout_expected.h"
 
 #include "bacnet/bacnet_object_types.h"
+#include "checkout/checkout_texts.h"
 #include "image/compile_image.h"
 #include "image/image_reader.h"
 #include "lang/string_table.h"
 #include "project/project_paths.h"
 
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QRegularExpression>
 
@@ -32,15 +34,19 @@ Expected_Object Expected_Of(const image::Image_Object& object) {
 
 std::optional<Expected> Compile_Expected(const QString& project_folder,
                                          const lang::String_Table& texts, QString& error) {
+    // A missing folder would compile as an empty project.
+    if (!QFileInfo(project_folder).isDir()) {
+        error = texts[text::No_Folder].arg(project_folder);
+        return std::nullopt;
+    }
     const auto paths = project::Project_Paths::In_Folder(project_folder);
     const auto state = std::make_unique<image::Image_State>();
     error = image::Compile_Image(paths, *state, texts);
-    if (!error.isEmpty())
-        return std::nullopt;
     const image::Image_Read read =
-        image::Read_Image(state->Bank1_Bytes(), state->Bank2_Bytes(), texts);
+        error.isEmpty() ? image::Read_Image(state->Bank1_Bytes(), state->Bank2_Bytes(), texts)
+                        : image::Image_Read{};
     if (!read.image) {
-        error = read.error;
+        error = texts[text::Does_Not_Compile].arg(error.isEmpty() ? read.error : error);
         return std::nullopt;
     }
     const image::Image_Settings& s = read.image->settings;

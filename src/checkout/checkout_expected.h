@@ -30,8 +30,8 @@ struct Expected {
     QList<Expected_Object> objects;
 };
 
-/// Compiles the project in memory (bin untouched) and reads the image back; the reason in
-/// @p error when it does not compile or read.
+/// Compiles the project in memory (bin untouched) and reads the image back; the reason to
+/// show in @p error when the folder is missing or the project does not compile.
 std::optional<Expected> Compile_Expected(const QString& project_folder,
                                          const lang::String_Table& texts, QString& error);
 

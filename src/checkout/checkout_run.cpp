@@ -66,7 +66,7 @@ Project_Target Read_Project_Target(const QString& project_folder, const lang::St
     QString error;
     const std::optional<Expected> expected = Compile_Expected(project_folder, texts, error);
     if (!expected) {
-        target.error = texts[text::Does_Not_Compile].arg(error);
+        target.error = error;
         return target;
     }
     target.address = Address_Text(expected->address);
@@ -376,7 +376,7 @@ void Checkout_Run::Start(const QString& project_folder, const QString& address,
     QString error;
     std::optional<Expected> expected = Compile_Expected(project_folder, texts_, error);
     if (!expected) {
-        Fail_Later(texts_[text::Does_Not_Compile].arg(error));
+        Fail_Later(error);
         return;
     }
     const std::optional<IP_Address> to = Parse_Address(address, expected->address.port);

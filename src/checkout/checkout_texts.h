@@ -29,6 +29,7 @@ enum : int {
     Does_Not_Compile = 2310,
     No_Device = 2311,
     No_Object_List = 2312,
+    No_Folder = 2313,
 };
 }
 

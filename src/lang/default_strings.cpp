@@ -715,6 +715,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     {2310, "The project does not compile: %1"},
     {2311, "No device answered the Who-Is."},
     {2312, "The device at %1 serves no readable object list."},
+    {2313, "The project folder %1 does not exist."},
     // Check Device window and the saved checkout
     {2400, "Check Device"},
     {2401, "Read the Converter back over BACnet/IP and compare it with the Configuration"},
