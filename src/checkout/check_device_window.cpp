@@ -215,8 +215,13 @@ void TFCheck_Device::Connect_Jobs() {
         Progress->setRange(0, 1);
         L_Status->setText(texts_.Text(Str_Search_Failed).arg(reason));
     });
-    connect(live_, &Live_Values::Values, this, &TFCheck_Device::Show_Live);
+    connect(live_, &Live_Values::Values, this, [this](const QList<Live_Value>& values) {
+        if (live_running_)
+            Show_Live(values);
+    });
     connect(live_, &Live_Values::Failed, this, [this](const QString& reason) {
+        if (!live_running_)
+            return;
         L_Status->setText(Summary_Text() + u'\n' + texts_.Text(Str_Live_Failed).arg(reason));
     });
 }
@@ -273,7 +278,7 @@ void TFCheck_Device::Refresh() {
     // The address the image gave is followed; one the user typed or picked stays.
     if (E_Address->text().trimmed().isEmpty() || E_Address->text().trimmed() == previous)
         E_Address->setText(target_.address);
-    Btn_Save->setEnabled(model_->Has_Result() && !running_);
+    Set_Running(running_); // Save follows the checkout shown, gone with another project
 }
 
 void TFCheck_Device::Read_Target() {

@@ -249,8 +249,9 @@ private Q_SLOTS:
         });
         main.Btn_Open->click();
         QCOMPARE(check->windowTitle(), QStringLiteral("Check Device - Second"));
-        // Another project's checkout is not shown under this one's name.
+        // Another project's checkout is not shown, nor saved, under this one's name.
         QCOMPARE(check->Grid->model()->rowCount(), 0);
+        QVERIFY(!check->Btn_Save->isEnabled() && !check->Btn_Save_As->isEnabled());
 
         When_Modal_Shows([](QWidget* modal) {
             modal->findChild<QListWidget*>("ListBox1")->setCurrentRow(-1);
