@@ -10,6 +10,7 @@
 #include "app/version_check.h"
 #include "bacnet/bacnet_access_dialog.h"
 #include "bacnet/ede_export.h"
+#include "checkout/check_device_window.h"
 #include "comm/pargen_dialog.h"
 #include "data_area/data_area_view.h"
 #include "data_area/problems.h"
@@ -115,6 +116,7 @@ TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt&
     // Windows of their own beside this one, never held above it: they would cover the steps.
     problems_ = std::make_unique<data_area::TFProblems>(state_.String_Table);
     data_area_ = std::make_unique<data_area::TFData_Area>(state_.String_Table);
+    check_device_ = std::make_unique<checkout::TFCheck_Device>(state_.String_Table, prompt_);
     connect(problems_.get(), &data_area::TFProblems::Open_Requested, this,
             &TFQuillonFirmWare::Open_Location);
     connect(data_area_.get(), &data_area::TFData_Area::Open_Requested, this,
@@ -162,11 +164,13 @@ void TFQuillonFirmWare::Build_Header(QGridLayout* grid) {
     Btn_Close = Make_Step_Button(QStringLiteral("Btn_Close"), Step_Icon::Close);
     Btn_Problems = Make_Step_Button(QStringLiteral("Btn_Problems"), Step_Icon::Problems);
     Btn_Data_Area = Make_Step_Button(QStringLiteral("Btn_Data_Area"), Step_Icon::Data_Area);
+    Btn_Check_Device =
+        Make_Step_Button(QStringLiteral("Btn_Check_Device"), Step_Icon::Check_Device);
     Btn_Report = Make_Step_Button(QStringLiteral("Btn_Report"), Step_Icon::Report);
     auto* icons = new QHBoxLayout;
     icons->addStretch();
-    for (QToolButton* button :
-         {Btn_Problems, Btn_Data_Area, Btn_Report, Btn_Info, Btn_Opz, Btn_Close}) {
+    for (QToolButton* button : {Btn_Problems, Btn_Data_Area, Btn_Check_Device, Btn_Report, Btn_Info,
+                                Btn_Opz, Btn_Close}) {
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setStyleSheet(QString()); // a square of its own size, no caption to pad
         button->setIconSize(QSize(22, 22));
@@ -266,6 +270,7 @@ void TFQuillonFirmWare::Set_Tab_Order() {
     // As the eye reads the window: the header's buttons left to right, then the steps.
     const QList<QWidget*> order{Btn_Problems,
                                 Btn_Data_Area,
+                                Btn_Check_Device,
                                 Btn_Report,
                                 Btn_Info,
                                 Btn_Opz,
@@ -291,6 +296,7 @@ void TFQuillonFirmWare::Set_Lang() {
     project::Set_Hint(Btn_Close, t.Text(14));
     project::Set_Hint(Btn_Problems, t.Text(1700) + QStringLiteral(": ") + t.Text(1701));
     project::Set_Hint(Btn_Data_Area, t.Text(1702) + QStringLiteral(": ") + t.Text(1703));
+    project::Set_Hint(Btn_Check_Device, t.Text(2400) + QStringLiteral(": ") + t.Text(2401));
     project::Set_Hint(Btn_Report, t.Text(2270) + QStringLiteral(": ") + t.Text(2271));
     Btn_New->setText(t.Text(15));
     Btn_Open->setText(t.Text(16));
@@ -352,6 +358,8 @@ void TFQuillonFirmWare::Btn_Click(QObject* sender) {
         return Show_Problems();
     if (sender == Btn_Data_Area)
         return Show_Data_Area();
+    if (sender == Btn_Check_Device)
+        return Show_Check_Device();
     if (sender == Btn_Report)
         return Write_Report();
 }
@@ -385,6 +393,8 @@ void TFQuillonFirmWare::Follow_Project() {
         problems_->Show_Project(state_.Project_Folder, state_.Project_Name);
     if (!state_.Project_Active() || data_area_->isVisible())
         data_area_->Show_Project(state_.Project_Folder, state_.Project_Name);
+    if (!state_.Project_Active() || check_device_->isVisible())
+        check_device_->Show_Project(state_.Project_Folder, state_.Project_Name);
 }
 
 void TFQuillonFirmWare::Refresh_Open_Windows() {
@@ -393,6 +403,8 @@ void TFQuillonFirmWare::Refresh_Open_Windows() {
         problems_->Refresh();
     if (data_area_->isVisible())
         data_area_->Refresh();
+    if (check_device_->isVisible())
+        check_device_->Refresh();
 }
 
 void TFQuillonFirmWare::Show_Startup_Message(const QString& text) {
@@ -405,6 +417,7 @@ void TFQuillonFirmWare::closeEvent(QCloseEvent* event) {
     static_cast<void>(Save_Setting(state_));
     problems_->close();
     data_area_->close();
+    check_device_->close();
     event->accept();
 }
 
@@ -488,7 +501,7 @@ void TFQuillonFirmWare::Update_Device() {
     boot_->Hold_Image_Lock({});
 }
 
-// --- Problems list and data-area map ----------------------------------------------------------
+// --- Problems list, data-area map and device check ----------------------------------------------
 
 void TFQuillonFirmWare::Show_Problems() {
     problems_->Show_Project(state_.Project_Folder, state_.Project_Name);
@@ -502,6 +515,13 @@ void TFQuillonFirmWare::Show_Data_Area() {
     data_area_->show();
     data_area_->raise();
     data_area_->activateWindow();
+}
+
+void TFQuillonFirmWare::Show_Check_Device() {
+    check_device_->Show_Project(state_.Project_Folder, state_.Project_Name);
+    check_device_->show();
+    check_device_->raise();
+    check_device_->activateWindow();
 }
 
 void TFQuillonFirmWare::Write_Report() {

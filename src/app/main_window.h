@@ -31,6 +31,10 @@ namespace bacnet {
 class TFBACnetSlaveSetAccess;
 }
 
+namespace checkout {
+class TFCheck_Device;
+}
+
 namespace data_area {
 struct Problem;
 class TFData_Area;
@@ -88,6 +92,7 @@ public:
     QToolButton* Btn_Close = nullptr;
     QToolButton* Btn_Problems = nullptr;
     QToolButton* Btn_Data_Area = nullptr;
+    QToolButton* Btn_Check_Device = nullptr;
     QToolButton* Btn_Report = nullptr;
     QLabel* L_Begin = nullptr;
     QLabel* L_Name_Conf = nullptr;
@@ -113,6 +118,7 @@ public:
     bacnet::TFBACnetSlaveSetAccess* BACnet_Access_Dialog() const { return bacnet_access_; }
     data_area::TFProblems* Problems_Window() const { return problems_.get(); }
     data_area::TFData_Area* Data_Area_Window() const { return data_area_.get(); }
+    checkout::TFCheck_Device* Check_Device_Window() const { return check_device_.get(); }
 
     /// Opens the dialog of @p location's file at its row and column, on its page.
     void Open_Location(const data_area::Problem& location);
@@ -126,9 +132,10 @@ private:
     QToolButton* Make_Step_Button(const QString& name, Step_Icon icon);
     void Set_Tab_Order();
     void Show_Active_Configuration();
-    /// The problems list and the map follow the project just created or opened.
+    /// The problems list, the map and the device check follow the project just created or
+    /// opened.
     void Follow_Project();
-    /// Reads the project again into whichever of the two windows is open.
+    /// Reads the project again into whichever of those windows is open.
     void Refresh_Open_Windows();
     void Show_Update_Link(bool newer);
 
@@ -145,6 +152,7 @@ private:
     void Show_Options();
     void Show_Problems();
     void Show_Data_Area();
+    void Show_Check_Device();
     /// "Report": asks where to write the commissioning report (PDF, or HTML) and writes it.
     void Write_Report();
     /// Before an update: offers the problems list when the project has errors. False when
@@ -168,6 +176,7 @@ private:
     bacnet::TFBACnetSlaveSetAccess* bacnet_access_ = nullptr;
     std::unique_ptr<data_area::TFProblems> problems_;
     std::unique_ptr<data_area::TFData_Area> data_area_;
+    std::unique_ptr<checkout::TFCheck_Device> check_device_;
 };
 
 } // namespace app

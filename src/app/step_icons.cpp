@@ -142,6 +142,14 @@ void Draw_Report(QPainter& p) {
     p.drawRect(QRectF(40, 33, 7, 17));
 }
 
+void Draw_Check_Device(QPainter& p) {
+    // The device, and a tick: what it serves was checked.
+    p.drawRoundedRect(QRectF(6, 30, 40, 26), 3, 3);
+    p.drawLine(14, 43, 26, 43);
+    p.setPen(QPen(Accent, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(30, 20), QPointF(40, 30), QPointF(58, 8)}));
+}
+
 } // namespace
 
 QIcon Make_Step_Icon(Step_Icon which) {
@@ -190,6 +198,9 @@ QIcon Make_Step_Icon(Step_Icon which) {
         break;
     case Step_Icon::Report:
         Draw_Report(p);
+        break;
+    case Step_Icon::Check_Device:
+        Draw_Check_Device(p);
         break;
     }
     p.end();

@@ -19,6 +19,7 @@ enum class Step_Icon {
     Problems,
     Data_Area,
     Report,
+    Check_Device,
 };
 
 /// @brief The picture of @p which, drawn in code as line art in one colour so that every

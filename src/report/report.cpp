@@ -2,6 +2,8 @@
 
 #include "bacnet/eng_units.h"
 #include "base/version.h"
+#include "checkout/checkout_labels.h"
+#include "checkout/saved_checkout.h"
 #include "comm/pargen_record.h"
 #include "data_area/area_project.h"
 #include "data_area/data_area_model.h"
@@ -15,6 +17,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -48,6 +51,24 @@ constexpr int Str_Setting = 2296;
 constexpr int Str_Value = 2297;
 using data_area::Str_Problems;
 constexpr int Str_Legend_Note = 2285;
+// The saved checkout's sheet.
+constexpr int Str_Checkout = 2200;
+constexpr int Str_No_Checkout = 2201;
+constexpr int Str_Device_Instance = 2203;
+constexpr int Str_Device_Name = 2204;
+constexpr int Str_Address = 2205;
+constexpr int Str_Checked = 2206;
+constexpr int Str_Time_Span = 2207;
+constexpr int Str_Summary = 2208;
+constexpr int Str_Counts = 2209;
+constexpr int Str_Object = 2210;
+constexpr int Str_Property = 2211;
+constexpr int Str_Expected = 2212;
+constexpr int Str_Served = 2213;
+constexpr int Str_Result = 2215;
+constexpr int Str_Time = 2216;
+constexpr int Str_Pass = 2217;
+constexpr int Str_Fail = 2218;
 using bacnet::Str_Read_Table;
 using bacnet::Str_Write_Table;
 using data_area::Str_Error;
@@ -287,6 +308,65 @@ QString Compiled_Section(const image::Image_State* state, const QString& compile
     return html + table.Html();
 }
 
+QString Local_Time(const QDateTime& time, const QString& format) {
+    return time.isValid() ? time.toLocalTime().toString(format) : QString();
+}
+
+QString Checkout_Facts(const checkout::Result& result, const lang::String_Table& texts) {
+    const QString date_time = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const checkout::Summary& summary = result.summary;
+    Table_Html facts({texts.Text(Str_Setting), texts.Text(Str_Value)}, {1});
+    facts.Row({texts.Text(Str_Device_Instance), QString::number(result.device.instance)});
+    facts.Row({texts.Text(Str_Device_Name), result.device.name});
+    facts.Row({texts.Text(Str_Address), result.device.address});
+    facts.Row({texts.Text(Str_Checked), texts.Text(Str_Time_Span)
+                                            .arg(Local_Time(summary.started, date_time),
+                                                 Local_Time(summary.finished, date_time))});
+    facts.Row(
+        {texts.Text(Str_Summary),
+         texts.Text(Str_Counts).arg(summary.objects).arg(summary.checks).arg(summary.failed)});
+    return facts.Html();
+}
+
+/// One row per check, point by point: the object, what was expected and served, the object's
+/// present value as read in the same checkout, the result and the time of the checkout.
+QString Checkout_Sheet(const checkout::Result& result, const lang::String_Table& texts) {
+    QHash<quint64, QString> values;
+    const auto key = [](const checkout::Check& check) {
+        return (quint64(check.object_type) << 32) | check.instance;
+    };
+    for (const checkout::Check& check : result.checks)
+        if (check.status == checkout::Status::Value)
+            values.insert(key(check),
+                          checkout::Reading_Text(checkout::Split_Value_Text(check.served)));
+    // Texts from the device and the project wrap; object, property, result and time do not.
+    Table_Html sheet({texts.Text(Str_Object), texts.Text(Str_Property), texts.Text(Str_Expected),
+                      texts.Text(Str_Served), texts.Text(Str_Value), texts.Text(Str_Result),
+                      texts.Text(Str_Time)},
+                     {2, 3, 4}, QStringLiteral("grid wide"));
+    const QString time = Local_Time(result.summary.finished, QStringLiteral("HH:mm:ss"));
+    for (const checkout::Check& check : result.checks) {
+        if (check.status == checkout::Status::Value)
+            continue;
+        sheet.Row({checkout::Object_Label(checkout::Object_Of(check)), check.property,
+                   check.expected, check.served, values.value(key(check)),
+                   texts.Text(check.status == checkout::Status::Fail ? Str_Fail : Str_Pass), time});
+    }
+    return sheet.Rows() ? sheet.Html() : Paragraph(texts.Text(Str_None));
+}
+
+QString Checkout_Section(const QString& folder, const lang::String_Table& texts) {
+    // The sheet of a long checkout runs over many pages: it starts one of its own.
+    QString html = QStringLiteral("<h2 style=\"page-break-before: always\">") +
+                   Escaped(texts.Text(Str_Checkout)) + QStringLiteral("</h2>");
+    const checkout::Saved_Checkout saved = checkout::Read_Saved_Checkout(folder, texts);
+    if (!saved.error.isEmpty())
+        return html + Paragraph(saved.error);
+    if (!saved.result)
+        return html + Paragraph(texts.Text(Str_No_Checkout));
+    return html + Checkout_Facts(*saved.result, texts) + Checkout_Sheet(*saved.result, texts);
+}
+
 } // namespace
 
 QImage Draw_Data_Area_Map(const data_area::Data_Area_Map& map, const lang::String_Table& texts) {
@@ -357,6 +437,7 @@ Report Build_Report(const QString& folder, const QString& project_name, const QD
     html += Map_Section(texts);
     html += Problems_Section(problems, texts);
     html += Compiled_Section(compiled, compile_error, texts);
+    html += Checkout_Section(folder, texts);
     report.Body_Html = html;
     return report;
 }

@@ -70,6 +70,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QList<QToolButton*> buttons{window.Btn_Problems,
                                           window.Btn_Data_Area,
+                                          window.Btn_Check_Device,
                                           window.Btn_Info,
                                           window.Btn_Opz,
                                           window.Btn_Close,
@@ -91,7 +92,7 @@ private Q_SLOTS:
             pictures << picture;
         }
         // The step buttons leave room around picture and caption.
-        for (QToolButton* step : buttons.mid(6))
+        for (QToolButton* step : buttons.mid(7))
             QVERIFY2(step->height() >= step->iconSize().height() + 10,
                      qPrintable(step->objectName()));
     }
@@ -106,6 +107,7 @@ private Q_SLOTS:
         app::TFQuillonFirmWare window(state, prompt);
         const QList<QToolButton*> expected{window.Btn_Problems,
                                            window.Btn_Data_Area,
+                                           window.Btn_Check_Device,
                                            window.Btn_Report,
                                            window.Btn_Info,
                                            window.Btn_Opz,

@@ -1,5 +1,6 @@
 #include "bacnet/bacnet_access.h"
 #include "bacnet/served_names.h"
+#include "checkout/saved_checkout.h"
 #include "image/compile_image.h"
 #include "lang/string_table.h"
 #include "project/project_paths.h"
@@ -7,6 +8,7 @@
 #include "report/report.h"
 #include "report/report_writer.h"
 #include "support/built_in_texts.h"
+#include "support/sample_checkout.h"
 #include "support/temp_files.h"
 
 #include <QDir>
@@ -300,6 +302,75 @@ private Q_SLOTS:
         QVERIFY(document.Body_Html.contains(texts.Text(2289).arg(error).toHtmlEscaped()));
         QVERIFY(!document.Body_Html.contains(texts.Text(2288))); // no CRC column
         QCOMPARE(report::Write_Report(document, dir.filePath("r.pdf"), false, texts), QString());
+    }
+
+    // The last saved checkout is the report's point-to-point sheet: one row per check with
+    // the object, the property, expected and served, the object's value, the result and the
+    // time, in the HTML body and in the PDF's text alike.
+    void checkout_sheet_lists_every_check() {
+        QTemporaryDir dir;
+        QVERIFY(Copy_Demo(dir.path()));
+        const auto& texts = Built_In_Texts();
+        const checkout::Result saved = Sample_Checkout();
+        QCOMPARE(checkout::Save_Checkout(checkout::Saved_Checkout_Path(dir.path()), saved, texts),
+                 QString());
+        const report::Report document = report::Build_Report(dir.path(), "Plant", When, texts);
+        const QString time = saved.summary.finished.toLocalTime().toString("HH:mm:ss");
+        const QString cell = QStringLiteral("</td><td class=\"keep\">");
+        QVERIFY(document.Body_Html.contains("analog-input 1" + cell +
+                                            "units</td><td>62</td><td>64</td><td>21.5</td>"
+                                            "<td class=\"keep\">Fail" +
+                                            cell + time + "</td>"));
+        QVERIFY(document.Body_Html.contains(
+            "analog-input 2" + cell +
+            "object-name</td><td>PT-201 &lt;PV&gt;</td><td>"
+            "PT-201 &lt;PV&gt;</td><td>1.25 (fault, out-of-service)</td>"));
+        // A reading is no row of its own: one row per Pass and Fail line.
+        QCOMPARE(document.Body_Html.count(cell + time + "</td>"), saved.summary.checks);
+
+        const QString pdf = dir.filePath("report.pdf");
+        QCOMPARE(report::Write_Report(document, pdf, false, texts), QString());
+        const QString text = Pdf_Pages(pdf, true).join(u'\n');
+        QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) gives no text");
+        const QStringList pdf_rows = {"device 77 object-name Demo Plant Demo Plant Pass " + time,
+                                      "analog-input 1 units 62 64 21.5 Fail " + time,
+                                      "analog-output 1 object-identifier analog-output 1 Fail " +
+                                          time,
+                                      "analog-output 2 write-test 7 7 Pass " + time};
+        const QString simplified = text.simplified();
+        for (const QString& row : pdf_rows)
+            QVERIFY2(simplified.contains(row), qPrintable(row));
+        QVERIFY(simplified.contains("Device name Demo Plant"));
+        QVERIFY(simplified.contains(
+            QStringLiteral("Summary 4 objects, %1 checks, 2 failed").arg(saved.summary.checks)));
+    }
+
+    // No saved checkout: a line says so; one that cannot be read: its reason, nothing else.
+    void checkout_sheet_without_a_readable_checkout_data() {
+        QTest::addColumn<QByteArray>("file"); // empty: none saved
+        QTest::addColumn<QString>("line");
+        QTest::newRow("none saved")
+            << QByteArray() << "No checkout of this project has been saved (Check Device, Save).";
+        QTest::newRow("broken") << QByteArray("{\"device\": 1}")
+                                << "The saved checkout %1 cannot be read: device";
+    }
+    void checkout_sheet_without_a_readable_checkout() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, line);
+        QTemporaryDir dir;
+        QVERIFY(Copy_Demo(dir.path()));
+        const QString path = checkout::Saved_Checkout_Path(dir.path());
+        if (!file.isEmpty())
+            QVERIFY(Write_Test_File(path, file));
+        line = line.arg(QDir::toNativeSeparators(path));
+        const auto& texts = Built_In_Texts();
+        const report::Report document = report::Build_Report(dir.path(), "Plant", When, texts);
+        QVERIFY2(document.Body_Html.contains("<p>" + line.toHtmlEscaped() + "</p>"),
+                 qPrintable(line));
+        QVERIFY(!document.Body_Html.contains(texts.Text(2211))); // no sheet
+        const QString pdf = dir.filePath("report.pdf");
+        QCOMPARE(report::Write_Report(document, pdf, false, texts), QString());
+        QVERIFY(Pdf_Pages(pdf).join(u'\n').simplified().contains(line));
     }
 
     void output_file_follows_the_name_then_the_filter_data() {

@@ -1,8 +1,12 @@
 #include "screenshot_run.h"
 
 #include "app/main_window.h"
+#include "checkout/check_device_window.h"
+#include "checkout/checkout_model.h"
 #include "hart/hart_scan_dialog.h"
 #include "hart/hart_variables_dialog.h"
+#include "lang/string_table.h"
+#include "update/update_device.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -10,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -27,6 +32,9 @@ constexpr int Settle_Ms = 300;
 constexpr int Modal_Timeout_Ms = 10000;
 /// The converter takes a while to search its network; the simulator answers in seconds.
 constexpr int Scan_Timeout_Ms = 60000;
+constexpr int Checkout_Timeout_Ms = 30000;
+/// Long enough for a round of live values after the checkout.
+constexpr int Live_Round_Ms = 1500;
 
 void Settle() {
     Wait_For([] { return false; }, Settle_Ms);
@@ -95,6 +103,7 @@ bool Screenshot_Run::Take_All() {
     all = Communication() && all;
     all = HART_Variables_And_Scan() && all;
     all = BACnet_Access() && all;
+    all = (simulator_path_.isEmpty() || Check_Device()) && all;
     return all;
 }
 
@@ -169,6 +178,31 @@ bool Screenshot_Run::BACnet_Access() {
         });
 }
 
+bool Screenshot_Run::Check_Device() {
+    window_.Btn_Click(window_.Btn_Check_Device);
+    checkout::TFCheck_Device* check = window_.Check_Device_Window();
+    const QString folder = check->Project_Folder();
+    const QString error = update::Compile_Banks(folder, lang::String_Table());
+    const quint16 port =
+        error.isEmpty() ? Start_Virtual_Converter(QDir(folder).filePath(QStringLiteral("bin"))) : 0;
+    if (port == 0) {
+        qWarning().noquote() << "no virtual converter to check" << error;
+        check->close();
+        return false;
+    }
+    check->E_Address->setText(QStringLiteral("127.0.0.1:%1").arg(port));
+    check->Btn_Start->click();
+    Wait_For([check] { return !check->Running(); }, Checkout_Timeout_Ms);
+    const bool checked = check->Model().Has_Result();
+    if (!checked)
+        qWarning().noquote() << "the checkout gave no result:" << check->L_Status->text();
+    Wait_For([] { return false; }, Live_Round_Ms);
+    const bool saved = checked && Save_Picture(*check, QStringLiteral("check-device.png"));
+    check->close();
+    Stop_Simulator();
+    return saved;
+}
+
 bool Screenshot_Run::Through_Modal(QWidget* below, const std::function<void()>& open,
                                    const std::function<bool(QDialog&)>& action) {
     bool reached = false;
@@ -228,6 +262,34 @@ quint16 Screenshot_Run::Start_Simulator() {
         qWarning().noquote() << "converter-sim said:" << line;
     }
     qWarning().noquote() << "converter-sim did not start:" << simulator_.errorString();
+    Stop_Simulator();
+    return 0;
+}
+
+quint16 Screenshot_Run::Start_Virtual_Converter(const QString& bin) {
+    // Loopback only, both sides on ports the system chooses.
+    simulator_.start(simulator_path_,
+                     {QStringLiteral("--address"), QStringLiteral("127.0.0.1"),
+                      QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--image"), bin,
+                      QStringLiteral("--bacnet-address"), QStringLiteral("127.0.0.1"),
+                      QStringLiteral("--bacnet-port"), QStringLiteral("0")});
+    if (simulator_.waitForStarted(10000)) {
+        // "converter-sim listening on ...", then "BACnet/IP on 127.0.0.1:PORT device ..."
+        for (int line_number = 0; line_number < 2; ++line_number) {
+            while (!simulator_.canReadLine() && simulator_.waitForReadyRead(10000)) {
+            }
+            const QByteArray line = simulator_.readLine().trimmed();
+            if (!line.startsWith("BACnet/IP on "))
+                continue;
+            const qsizetype colon = line.indexOf(':');
+            const quint16 port =
+                quint16(line.mid(colon + 1, line.indexOf(' ', colon) - colon - 1).toUInt());
+            if (port != 0)
+                return port;
+        }
+    }
+    qWarning().noquote() << "converter-sim did not serve the image:" << simulator_.errorString()
+                         << simulator_.readAllStandardError();
     Stop_Simulator();
     return 0;
 }

@@ -45,6 +45,8 @@ private:
     bool HART_Variables_And_Scan();
     bool Scan(hart::TFHARTVariables& variables);
     bool BACnet_Access();
+    /// Compiles the project, serves its image with the simulator and checks it in Check Device.
+    bool Check_Device();
 
     /// Calls @p open, which must show a modal dialog over @p below, and runs @p action on that
     /// dialog once it is laid out; the dialog is then closed without saving. False when no
@@ -55,6 +57,9 @@ private:
     bool Save_Picture(QWidget& widget, const QString& file_name);
     /// Starts converter-sim on 127.0.0.1 and a free port; 0 when it did not come up.
     quint16 Start_Simulator();
+    /// Starts converter-sim serving the image in @p bin over BACnet/IP on 127.0.0.1 and a free
+    /// port; its BACnet/IP port, 0 when it did not come up.
+    quint16 Start_Virtual_Converter(const QString& bin);
 
     app::TFQuillonFirmWare& window_;
     QString output_folder_;
