@@ -425,7 +425,7 @@ void Test_Scan_Dialog::Objects_Are_Saved_With_The_Table() {
     QCOMPARE(hand_over.Cell(1, Col::Col_TimeOut), "1000");
     QVERIFY(!QFile::exists(hand_over.state.BACnet_Slave_File));
     if (then == QLatin1String("undo"))
-        QVERIFY(dialog.Sheet->Undo());
+        QVERIFY(dialog.Sheet->History().Undo());
     if (then == QLatin1String("cancel")) {
         dialog.reject();
         QVERIFY(dialog.FormShow());
