@@ -153,7 +153,7 @@ Scan_Objects_Result Create_Scan_Objects(QList<hart::HART_Variable_Row>& hart_row
         const hart::Scan_Variable& variable = variables[i];
         row.Position = QString::number(first_byte + HART_Value_Bytes * i);
         if (row.Var_Operation.isEmpty())
-            row.Var_Operation = QStringLiteral("None");
+            row.Var_Operation = QLatin1String(hart::No_Operation.text);
         if (row.TimeOut.isEmpty())
             row.TimeOut = QStringLiteral("1000");
         const QString name = Scan_Object_Name(row.Mnemonic, variable, taken, long_names);
