@@ -110,10 +110,7 @@ TFBACnetSlaveSetAccess::TFBACnetSlaveSetAccess(const project::Editor_Context& co
 
     connect(bitbtn1, &QPushButton::clicked, this, &TFBACnetSlaveSetAccess::bitbtn1Click);
     editor_->Finish();
-    Sheet = new sheet::Sheet_Actions(state_.String_Table, prompt_, this);
-    for (const Access_Table table : Tables)
-        Sheet->Attach(Grid_View(table), project::Grid_Kind::Column_Grid,
-                      {Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow});
+    Sheet = editor_->Sheet();
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
             &TFBACnetSlaveSetAccess::Set_Lang);
@@ -274,7 +271,7 @@ QList<project::Csv_Problem> TFBACnetSlaveSetAccess::Take_Csv(const QByteArray& b
         return import.problems;
     const int rows = Table_Rows(Desc_Lenght);
     // One step of the undo history, both tables at once.
-    Sheet->Record_Step([&] {
+    Sheet->History().Record_Step([&] {
         read_model_->Set_Rows(import.tables[0], rows);
         write_model_->Set_Rows(import.tables[1], rows);
     });

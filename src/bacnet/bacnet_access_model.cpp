@@ -15,16 +15,11 @@ constexpr Header_Ids Write_Header_Ids{1324, 1325, 1326, 1327, 1328, 1329, 1330, 
 } // namespace
 
 BACnet_Access_Model::BACnet_Access_Model(Access_Table table, QObject* parent)
-    : QAbstractTableModel(parent), table_(table) {
-    for (int column = 0; column < Column_Count; ++column)
-        headers_ << QString();
-}
+    : Rows_Model(table == Access_Table::Read ? Read_Header_Ids : Write_Header_Ids, {}, parent),
+      table_(table) {}
 
 void BACnet_Access_Model::Set_Lang(const lang::String_Table& texts) {
-    headers_.clear();
-    for (const int id : table_ == Access_Table::Read ? Read_Header_Ids : Write_Header_Ids)
-        headers_ << texts.Text(id);
-    Q_EMIT headerDataChanged(Qt::Horizontal, 0, Column_Count - 1);
+    Set_Header_Texts(texts);
 }
 
 void BACnet_Access_Model::Set_Rows(const QList<BACnet_Access_Row>& rows, int row_count) {
@@ -63,10 +58,6 @@ int BACnet_Access_Model::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int BACnet_Access_Model::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Column_Count;
-}
-
 const QString* BACnet_Access_Model::Field(int row, int column) const {
     return const_cast<BACnet_Access_Model*>(this)->Field(row, column);
 }
@@ -95,13 +86,7 @@ QString* BACnet_Access_Model::Field(int row, int column) {
     }
 }
 
-QVariant BACnet_Access_Model::data(const QModelIndex& index, int role) const {
-    if (!index.isValid())
-        return {};
-    const int row = index.row();
-    const int column = index.column();
-    if (column == Col_Number)
-        return project::Row_Number_Data(row, role);
+QVariant BACnet_Access_Model::Cell_Data(int row, int column, int role) const {
     if (role == project::Choices_Role) {
         if (column == Col_Data_Type)
             return Data_Type_Choices(table_);
@@ -112,52 +97,13 @@ QVariant BACnet_Access_Model::data(const QModelIndex& index, int role) const {
         return {};
     }
     const QString& text = *Field(row, column);
-    if (Is_Check_Column(column)) {
-        if (role == Qt::CheckStateRole)
-            return text == QLatin1String("Y") ? Qt::Checked : Qt::Unchecked;
-        if (role == Qt::EditRole)
-            return text;
-        return {};
-    }
+    if (Is_Check_Column(column))
+        return role == Qt::EditRole ? QVariant(text) : QVariant();
     if (role == Qt::DisplayRole && column == Col_Eng_Unit)
         return Unit_Display(text); // the number is what is edited and stored
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return text;
     return {};
-}
-
-bool BACnet_Access_Model::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || index.column() == Col_Number)
-        return false;
-    QString* field = Field(index.row(), index.column());
-    if (role == Qt::CheckStateRole && Is_Check_Column(index.column()))
-        *field = value.toInt() == Qt::Checked ? QStringLiteral("Y") : QStringLiteral("N");
-    else if (role == Qt::EditRole)
-        *field = value.toString();
-    else
-        return false;
-    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
-    return true;
-}
-
-Qt::ItemFlags BACnet_Access_Model::flags(const QModelIndex& index) const {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == Col_Number)
-        return flags;
-    if (Is_Check_Column(index.column()))
-        return flags | Qt::ItemIsUserCheckable;
-    return flags | Qt::ItemIsEditable;
-}
-
-QVariant BACnet_Access_Model::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < Column_Count)
-        return headers_.value(section);
-    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole)
-        return {}; // the grids have no hints
-    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 } // namespace bacnet

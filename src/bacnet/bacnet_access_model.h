@@ -1,9 +1,7 @@
 #pragma once
 
 #include "bacnet/bacnet_access.h"
-#include "project/row_snapshots.h"
-
-#include <QAbstractTableModel>
+#include "sheet/rows_model.h"
 
 #include <array>
 
@@ -15,8 +13,8 @@ namespace bacnet {
 
 /// @brief One grid of the BACnet access dialog: column 0 the row number, columns 1..8 the
 /// fields of a row. Every cell holds only text; Swap and Swap Word show as check boxes whose
-/// text is "Y", "N" or empty (unchecked).
-class BACnet_Access_Model final : public QAbstractTableModel, public project::Row_Snapshots {
+/// text is "Y", "N" or empty (unchecked): the text is what the file keeps.
+class BACnet_Access_Model final : public sheet::Rows_Model {
     Q_OBJECT
 public:
     enum Column {
@@ -52,19 +50,28 @@ public:
     static bool Is_Check_Column(int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    bool Is_Check(int column) const override { return Is_Check_Column(column); }
+    bool Checked(int row, int column) const override {
+        return *Field(row, column) == QLatin1String("Y");
+    }
+    void Set_Checked(int row, int column, bool checked) override {
+        *Field(row, column) = checked ? QStringLiteral("Y") : QStringLiteral("N");
+    }
+    QVariant Cell_Data(int row, int column, int role) const override;
+    bool Set_Text(int row, int column, const QString& text) override {
+        *Field(row, column) = text;
+        return true;
+    }
+    // A check box takes its text from a paste or a row operation, never from typing.
+    bool Is_Editable(int, int column) const override { return !Is_Check_Column(column); }
+
     QString* Field(int row, int column);
     const QString* Field(int row, int column) const;
 
     Access_Table table_;
     QList<BACnet_Access_Row> rows_;
-    QStringList headers_;
 };
 
 } // namespace bacnet

@@ -97,8 +97,9 @@ private:
         return value.value_or(Field(grid_column));
     }
 
-    // A drop-down of "0" .. count - 1, read without going through its 1440 texts. A refused
-    // text stays for the validation, which then finds the rest of the row's faults.
+    // A drop-down of "0" .. count - 1, read without going through its texts (one per byte of the
+    // data area). A refused text stays for the validation, which then finds the rest of the row's
+    // faults.
     QString Number_Choice(int grid_column, int count) {
         const QString value = Field(grid_column).trimmed();
         const std::optional<qint64> number = base::Parse_Decimal(value);

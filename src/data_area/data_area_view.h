@@ -16,7 +16,7 @@ namespace data_area {
 
 class Data_Area_Model;
 
-/// @brief "Data Area": the 1440 bytes as a painted grid, coloured by use, with a legend; the
+/// @brief "Data Area": its bytes as a painted grid, coloured by use, with a legend; the
 /// title names the project. The tooltip of a byte names its users; a click asks for the row
 /// that uses it (Open_Requested).
 class TFData_Area : public QDialog {

@@ -119,7 +119,7 @@ void Communication_Checks(const Area_Project& project, Collector& out) {
     }
 }
 
-// The device instance the checks accept but BACnet reserves: a request for 4194303 means any
+// The device instance the checks accept but BACnet reserves: a request for the wildcard means any
 // device, so clients cannot address the converter by it and the EDE file refuses it.
 void Device_Wildcard(const Area_Project& project, Collector& out) {
     if (!project.ParGen_Loaded)

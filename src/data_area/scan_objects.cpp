@@ -93,6 +93,17 @@ QString Unique_Object_Name(const QString& name, const QStringList& taken, int li
     }
 }
 
+QString Scan_Object_Name(const QString& mnemonic, const hart::Scan_Variable& variable,
+                         const QStringList& taken, bool long_names) {
+    const int limit = base::Object_Name_Chars(long_names);
+    // With long names the row's own Mnemonic reads best, where the converter serves it whole.
+    if (long_names && !mnemonic.isEmpty() && mnemonic.size() <= limit &&
+        !taken.contains(bacnet::Served_Text(mnemonic, limit)))
+        return mnemonic;
+    return Unique_Object_Name(Short_Object_Name(variable.Device_Name, variable.Var_Code, limit),
+                              taken, limit);
+}
+
 bacnet::BACnet_Access_Row Scan_Object(const hart::HART_Variable_Row& row, int bacnet_unit,
                                       const QString& name) {
     bacnet::BACnet_Access_Row object;
@@ -142,11 +153,10 @@ Scan_Objects_Result Create_Scan_Objects(QList<hart::HART_Variable_Row>& hart_row
         const hart::Scan_Variable& variable = variables[i];
         row.Position = QString::number(first_byte + HART_Value_Bytes * i);
         if (row.Var_Operation.isEmpty())
-            row.Var_Operation = QStringLiteral("None");
+            row.Var_Operation = QLatin1String(hart::No_Operation.text);
         if (row.TimeOut.isEmpty())
             row.TimeOut = QStringLiteral("1000");
-        const QString name = Unique_Object_Name(
-            Short_Object_Name(variable.Device_Name, variable.Var_Code, limit), taken, limit);
+        const QString name = Scan_Object_Name(row.Mnemonic, variable, taken, long_names);
         taken << bacnet::Served_Text(name, limit);
         read_rows << Scan_Object(row, bacnet::BACnet_Unit_Of_HART(variable.Unit_Code), name);
     }

@@ -36,6 +36,12 @@ QString Short_Object_Name(const QString& device_name, const QString& var_code, i
 /// converter serves names of @p limit characters: its tag part ends in "~2", "~3", ...
 QString Unique_Object_Name(const QString& name, const QStringList& taken, int limit);
 
+/// @brief The name of the object that serves @p variable, whose row holds @p mnemonic, unique
+/// among the served names @p taken: with @p long_names (32 served characters) the whole
+/// Mnemonic where it fits and is free; otherwise, and without, Short_Object_Name made unique.
+QString Scan_Object_Name(const QString& mnemonic, const hart::Scan_Variable& variable,
+                         const QStringList& taken, bool long_names);
+
 /// @brief The read object that serves a variable row as the row stores its value: an Analog
 /// Input, or an Integer Value for a row with Conv Int; Position the row's, Length 4, Swap and
 /// Swap Word both set for a row with Swap (its bytes reversed), @p bacnet_unit, @p name.
@@ -47,7 +53,7 @@ bacnet::BACnet_Access_Row Scan_Object(const hart::HART_Variable_Row& row, int ba
 /// BACnet object of both tables or the diagnostic (@p diagnostic_position, -1 when off) uses,
 /// Operations "None" and TimeOut 1000 where empty; one
 /// object per row is appended after the last row in use of @p read_rows, its unit from the HART
-/// unit code, its name from Short_Object_Name made unique among all object names.
+/// unit code, its name from Scan_Object_Name, unique among all object names.
 /// When the read table (Table_Rows(@p long_names), also counting @p write_rows) or the data
 /// area has no room for them all, nothing is changed and the result says how many would not fit.
 Scan_Objects_Result Create_Scan_Objects(QList<hart::HART_Variable_Row>& hart_rows,

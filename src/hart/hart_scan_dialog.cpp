@@ -280,6 +280,10 @@ void TFHART_Scan::FormShow() {
     Show_Form(View_Parameters);
 }
 
+QPointer<QObject> TFHART_Scan::Scan_Poller() const {
+    return TR_HART_Scan ? TR_HART_Scan->Worker() : nullptr;
+}
+
 void TFHART_Scan::FormClose() {
     elapsed_timer_->stop();
     TR_HART_Scan.reset();

@@ -5,6 +5,7 @@
 #include "project/editor_context.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -60,6 +61,8 @@ public:
     Scan_Result_Model& Model() const { return *model_; }
     /// The user asked for BACnet objects of the imported variables.
     bool Create_Objects() const;
+    /// The worker of this showing's scan thread, which polls the converter (null without one).
+    QPointer<QObject> Scan_Poller() const;
 
     /// Port and tick of the scan; tests point them to a simulator.
     Scan_Options Options;

@@ -92,6 +92,7 @@ inline constexpr std::array<HART_Choice, 7> Operation_Choices{{{"None", 0},
                                                                {"x 10000", 64},
                                                                {"x 100000", 128},
                                                                {"x 1000000", 256}}};
+inline constexpr const HART_Choice& No_Operation = Operation_Choices[0];
 
 /// The Type choices; stored and compiled as they stand, never translated.
 const QStringList& Type_SL();

@@ -86,9 +86,7 @@ TFHARTVariables::TFHARTVariables(const project::Editor_Context& context, QWidget
     connect(Btn_Scan, &QPushButton::clicked, this, &TFHARTVariables::Btn_ScanClick);
     connect(Btn_OK, &QPushButton::clicked, this, &TFHARTVariables::Btn_OKClick);
     editor_->Finish();
-    Sheet = new sheet::Sheet_Actions(state_.String_Table, prompt_, this);
-    Sheet->Attach(ASG, project::Grid_Kind::String_Grid,
-                  {Btn_Del_Row, Btn_Ins_Row, Btn_Copy_Row, Btn_Paste_Row});
+    Sheet = editor_->Sheet();
     Set_Lang();
     connect(&lang::Language_Changes(), &lang::Language_Events::Changed, this,
             &TFHARTVariables::Set_Lang);
@@ -237,7 +235,7 @@ void TFHARTVariables::Import_Scan(int result) {
         objects_error = objects_maker_->Make(rows, imported, selected.first(imported.imported));
     // The rows and their Positions are one step of the history. Each row's read-only cells
     // follow its Type: imported rows poll variables.
-    Sheet->Record_Step([&] {
+    Sheet->History().Record_Step([&] {
         for (int row = 0; row < int(rows.size()); ++row)
             model_->Set_Row(row, rows[row]);
     });
@@ -261,7 +259,7 @@ QList<project::Csv_Problem> TFHARTVariables::Take_Csv(const QByteArray& bytes) {
     const HART_Csv_Import import = Import_HART_Csv(bytes, state_.String_Table);
     if (import.problems.isEmpty()) {
         // One step of the undo history, like any other change of the table.
-        Sheet->Record_Step([&] { model_->Set_Rows(import.rows); });
+        Sheet->History().Record_Step([&] { model_->Set_Rows(import.rows); });
     }
     return import.problems;
 }

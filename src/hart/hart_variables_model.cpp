@@ -15,22 +15,14 @@ constexpr std::array<int, HART_Variables_Model::Column_Count - 1> Hint_Ids{
 } // namespace
 
 HART_Variables_Model::HART_Variables_Model(QObject* parent)
-    : QAbstractTableModel(parent), rows_(HART_Variables_Rows),
+    : Rows_Model(Header_Ids, Hint_Ids, parent), rows_(HART_Variables_Rows),
       read_only_(HART_Variables_Rows, std::array<bool, Column_Count>{}) {
-    for (int column = 0; column < Column_Count; ++column)
-        headers_ << QString();
     for (int row = 0; row < HART_Variables_Rows; ++row)
         Apply_Read_Only_Rule(row);
 }
 
 void HART_Variables_Model::Set_Lang(const lang::String_Table& texts) {
-    headers_.clear();
-    hints_.clear();
-    for (const int id : Header_Ids)
-        headers_ << texts.Text(id);
-    for (const int id : Hint_Ids)
-        hints_ << texts.Text(id);
-    Q_EMIT headerDataChanged(Qt::Horizontal, 0, Column_Count - 1);
+    Set_Header_Texts(texts);
 }
 
 void HART_Variables_Model::Set_Rows(const QList<HART_Variable_Row>& rows) {
@@ -108,10 +100,6 @@ int HART_Variables_Model::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : HART_Variables_Rows;
 }
 
-int HART_Variables_Model::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Column_Count;
-}
-
 const QString* HART_Variables_Model::Text_Field(int row, int column) const {
     return const_cast<HART_Variables_Model*>(this)->Text_Field(row, column);
 }
@@ -160,13 +148,7 @@ bool* HART_Variables_Model::Check_Field(int row, int column) {
     }
 }
 
-QVariant HART_Variables_Model::data(const QModelIndex& index, int role) const {
-    if (!index.isValid())
-        return {};
-    const int row = index.row();
-    const int column = index.column();
-    if (column == Col_Number)
-        return project::Row_Number_Data(row, role);
+QVariant HART_Variables_Model::Cell_Data(int row, int column, int role) const {
     if (role == Read_Only_Role)
         return read_only_[row][column];
     if (role == project::Dimmed_Role)
@@ -174,8 +156,6 @@ QVariant HART_Variables_Model::data(const QModelIndex& index, int role) const {
     if (role == project::Choices_Role)
         return Choices(column);
     if (Is_Check_Column(column)) {
-        if (role == Qt::CheckStateRole)
-            return *Check_Field(row, column) ? Qt::Checked : Qt::Unchecked;
         if (role == project::Empty_Check_Role) // a new row is enabled, nothing else ticked
             return column == Col_Enable ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::EditRole)
@@ -187,56 +167,20 @@ QVariant HART_Variables_Model::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-bool HART_Variables_Model::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid())
+bool HART_Variables_Model::Set_Text(int row, int column, const QString& text) {
+    QString* field = Text_Field(row, column);
+    if (!field)
         return false;
-    const int row = index.row();
-    const int column = index.column();
-    if (role == Qt::CheckStateRole) {
-        bool* field = Check_Field(row, column);
-        if (!field)
-            return false;
-        *field = value.toInt() == Qt::Checked;
-    } else if (role == Qt::EditRole) {
-        QString* field = Text_Field(row, column);
-        if (!field)
-            return false;
-        *field = value.toString();
-    } else {
-        return false;
-    }
-    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
-    if (column == Col_Enable) // the whole row is drawn dimmed or not
-        Q_EMIT dataChanged(this->index(row, 0), this->index(row, Column_Count - 1),
-                           {project::Dimmed_Role});
-    // Rows move by their texts (insert, delete, paste): the marks go with the Type.
-    if (column == Col_Type)
-        Apply_Read_Only_Rule(row);
+    *field = text;
     return true;
 }
 
-Qt::ItemFlags HART_Variables_Model::flags(const QModelIndex& index) const {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == Col_Number)
-        return flags;
-    if (Is_Check_Column(index.column()))
-        flags |= Qt::ItemIsUserCheckable;
-    if (!read_only_[index.row()][index.column()])
-        flags |= Qt::ItemIsEditable;
-    return flags;
-}
-
-QVariant HART_Variables_Model::headerData(int section, Qt::Orientation orientation,
-                                          int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= Column_Count)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole)
-        return headers_.value(section);
-    if (role == Qt::ToolTipRole && section >= 1)
-        return hints_.value(section - 1);
-    return {};
+void HART_Variables_Model::Cell_Changed(int row, int column) {
+    if (column == Col_Enable) // the whole row is drawn dimmed or not
+        Q_EMIT dataChanged(index(row, 0), index(row, Column_Count - 1), {project::Dimmed_Role});
+    // Rows move by their texts (insert, delete, paste): the marks go with the Type.
+    if (column == Col_Type)
+        Apply_Read_Only_Rule(row);
 }
 
 } // namespace hart

@@ -2,9 +2,7 @@
 
 #include "hart/hart_variables.h"
 #include "project/grid_roles.h"
-#include "project/row_snapshots.h"
-
-#include <QAbstractTableModel>
+#include "sheet/rows_model.h"
 
 #include <array>
 
@@ -18,7 +16,7 @@ namespace hart {
 /// columns 1..12 the fields. Enable, Swap and Conv Int are check boxes whose state is kept
 /// apart from the text. The read-only marks of a row always follow that row's own Type:
 /// whatever writes a Type (an edit, a row operation, a paste, a scan import) applies the rule.
-class HART_Variables_Model final : public QAbstractTableModel, public project::Row_Snapshots {
+class HART_Variables_Model final : public sheet::Rows_Model {
     Q_OBJECT
 public:
     enum Column {
@@ -68,13 +66,18 @@ public:
     static QStringList Choices(int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    bool Is_Check(int column) const override { return Is_Check_Column(column); }
+    bool Checked(int row, int column) const override { return *Check_Field(row, column); }
+    void Set_Checked(int row, int column, bool checked) override {
+        *Check_Field(row, column) = checked;
+    }
+    QVariant Cell_Data(int row, int column, int role) const override;
+    bool Set_Text(int row, int column, const QString& text) override;
+    bool Is_Editable(int row, int column) const override { return !read_only_[row][column]; }
+    void Cell_Changed(int row, int column) override;
+
     QString* Text_Field(int row, int column);
     const QString* Text_Field(int row, int column) const;
     bool* Check_Field(int row, int column);
@@ -83,8 +86,6 @@ private:
 
     QList<HART_Variable_Row> rows_;
     QList<std::array<bool, Column_Count>> read_only_;
-    QStringList headers_;
-    QStringList hints_;
 };
 
 } // namespace hart

@@ -53,7 +53,7 @@ Scan_Import_Result Import_Scan_Variables(QList<HART_Variable_Row>& rows,
         HART_Variable_Row filled;
         filled.Device_Address = variable.Device_Address;
         filled.Preamble_Count = variable.Preamble_Count;
-        filled.Var_Cmd_Type = QStringLiteral("Var");
+        filled.Var_Cmd_Type = QLatin1String(Var_Type.text);
         filled.Var_Cmd_Number = QString::number(Slot_Code(variable.Var_Code));
         filled.Mnemonic = Without_Trailing_Blanks(variable.Device_Name) + QStringLiteral(" - ") +
                           variable.Var_Code;

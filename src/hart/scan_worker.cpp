@@ -65,6 +65,7 @@ Scan_Thread::Scan_Thread(const lang::String_Table& texts, const Scan_Options& op
                          QObject* parent)
     : QObject(parent), thread_(new QThread), worker_(new Scan_Worker(texts, options)) {
     qRegisterMetaType<QList<hart::Device_Record>>();
+    watched_worker_ = worker_;
     worker_->moveToThread(thread_);
     connect(thread_, &QThread::started, worker_, &Scan_Worker::Open);
     // The worker, its socket and its timer die on their own thread once its loop has ended.

@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -71,6 +72,9 @@ public:
     Scan_Thread& operator=(const Scan_Thread&) = delete;
 
     void HART_Discovery(const QString& ip_address, const QString& num_devs);
+    /// The worker that sends the requests on its tick timer (its child): null once this
+    /// thread has ended, after which no request can follow.
+    QPointer<QObject> Worker() const { return watched_worker_; }
 
 Q_SIGNALS:
     void Status_Changed(const QString& text);
@@ -81,6 +85,7 @@ Q_SIGNALS:
 private:
     QThread* thread_ = nullptr;
     Scan_Worker* worker_ = nullptr;
+    QPointer<QObject> watched_worker_;
 };
 
 } // namespace hart

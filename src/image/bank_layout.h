@@ -62,6 +62,8 @@ inline constexpr size_t Port_C = 0x038;
 inline constexpr size_t BACnet_Port = 0x03A;
 inline constexpr size_t BACnet_Device_Name = 0x050;
 inline constexpr size_t BACnet_Device_Name_Chars = bacnet::Device_Name_Chars;
+/// The name's characters and the zero byte after them.
+inline constexpr size_t BACnet_Device_Name_Width = BACnet_Device_Name_Chars + 1;
 inline constexpr size_t Bank2_Address = 0x0F8;
 inline constexpr size_t MSTP_MAC_Address = 0x100;
 inline constexpr size_t MSTP_Max_Master = 0x101;
@@ -79,6 +81,8 @@ inline constexpr size_t Fixed_Eights_Count = 8;
 inline constexpr size_t DHCP_Flags = 0x4E8;
 inline constexpr size_t Host_Name = 0x514;
 inline constexpr size_t Host_Name_Chars = base::Host_Name_Chars;
+/// The name's characters and the zero byte after them.
+inline constexpr size_t Host_Name_Width = Host_Name_Chars + 1;
 inline constexpr size_t Secondary_DNS = 0x53C;
 inline constexpr size_t Primary_DNS = 0x58C;
 inline constexpr size_t Hart_Bank_Address = 0x600;
@@ -87,6 +91,8 @@ inline constexpr size_t Web_Pages_Address = 0x70C;
 inline constexpr size_t Web_Pages_User = 0x724;
 inline constexpr size_t Web_Pages_Password = 0x72C;
 inline constexpr size_t Web_Pages_Login_Chars = base::Web_Pages_Login_Chars;
+/// The user name and the password each fill their field; no zero byte follows a full one.
+inline constexpr size_t Web_Pages_Login_Width = Web_Pages_Login_Chars;
 inline constexpr size_t Checksum = 0x7FC;
 } // namespace bank1
 

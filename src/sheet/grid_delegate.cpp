@@ -54,8 +54,8 @@ QWidget* Grid_Delegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         return QStyledItemDelegate::createEditor(parent, option, index);
     auto* combo = new QComboBox(parent);
     combo->addItems(choices);
-    // A long list (the 1440 data-area positions) opens as a scrolling list of a few rows,
-    // never as a menu as tall as the screen; typing a number jumps to it.
+    // A long list (a position for every byte of the data area) opens as a scrolling list of a few
+    // rows, never as a menu as tall as the screen; typing a number jumps to it.
     combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     combo->setMaxVisibleItems(Visible_Choices);
     // A choice takes effect at once, as the drop-down closes.

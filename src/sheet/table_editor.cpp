@@ -6,6 +6,7 @@
 #include "project/save_file.h"
 #include "project/user_prompt.h"
 #include "sheet/grid_delegate.h"
+#include "sheet/sheet_actions.h"
 
 #include <QDialog>
 #include <QDir>
@@ -71,8 +72,7 @@ Table_View* Table_Editor::Add_Table(QAbstractItemModel& model, const Table_Setup
     grid->horizontalHeader()->setHighlightSections(false);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 10);
-    tables_.push_back({grid, &model, setup, {}});
-    tables_.back().loaded.Take(model);
+    tables_.push_back({grid, &model, setup});
     return grid;
 }
 
@@ -85,6 +85,10 @@ void Table_Editor::Finish() {
     connect(ok_cancel_.Btn_Cancel, &QPushButton::clicked, &dialog_, &QDialog::reject);
     project::Show_Plain_Text(&dialog_);
     Fit_Window();
+    sheet_ = new Sheet_Actions(state_.String_Table, prompt_, &dialog_);
+    for (const Table& table : tables_)
+        sheet_->Attach(table.view, table.setup.kind,
+                       {buttons_[Delete], buttons_[Insert], buttons_[Copy], buttons_[Paste]});
 }
 
 std::tuple<QPushButton*, QPushButton*> Table_Editor::Add_Csv_Buttons(Csv_Buttons_Setup setup) {
@@ -171,10 +175,8 @@ void Table_Editor::Fit_Window() {
 }
 
 void Table_Editor::Loaded(const QString& file_name, int shown_rows, std::span<const int> dropped) {
-    for (Table& table : tables_) {
-        table.loaded.Take(*table.model);
+    for (Table& table : tables_)
         *table.setup.copied = false;
-    }
     Show_Table(0);
     for (const Table& table : tables_)
         table.view->setCurrentIndex(table.model->index(0, 1));
@@ -194,8 +196,7 @@ void Table_Editor::Loaded(const QString& file_name, int shown_rows, std::span<co
 }
 
 bool Table_Editor::Changed() const {
-    return std::any_of(tables_.begin(), tables_.end(),
-                       [](const Table& table) { return table.loaded.Differs(*table.model); });
+    return sheet_->History().Changed();
 }
 
 bool Table_Editor::Confirm_Cancel() {

@@ -4,7 +4,6 @@
 #include "project/dialog_header.h"
 #include "project/editor_context.h"
 #include "project/table_rows.h"
-#include "sheet/table_snapshot.h"
 #include "sheet/table_view.h"
 
 #include <QObject>
@@ -23,6 +22,8 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace sheet {
+
+class Sheet_Actions;
 
 /// @brief What makes one table editor dialog different from the other: object names, text ids
 /// and sizes. Everything else of the scaffolding is shared.
@@ -80,10 +81,11 @@ struct Csv_Buttons_Setup {
 };
 
 /// @brief The scaffolding every table editor dialog shares: the row buttons and their four
-/// actions on the grid shown, the grids with their editors, the snapshot that tells Cancel
-/// whether anything would be lost, the notice of rows dropped from an over-long file, the
-/// question before a save drops rows below a table's end, and a window fitted to the columns.
-/// The dialog keeps its own file, validation and special cells.
+/// actions on the grid shown, the grids with their editors and spreadsheet habits (clipboard,
+/// find, the undo history whose clean state tells Cancel whether anything would be lost), the
+/// notice of rows dropped from an over-long file, the question before a save drops rows below a
+/// table's end, and a window fitted to the columns. The dialog keeps its own file, validation and
+/// special cells.
 class Table_Editor : public QObject {
     Q_OBJECT
 
@@ -101,8 +103,10 @@ public:
     /// Adds OK and Cancel at the bottom of the dialog, below its grids.
     std::tuple<QPushButton*, QPushButton*> Add_OK_Cancel();
     /// Once every widget is in: Cancel rejects (the dialog's reject asks first), texts show as
-    /// plain text, the window fits the columns.
+    /// plain text, the window fits the columns, and the grids take the spreadsheet habits.
     void Finish();
+    /// The grids' clipboard, find and undo history (made by Finish).
+    Sheet_Actions* Sheet() const { return sheet_; }
     /// The row of the four row buttons, a stretch after them (the dialog may add its own
     /// buttons there).
     QHBoxLayout* Row_Buttons() const { return row_buttons_; }
@@ -132,8 +136,8 @@ public:
     /// titles (call after the models took their titles).
     void Set_Lang();
 
-    /// After the dialog filled its grids from the file: remembers the contents for Cancel,
-    /// forgets copies of earlier showings, puts each grid on its first data cell with the first
+    /// After the dialog filled its grids from the file (which started a new history): forgets
+    /// copies of earlier showings, puts each grid on its first data cell with the first
     /// grid focused, and tells the user of the rows that did not fit: @p dropped[t] rows of
     /// table t beyond the @p shown_rows a table holds, read from the file @p file_name.
     void Loaded(const QString& file_name, int shown_rows, std::span<const int> dropped);
@@ -167,7 +171,6 @@ private:
         Table_View* view = nullptr;
         QAbstractItemModel* model = nullptr;
         Table_Setup setup;
-        Table_Snapshot loaded;
     };
 
     project::Table_Grid Grid(const Table& table) const { return {*table.model, table.setup.kind}; }
@@ -186,6 +189,7 @@ private:
     std::vector<Table> tables_;
     Csv_Buttons_Setup csv_;
     std::array<QPushButton*, 2> csv_buttons_{};
+    Sheet_Actions* sheet_ = nullptr;
 };
 
 } // namespace sheet

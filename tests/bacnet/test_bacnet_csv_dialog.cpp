@@ -86,10 +86,10 @@ private Q_SLOTS:
         const QList<bacnet::BACnet_Access_Row> imported_write =
             dialog_->Model(Access_Table::Write).Rows();
         QCOMPARE(imported_write.front().Mnemonic, QStringLiteral("only"));
-        QVERIFY(dialog_->Sheet->Undo());
+        QVERIFY(dialog_->Sheet->History().Undo());
         QCOMPARE(dialog_->Model(Access_Table::Read).Rows(), read);
         QCOMPARE(dialog_->Model(Access_Table::Write).Rows(), write);
-        QVERIFY(dialog_->Sheet->Redo());
+        QVERIFY(dialog_->Sheet->History().Redo());
         QCOMPARE(dialog_->Model(Access_Table::Write).Rows(), imported_write);
         QCOMPARE(dialog_->Model(Access_Table::Read).Rows().front(), bacnet::BACnet_Access_Row());
     }

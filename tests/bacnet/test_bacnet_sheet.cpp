@@ -115,7 +115,8 @@ void Test_BACnet_Sheet::Paste_Into_A_Text_Only_Grid() {
     const auto which = Access_Table(table);
     const QString before = Row_Text(which, 0);
     Go_To(which, 0, column);
-    QCOMPARE(dialog_->Sheet->Paste_Text(dialog_->Grid_View(which), text), refused.isEmpty());
+    QCOMPARE(dialog_->Sheet->Clipboard().Paste_Text(dialog_->Grid_View(which), text),
+             refused.isEmpty());
     if (refused.isEmpty()) {
         QCOMPARE(Row_Text(which, 0), row);
         QVERIFY(prompt_.errors.isEmpty());
@@ -128,11 +129,11 @@ void Test_BACnet_Sheet::Paste_Into_A_Text_Only_Grid() {
 
 void Test_BACnet_Sheet::Paste_Never_Goes_Past_The_Last_Row() {
     Go_To(Access_Table::Read, 1998, Col::Col_Mnemonic);
-    QVERIFY(!dialog_->Sheet->Paste_Text(dialog_->ACG_BACnet_in_Read, "a\nb\nc\n"));
+    QVERIFY(!dialog_->Sheet->Clipboard().Paste_Text(dialog_->ACG_BACnet_in_Read, "a\nb\nc\n"));
     QCOMPARE(prompt_.errors.size(), 1);
     QVERIFY(prompt_.errors[0].contains(QStringLiteral("row 1999")));
     QCOMPARE(Row_Text(Access_Table::Read, 1998), QStringLiteral("|||||||"));
-    QVERIFY(dialog_->Sheet->Paste_Text(dialog_->ACG_BACnet_in_Read, "a\nb\n"));
+    QVERIFY(dialog_->Sheet->Clipboard().Paste_Text(dialog_->ACG_BACnet_in_Read, "a\nb\n"));
     QCOMPARE(Row_Text(Access_Table::Read, 1999), QStringLiteral("|||||||b"));
 }
 
@@ -145,23 +146,23 @@ void Test_BACnet_Sheet::Find_Goes_On_Into_The_Other_Table() {
         return dialog_->Shown_Table() == table &&
                dialog_->Grid_View(table)->currentIndex() == Model(table).index(row, column);
     };
-    QVERIFY(sheet.Find_Next(dialog_->ACG_BACnet_in_Read, "boiler"));
+    QVERIFY(sheet.Find().Find_Next(dialog_->ACG_BACnet_in_Read, "boiler"));
     QVERIFY(found(Access_Table::Read, 5, Col::Col_Mnemonic));
-    QVERIFY(sheet.Find_Next(dialog_->ACG_BACnet_in_Read, "boiler"));
+    QVERIFY(sheet.Find().Find_Next(dialog_->ACG_BACnet_in_Read, "boiler"));
     QVERIFY(found(Access_Table::Write, 2, Col::Col_Mnemonic));
     // Round to the start of the read table.
-    QVERIFY(sheet.Find_Next(dialog_->ACG_BACnet_in_Write, "boiler"));
+    QVERIFY(sheet.Find().Find_Next(dialog_->ACG_BACnet_in_Write, "boiler"));
     QVERIFY(found(Access_Table::Read, 5, Col::Col_Mnemonic));
     // A unit is found by the name the grid shows for its number; check boxes are not searched.
-    QVERIFY(sheet.Find_Next(dialog_->ACG_BACnet_in_Read, "Celsius"));
+    QVERIFY(sheet.Find().Find_Next(dialog_->ACG_BACnet_in_Read, "Celsius"));
     QVERIFY(found(Access_Table::Write, 0, Col::Col_Eng_Unit));
-    QVERIFY(!sheet.Find_Next(dialog_->ACG_BACnet_in_Write, "N\t"));
+    QVERIFY(!sheet.Find().Find_Next(dialog_->ACG_BACnet_in_Write, "N\t"));
     QVERIFY(prompt_.errors.isEmpty());
     QCOMPARE(prompt_.informations, QStringList{"The text \"N\t\" was not found."});
     // The only match is found again from itself.
     Set_Cell(Access_Table::Read, 5, Col::Col_Mnemonic, QString());
-    QVERIFY(sheet.Find_Next(dialog_->ACG_BACnet_in_Write, "boiler"));
-    QVERIFY(sheet.Find_Next(dialog_->ACG_BACnet_in_Write, "boiler"));
+    QVERIFY(sheet.Find().Find_Next(dialog_->ACG_BACnet_in_Write, "boiler"));
+    QVERIFY(sheet.Find().Find_Next(dialog_->ACG_BACnet_in_Write, "boiler"));
     QVERIFY(found(Access_Table::Write, 2, Col::Col_Mnemonic));
 }
 
@@ -170,7 +171,7 @@ void Test_BACnet_Sheet::Find_Box_Opens_With_Ctrl_F() {
     QVERIFY(QTest::qWaitForWindowActive(dialog_));
     dialog_->ACG_BACnet_in_Read->setFocus();
     QTest::keyClick(dialog_->ACG_BACnet_in_Read, Qt::Key_F, Qt::ControlModifier);
-    QDialog* box = dialog_->Sheet->Find_Box();
+    QDialog* box = dialog_->Sheet->Find().Find_Box();
     QVERIFY(box && box->isVisible());
     auto* text = box->findChild<QLineEdit*>(QStringLiteral("E_Find"));
     QVERIFY(text);
@@ -195,29 +196,29 @@ void Test_BACnet_Sheet::One_History_For_Both_Tables() {
     const QString write = Row_Text(Access_Table::Write, 0);
     sheet::Sheet_Actions& sheet = *dialog_->Sheet;
     Go_To(Access_Table::Read, 0, Col::Col_Swap);
-    sheet.Clear(dialog_->ACG_BACnet_in_Read); // a check box of text only is emptied
+    sheet.Clipboard().Clear(dialog_->ACG_BACnet_in_Read); // a check box of text only is emptied
     QCOMPARE(Row_Text(Access_Table::Read, 0), QStringLiteral("Analog Input|62|0|0|4||N|Flow"));
     dialog_->PC_BACnet->setCurrentIndex(1);
     Go_To(Access_Table::Write, 0, Col::Col_Mnemonic);
     Set_Cell(Access_Table::Write, 0, Col::Col_Mnemonic, "edited");
     // An import of both tables is one step.
-    sheet.Record_Step([this] {
+    sheet.History().Record_Step([this] {
         Model(Access_Table::Read).Set_Rows(Grid_Rows(3), 2000);
         Model(Access_Table::Write).Set_Rows({}, 2000);
     });
     QCOMPARE(Row_Text(Access_Table::Read, 2), QStringLiteral("Analog Input|62|0|0|4|N|N|"));
 
-    QVERIFY(sheet.Undo());
+    QVERIFY(sheet.History().Undo());
     QCOMPARE(Row_Text(Access_Table::Read, 2), QStringLiteral("|||||||"));
     QCOMPARE(Row_Text(Access_Table::Write, 0), QStringLiteral("Analog Out|62|4|0|4|N|N|edited"));
-    QVERIFY(sheet.Undo());
+    QVERIFY(sheet.History().Undo());
     QCOMPARE(Row_Text(Access_Table::Write, 0), write);
     // Undoing the read table's step shows the read page again.
-    QVERIFY(sheet.Undo());
+    QVERIFY(sheet.History().Undo());
     QCOMPARE(Row_Text(Access_Table::Read, 0), read);
     QCOMPARE(dialog_->Shown_Table(), Access_Table::Read);
-    QVERIFY(sheet.Redo());
-    QVERIFY(sheet.Redo());
+    QVERIFY(sheet.History().Redo());
+    QVERIFY(sheet.History().Redo());
     QCOMPARE(dialog_->Shown_Table(), Access_Table::Write);
     QCOMPARE(Row_Text(Access_Table::Write, 0), QStringLiteral("Analog Out|62|4|0|4|N|N|edited"));
 }

@@ -171,6 +171,48 @@ private Q_SLOTS:
         QCOMPARE(File_Bytes(paths.BACnet_Slave_File), bacnet_before);
     }
 
+    // The BACnet table is written first; when the HART table then cannot be written (its file
+    // is a link, which a save never follows), the BACnet file is as it was before the import.
+    void HART_Save_Failure_Puts_The_BACnet_File_Back_data() {
+        QTest::addColumn<bool>("bacnet_existed");
+        QTest::newRow("BACnet file put back") << true;
+        QTest::newRow("no BACnet file left") << false;
+    }
+    void HART_Save_Failure_Puts_The_BACnet_File_Back() {
+        QFETCH(bool, bacnet_existed);
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        const project::Project_Paths paths = project::Project_Paths::In_Folder(folder.path());
+        lang::String_Table texts;
+        const QString kept = elsewhere.filePath("HART_Variables.xml");
+        QCOMPARE(hart::Save_HART_Variables(kept, {}, texts), QString());
+        QVERIFY(QFile::link(kept, paths.HART_Variables_File));
+        if (bacnet_existed) {
+            bacnet::BACnet_Access_Row object;
+            object.Data_Type = "Analog Input";
+            object.Eng_Unit = "95";
+            object.Position = "1000";
+            object.Bit = "0";
+            object.Length = "4";
+            object.Mnemonic = "existing";
+            QCOMPARE(bacnet::Save_BACnet_Access(paths.BACnet_Slave_File, {object}, {}, texts),
+                     QString());
+        }
+        const QByteArray bacnet_before = File_Bytes(paths.BACnet_Slave_File);
+        const QByteArray hart_before = File_Bytes(kept);
+        Converter_Sim sim;
+        QVERIFY(sim.Start());
+        const Cli_Result result = Scan_Into(sim, folder.path(), true);
+        QCOMPARE(result.exit_code, 1);
+        // The BACnet table was written, then the HART table refused.
+        const QByteArray reason = Last_Line(result.err);
+        QVERIFY2(reason.startsWith("quillon-cli: scan import failed: Cannot write "), result.err);
+        QVERIFY2(reason.endsWith("which is never written through"), result.err);
+        QCOMPARE(File_Bytes(paths.BACnet_Slave_File), bacnet_before);
+        QCOMPARE(QFile::exists(paths.BACnet_Slave_File), bacnet_existed);
+        QCOMPARE(File_Bytes(kept), hart_before);
+    }
+
     void Wrong_Usage_Exits_2_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("no address") << QStringList{"scan"};

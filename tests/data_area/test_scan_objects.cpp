@@ -79,29 +79,66 @@ private Q_SLOTS:
         QCOMPARE(data_area::Short_Object_Name(device.leftJustified(32), var_code, limit), name);
     }
 
-    void names_stay_unique_when_tags_share_their_start() {
-        const QList<hart::Scan_Variable> variables{
-            Variable(QStringLiteral("REACTOR-INLET-TEMP-1"), QStringLiteral("Primary Variable"),
-                     32),
-            Variable(QStringLiteral("REACTOR-INLET-TEMP-2"), QStringLiteral("Primary Variable"),
-                     32),
-            Variable(QStringLiteral("REACTOR-INLET-TEMP-3"), QStringLiteral("Primary Variable"),
-                     32),
-            Variable(QStringLiteral("TT-101 A"), QStringLiteral("Primary Variable"), 32),
-            Variable(QStringLiteral("TT-101 B"), QStringLiteral("Primary Variable"), 32)};
+    // Names of the objects an import makes, beside the objects already named @c existing.
+    void object_names_data() {
+        QTest::addColumn<QStringList>("devices");
+        QTest::addColumn<QString>("var_code");
+        QTest::addColumn<bool>("long_names");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QStringList>("names");
+        const QString pv = QStringLiteral("Primary Variable");
+        QTest::newRow("tags sharing their start")
+            << QStringList{"REACTOR-INLET-TEMP-1", "REACTOR-INLET-TEMP-2", "REACTOR-INLET-TEMP-3",
+                           "TT-101 A", "TT-101 B"}
+            << pv << false << QStringList{}
+            << QStringList{"REACTOR-INLET PV", "REACTOR-INL~2 PV", "REACTOR-INL~3 PV", "TT-101 PV",
+                           "TT-101~2 PV"};
+        QTest::newRow("short names although the Mnemonic fits 16")
+            << QStringList{"A"} << "Loop Current" << false << QStringList{} << QStringList{"A LC"};
+        QTest::newRow("long names: the whole Mnemonic")
+            << QStringList{"TT-101", "PT-201 FEED"} << pv << true << QStringList{}
+            << QStringList{"TT-101 - Primary Variable", "PT-201 FEED - Primary Variable"};
+        QTest::newRow("long names: a Mnemonic of exactly 32")
+            << QStringList{"ABCDEFGHIJKLM"} << pv << true << QStringList{}
+            << QStringList{"ABCDEFGHIJKLM - Primary Variable"};
+        QTest::newRow("long names: a Mnemonic of 33 is shortened")
+            << QStringList{"ABCDEFGHIJKLMN"} << pv << true << QStringList{}
+            << QStringList{"ABCDEFGHIJKLMN PV"};
+        QTest::newRow("long names: a long device name")
+            << QStringList{"TT-101 REACTOR INLET TEMP"} << pv << true << QStringList{}
+            << QStringList{"TT-101 PV"};
+        QTest::newRow("long names: the Mnemonic taken")
+            << QStringList{"TT-101"} << pv << true << QStringList{"TT-101 - Primary Variable"}
+            << QStringList{"TT-101 PV"};
+        QTest::newRow("long names: the Mnemonic taken as served")
+            << QStringList{"ABCDEFGHIJKLM"} << pv << true
+            << QStringList{"ABCDEFGHIJKLM - Primary Variable 2"} << QStringList{"ABCDEFGHIJKLM PV"};
+        QTest::newRow("long names: the same tag twice")
+            << QStringList{"TT-101", "TT-101"} << pv << true << QStringList{}
+            << QStringList{"TT-101 - Primary Variable", "TT-101 PV"};
+    }
+    void object_names() {
+        QFETCH(QStringList, devices);
+        QFETCH(QString, var_code);
+        QFETCH(bool, long_names);
+        QFETCH(QStringList, existing);
+        QFETCH(QStringList, names);
+        QList<hart::Scan_Variable> variables;
+        for (const QString& device : devices)
+            variables << Variable(device, var_code, 32);
         Imported imported = Import(variables);
         QList<BACnet_Access_Row> read_rows;
-        const data_area::Scan_Objects_Result result = data_area::Create_Scan_Objects(
-            imported.hart_rows, imported.import, variables, read_rows, {}, false, -1);
-        QCOMPARE(result.created, 5);
-        QStringList names;
-        for (const BACnet_Access_Row& row : read_rows) {
-            QVERIFY2(row.Mnemonic.size() <= 16, qPrintable(row.Mnemonic));
-            QVERIFY2(!names.contains(row.Mnemonic), qPrintable(row.Mnemonic));
-            names << row.Mnemonic;
+        for (const QString& name : existing) {
+            read_rows << Object_At(100 + 4 * int(read_rows.size()));
+            read_rows.last().Mnemonic = name;
         }
-        QCOMPARE(names, (QStringList{"REACTOR-INLET PV", "REACTOR-INL~2 PV", "REACTOR-INL~3 PV",
-                                     "TT-101 PV", "TT-101~2 PV"}));
+        const data_area::Scan_Objects_Result result = data_area::Create_Scan_Objects(
+            imported.hart_rows, imported.import, variables, read_rows, {}, long_names, -1);
+        QCOMPARE(result.created, int(devices.size()));
+        QStringList made;
+        for (qsizetype i = existing.size(); i < read_rows.size(); ++i)
+            made << read_rows[i].Mnemonic;
+        QCOMPARE(made, names);
     }
 
     void objects_read_the_row_as_stored_data() {

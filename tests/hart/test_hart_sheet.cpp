@@ -145,7 +145,7 @@ void Test_HART_Sheet::Pasted_Cell_Takes_What_Typing_Takes() {
     const QString before = Row_Text(row);
     Go_To(row, column);
     // One cell as a spreadsheet puts it on the clipboard: its line ends with a line break.
-    QCOMPARE(dialog_->Sheet->Paste_Text(dialog_->ASG, text + "\r\n"), !refused);
+    QCOMPARE(dialog_->Sheet->Clipboard().Paste_Text(dialog_->ASG, text + "\r\n"), !refused);
     if (refused) {
         QCOMPARE(Row_Text(row), before);
         QCOMPARE(prompt_.errors.size(), 1);
@@ -178,7 +178,7 @@ void Test_HART_Sheet::Pasted_Row_Follows_Its_Type() {
     // A whole spreadsheet row: Type comes before Params, so a command row takes its Params,
     // and its Swap, Conv Int and Operations are read-only and skipped.
     Go_To(4, Col::Col_Enable);
-    QVERIFY(dialog_->Sheet->Paste_Text(
+    QVERIFY(dialog_->Sheet->Clipboard().Paste_Text(
         dialog_->ASG, "Y\t0x0A0B0C0D0E\t7\tcommand\t128\t0a0b\t10\tY\tx\tx 10\t250\tPump\r\n"));
     QCOMPARE(Row_Text(4), QStringLiteral("Y|0x0A0B0C0D0E|7|Command|128|0a0b|10|N|N||250|Pump"));
     QVERIFY(Model().Is_Read_Only(4, Col::Col_Swap));
@@ -188,7 +188,7 @@ void Test_HART_Sheet::Pasted_Row_Follows_Its_Type() {
                          "\n5, Swap: \"Y\"\n5, Conv Int: \"x\"\n5, Operations: \"x 10\""});
     // Changed to a variable row: Params stay (read-only now), the other three are taken.
     Go_To(4, Col::Col_Type);
-    QVERIFY(dialog_->Sheet->Paste_Text(dialog_->ASG, "Var\t246\t00\t12\t1\t1\tx 100"));
+    QVERIFY(dialog_->Sheet->Clipboard().Paste_Text(dialog_->ASG, "Var\t246\t00\t12\t1\t1\tx 100"));
     QCOMPARE(Row_Text(4), QStringLiteral("Y|0x0A0B0C0D0E|7|Var|246|0a0b|12|Y|Y|x 100|250|Pump"));
     QVERIFY(prompt_.errors.isEmpty());
     QCOMPARE(prompt_.informations.size(), 2);
@@ -199,7 +199,8 @@ void Test_HART_Sheet::Paste_Refuses_Every_Bad_Cell_And_Writes_Nothing() {
     const QString first = Row_Text(0);
     const QString second = Row_Text(1);
     Go_To(0, Col::Col_Preamble_Count);
-    QVERIFY(!dialog_->Sheet->Paste_Text(dialog_->ASG, "9\tVar\n8\tBogus\n7\tVar\tx\n6\tCmd"));
+    QVERIFY(!dialog_->Sheet->Clipboard().Paste_Text(dialog_->ASG,
+                                                    "9\tVar\n8\tBogus\n7\tVar\tx\n6\tCmd"));
     QCOMPARE(Row_Text(0), first);
     QCOMPARE(Row_Text(1), second);
     QCOMPARE(Row_Text(2), Row_Text(5));
@@ -210,22 +211,22 @@ void Test_HART_Sheet::Paste_Refuses_Every_Bad_Cell_And_Writes_Nothing() {
              qPrintable(message));
     QVERIFY(!message.contains(QStringLiteral("Var/Cmd Number")));
     // Nothing was pasted, so there is nothing to undo.
-    QVERIFY(!dialog_->Sheet->Can_Undo());
+    QVERIFY(!dialog_->Sheet->History().Can_Undo());
 }
 
 void Test_HART_Sheet::Paste_Never_Goes_Past_The_Table() {
     Go_To(99, Col::Col_Mnemonic);
     const QString last = Row_Text(99);
-    QVERIFY(!dialog_->Sheet->Paste_Text(dialog_->ASG, "a\nb\n"));
+    QVERIFY(!dialog_->Sheet->Clipboard().Paste_Text(dialog_->ASG, "a\nb\n"));
     QCOMPARE(prompt_.errors.size(), 1);
     QVERIFY2(prompt_.errors[0].contains(QStringLiteral("2 rows and 1 columns")) &&
                  prompt_.errors[0].contains(QStringLiteral("row 100")),
              qPrintable(prompt_.errors[0]));
     // Past the last column too: nothing is dropped silently.
-    QVERIFY(!dialog_->Sheet->Paste_Text(dialog_->ASG, "a\tb"));
+    QVERIFY(!dialog_->Sheet->Clipboard().Paste_Text(dialog_->ASG, "a\tb"));
     QCOMPARE(prompt_.errors.size(), 2);
     QCOMPARE(Row_Text(99), last);
-    QVERIFY(dialog_->Sheet->Paste_Text(dialog_->ASG, "a"));
+    QVERIFY(dialog_->Sheet->Clipboard().Paste_Text(dialog_->ASG, "a"));
     QCOMPARE(Cell(99, Col::Col_Mnemonic), QStringLiteral("a"));
 }
 
@@ -234,13 +235,13 @@ void Test_HART_Sheet::Copied_Block_Pastes_Back_The_Same() {
     dialog_->ASG->selectionModel()->select(
         QItemSelection(Index(0, Col::Col_Number), Index(1, Col::Col_Mnemonic)),
         QItemSelectionModel::ClearAndSelect);
-    dialog_->Sheet->Copy(dialog_->ASG);
+    dialog_->Sheet->Clipboard().Copy(dialog_->ASG);
     // The row numbers are not data; check boxes copy as Y/N, cells with a tab in quotes.
     QCOMPARE(QApplication::clipboard()->text(),
              QStringLiteral("Y\t0x0011223344\t5\tCommand\t3\t0A\t0\tN\tN\t\t100\t\"tab\there\"\n"
                             "Y\t\t\t\t\t\t\tN\tN\t\t\t\n"));
     Go_To(10, Col::Col_Number); // pasted from the first data column on
-    QVERIFY(dialog_->Sheet->Paste(dialog_->ASG));
+    QVERIFY(dialog_->Sheet->Clipboard().Paste(dialog_->ASG));
     QCOMPARE(Row_Text(10), Row_Text(0));
     QCOMPARE(Row_Text(11), Row_Text(1));
     // Read-only cells that already hold what was pasted are not worth a message.
@@ -255,7 +256,7 @@ void Test_HART_Sheet::Copy_Takes_One_Block_Only() {
     QItemSelectionModel& selection = *dialog_->ASG->selectionModel();
     selection.select(Index(0, Col::Col_Device_Address), QItemSelectionModel::ClearAndSelect);
     selection.select(Index(2, Col::Col_Mnemonic), QItemSelectionModel::Select);
-    dialog_->Sheet->Copy(dialog_->ASG);
+    dialog_->Sheet->Clipboard().Copy(dialog_->ASG);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     QCOMPARE(prompt_.warnings.size(), 1);
     QVERIFY(prompt_.warnings[0].startsWith(QStringLiteral("Nothing was copied")));
@@ -266,7 +267,7 @@ void Test_HART_Sheet::Copy_Takes_One_Block_Only() {
     selection.select(
         QItemSelection(Index(0, Col::Col_Device_Address), Index(1, Col::Col_Preamble_Count)),
         QItemSelectionModel::Select); // overlaps the first piece
-    dialog_->Sheet->Copy(dialog_->ASG);
+    dialog_->Sheet->Clipboard().Copy(dialog_->ASG);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("0x0011223344\t5\n\t\n"));
     QCOMPARE(prompt_.warnings.size(), 1);
 }
@@ -275,12 +276,12 @@ void Test_HART_Sheet::One_Value_Fills_The_Selected_Cells() {
     dialog_->ASG->selectionModel()->select(
         QItemSelection(Index(0, Col::Col_Operations), Index(2, Col::Col_Operations)),
         QItemSelectionModel::ClearAndSelect);
-    QVERIFY(dialog_->Sheet->Paste_Text(dialog_->ASG, "x 1000\r\n"));
+    QVERIFY(dialog_->Sheet->Clipboard().Paste_Text(dialog_->ASG, "x 1000\r\n"));
     // The command row's Operations are read-only.
     QCOMPARE(Cell(0, Col::Col_Operations), QString());
     QCOMPARE(Cell(1, Col::Col_Operations), QStringLiteral("x 1000"));
     QCOMPARE(Cell(2, Col::Col_Operations), QStringLiteral("x 1000"));
-    QVERIFY(!dialog_->Sheet->Paste_Text(dialog_->ASG, "x 7"));
+    QVERIFY(!dialog_->Sheet->Clipboard().Paste_Text(dialog_->ASG, "x 7"));
     QCOMPARE(prompt_.errors.size(), 1);
     QVERIFY(prompt_.errors[0].contains(QStringLiteral("2, Operations: \"x 7\"\n3, Operations")));
     QCOMPARE(Cell(2, Col::Col_Operations), QStringLiteral("x 1000"));
@@ -293,7 +294,7 @@ void Test_HART_Sheet::Open_Drop_Down_Does_Not_Write_Over_A_Paste() {
     auto* combo = qobject_cast<QComboBox*>(dialog_->ASG->indexWidget(Index(1, Col::Col_Type)));
     QVERIFY(combo);
     QTRY_VERIFY(combo->hasFocus());
-    QVERIFY(dialog_->Sheet->Paste_Text(dialog_->ASG, "Command\t7\r\n"));
+    QVERIFY(dialog_->Sheet->Clipboard().Paste_Text(dialog_->ASG, "Command\t7\r\n"));
     QCoreApplication::processEvents();
     QVERIFY(!dialog_->ASG->indexWidget(Index(1, Col::Col_Type)));
     QCOMPARE(Cell(1, Col::Col_Type), QStringLiteral("Command"));
@@ -310,7 +311,7 @@ void Test_HART_Sheet::Delete_Key_Clears_Editable_Cells() {
         QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(dialog_->ASG, Qt::Key_Delete);
     QCOMPARE(Row_Text(0), QStringLiteral("Y|0x0011223344|5|||||Y|N||100|cmd"));
-    QVERIFY(dialog_->Sheet->Undo());
+    QVERIFY(dialog_->Sheet->History().Undo());
     QCOMPARE(Cell(0, Col::Col_Type), QStringLiteral("Command"));
 }
 
@@ -326,9 +327,9 @@ void Test_HART_Sheet::Delete_Key_Empties_A_Whole_Row_As_New() {
     QCOMPARE(Row_Text(0), QStringLiteral("Y|||||||N|N|||"));
     // A variable typed there afterwards is polled: it is saved enabled.
     Go_To(0, Col::Col_Device_Address);
-    QVERIFY(dialog_->Sheet->Paste_Text(dialog_->ASG, "0x0A0B0C0D0E\t5\tVar\t0\t\t0"));
+    QVERIFY(dialog_->Sheet->Clipboard().Paste_Text(dialog_->ASG, "0x0A0B0C0D0E\t5\tVar\t0\t\t0"));
     Go_To(0, Col::Col_Operations);
-    QVERIFY(dialog_->Sheet->Paste_Text(dialog_->ASG, "None\t500\tLevel"));
+    QVERIFY(dialog_->Sheet->Clipboard().Paste_Text(dialog_->ASG, "None\t500\tLevel"));
     QCOMPARE(Row_Text(0), QStringLiteral("Y|0x0A0B0C0D0E|5|Var|0||0|N|N|None|500|Level"));
     dialog_->Btn_OKClick();
     QCOMPARE(prompt_.errors, QStringList());
@@ -338,7 +339,7 @@ void Test_HART_Sheet::Delete_Key_Empties_A_Whole_Row_As_New() {
 
 void Test_HART_Sheet::Undo_And_Redo_Across_Row_Operations() {
     const QString loaded = Row_Text(0);
-    QVERIFY(!dialog_->Sheet->Can_Undo());
+    QVERIFY(!dialog_->Sheet->History().Can_Undo());
     // An edit, a row operation from its button and a paste: three steps.
     Model().setData(Index(0, Col::Col_Mnemonic), "edited", Qt::EditRole);
     QCoreApplication::processEvents();
@@ -347,7 +348,7 @@ void Test_HART_Sheet::Undo_And_Redo_Across_Row_Operations() {
     dialog_->Btn_Ins_Row->click();
     QCOMPARE(Row_Text(1), edited);
     Go_To(0, Col::Col_Type);
-    QVERIFY(dialog_->Sheet->Paste_Text(dialog_->ASG, "Var"));
+    QVERIFY(dialog_->Sheet->Clipboard().Paste_Text(dialog_->ASG, "Var"));
     const QString pasted = Row_Text(0);
 
     // Ctrl+Z undoes the paste, then the insert, and the cell of each step is shown again.
@@ -360,42 +361,42 @@ void Test_HART_Sheet::Undo_And_Redo_Across_Row_Operations() {
     QCOMPARE(dialog_->ASG->currentIndex(), Index(0, Col::Col_Device_Address));
     // The command row got its read-only cells back with its texts.
     QVERIFY(Model().Is_Read_Only(0, Col::Col_Swap) && !Model().Is_Read_Only(0, Col::Col_Params));
-    QVERIFY(dialog_->Sheet->Undo());
+    QVERIFY(dialog_->Sheet->History().Undo());
     QCOMPARE(Row_Text(0), loaded);
-    QVERIFY(!dialog_->Sheet->Undo());
+    QVERIFY(!dialog_->Sheet->History().Undo());
 
     // Ctrl+Y and Ctrl+Shift+Z redo, in order.
     QTest::keyClick(dialog_->ASG, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(Row_Text(0), edited);
     QTest::keyClick(dialog_->ASG, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(Row_Text(1), edited);
-    QVERIFY(dialog_->Sheet->Redo());
+    QVERIFY(dialog_->Sheet->History().Redo());
     QCOMPARE(Row_Text(0), pasted);
-    QVERIFY(!dialog_->Sheet->Can_Redo());
+    QVERIFY(!dialog_->Sheet->History().Can_Redo());
 
     // A new change after an undo ends what could be redone.
-    QVERIFY(dialog_->Sheet->Undo());
+    QVERIFY(dialog_->Sheet->History().Undo());
     prompt_.answers << true;
     Go_To(1, Col::Col_Enable);
     dialog_->Btn_Del_Row->click();
-    QVERIFY(!dialog_->Sheet->Can_Redo());
-    QVERIFY(dialog_->Sheet->Undo());
+    QVERIFY(!dialog_->Sheet->History().Can_Redo());
+    QVERIFY(dialog_->Sheet->History().Undo());
     QCOMPARE(Row_Text(1), edited);
 }
 
 void Test_HART_Sheet::Showing_Starts_A_New_History() {
     Model().setData(Index(0, Col::Col_Mnemonic), "edited", Qt::EditRole);
-    QVERIFY(dialog_->Sheet->Can_Undo());
+    QVERIFY(dialog_->Sheet->History().Can_Undo());
     QVERIFY(dialog_->FormShow());
-    QVERIFY(!dialog_->Sheet->Can_Undo());
-    QVERIFY(!dialog_->Sheet->Undo());
+    QVERIFY(!dialog_->Sheet->History().Can_Undo());
+    QVERIFY(!dialog_->Sheet->History().Undo());
     QCOMPARE(Cell(0, Col::Col_Mnemonic), QStringLiteral("cmd"));
     // An import replacing every row is one step.
     QList<hart::HART_Variable_Row> rows(100);
     rows[0].Mnemonic = QStringLiteral("imported");
-    dialog_->Sheet->Replace_All_Rows(dialog_->ASG, QVariant::fromValue(rows));
+    dialog_->Sheet->History().Replace_All_Rows(dialog_->ASG, QVariant::fromValue(rows));
     QCOMPARE(Cell(0, Col::Col_Mnemonic), QStringLiteral("imported"));
-    QVERIFY(dialog_->Sheet->Undo());
+    QVERIFY(dialog_->Sheet->History().Undo());
     QCOMPARE(Row_Text(0), QStringLiteral("Y|0x0011223344|5|Command|3|0A|0|N|N||100|cmd"));
 }
 
@@ -405,7 +406,7 @@ void Test_HART_Sheet::History_Keeps_The_Last_100_Steps() {
         QCoreApplication::processEvents();
     }
     int undone = 0;
-    while (dialog_->Sheet->Undo())
+    while (dialog_->Sheet->History().Undo())
         ++undone;
     QCOMPARE(undone, 100);
     QCOMPARE(Cell(0, Col::Col_Mnemonic), QStringLiteral("1"));

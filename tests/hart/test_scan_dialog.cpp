@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -272,12 +273,13 @@ void Test_Scan_Dialog::Closing_Mid_Scan_Stops_It() {
     dialog_->E_Discovery_IP[3]->setText(QStringLiteral("1"));
     QTest::mouseClick(dialog_->Btn_StartScan, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(sim.Requests().count("F_TEST") >= 2, 20000);
+    const QPointer<QObject> poller = dialog_->Scan_Poller();
+    QVERIFY(poller);
     dialog_->close();
     QCOMPARE(dialog_->result(), int(QDialog::Rejected));
-    QTest::qWait(100);
-    const qsizetype requests = sim.Requests().size();
-    QTest::qWait(400); // four status polls' worth: none may follow
-    QCOMPARE(sim.Requests().size(), requests);
+    // The poller, with the timer of its polls, is gone: no status poll can follow.
+    QVERIFY(poller.isNull());
+    QVERIFY(dialog_->Scan_Poller().isNull());
     QCOMPARE(dialog_->Current_View(), TFHART_Scan::View_Waiting);
 }
 
@@ -295,13 +297,14 @@ void Test_Scan_Dialog::Stop_Ends_The_Scan_And_Offers_Another() {
     QCOMPARE(Visible_Buttons(*dialog_), QStringList{"Btn_Stop"});
     QCOMPARE(dialog_->Btn_Stop->text(), state_.Text(1698));
     QTRY_VERIFY_WITH_TIMEOUT(sim.Requests().count("F_TEST") >= 2, 20000);
+    const QPointer<QObject> poller = dialog_->Scan_Poller();
+    QVERIFY(poller);
     QTest::mouseClick(dialog_->Btn_Stop, Qt::LeftButton);
     QCOMPARE(dialog_->Current_View(), TFHART_Scan::View_Parameters);
     QVERIFY(dialog_->isVisible());
-    QTest::qWait(100);
-    const qsizetype requests = sim.Requests().size();
-    QTest::qWait(400); // four status polls' worth: none may follow
-    QCOMPARE(sim.Requests().size(), requests);
+    // The stopped scan's poller is gone (no status poll can follow); a fresh one waits.
+    QVERIFY(poller.isNull());
+    QVERIFY(dialog_->Scan_Poller());
 
     // Start Scan runs a new scan: a new search request reaches the converter.
     const qsizetype searches = sim.Requests().count("F_FULL_64");
@@ -425,7 +428,7 @@ void Test_Scan_Dialog::Objects_Are_Saved_With_The_Table() {
     QCOMPARE(hand_over.Cell(1, Col::Col_TimeOut), "1000");
     QVERIFY(!QFile::exists(hand_over.state.BACnet_Slave_File));
     if (then == QLatin1String("undo"))
-        QVERIFY(dialog.Sheet->Undo());
+        QVERIFY(dialog.Sheet->History().Undo());
     if (then == QLatin1String("cancel")) {
         dialog.reject();
         QVERIFY(dialog.FormShow());

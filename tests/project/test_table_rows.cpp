@@ -2,7 +2,6 @@
 #include "lang/string_table.h"
 #include "project/editor_dialog.h"
 #include "project/table_rows.h"
-#include "sheet/table_snapshot.h"
 #include "support/scripted_prompt.h"
 
 #include <QTest>
@@ -42,7 +41,6 @@ private Q_SLOTS:
     void Table_End_data();
     void Table_End();
     void Table_End_Question_Asks_Only_For_Lost_Rows();
-    void Snapshot_Tells_Real_Changes();
 };
 
 void Test_Table_Rows::Move_Rows_data() {
@@ -269,25 +267,6 @@ void Test_Table_Rows::Table_End_Question_Asks_Only_For_Lost_Rows() {
     QVERIFY(project::Confirm_Table_End(prompt, {4, 3}, question));
     QCOMPARE(prompt.questions,
              QStringList(2, QStringLiteral("Row 5 ends the table, 3 rows lost?")));
-}
-
-void Test_Table_Rows::Snapshot_Tells_Real_Changes() {
-    Grid_Test_Model model(Grid_Kind::String_Grid, 4, Columns, Check_Columns);
-    model.Set_Rows(Full_Table);
-    sheet::Table_Snapshot loaded;
-    loaded.Take(model);
-    QVERIFY(!loaded.Differs(model));
-
-    const QModelIndex text = model.index(2, 2);
-    model.setData(text, QStringLiteral("a3"), Qt::EditRole); // typed over with the same text
-    QVERIFY(!loaded.Differs(model));
-    model.setData(text, QStringLiteral("changed"), Qt::EditRole);
-    QVERIFY(loaded.Differs(model));
-    model.setData(text, QStringLiteral("a3"), Qt::EditRole); // and changed back
-    QVERIFY(!loaded.Differs(model));
-
-    model.setData(model.index(3, 4), Qt::Checked, Qt::CheckStateRole);
-    QVERIFY(loaded.Differs(model));
 }
 
 QTEST_GUILESS_MAIN(Test_Table_Rows)
