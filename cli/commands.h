@@ -37,6 +37,8 @@ int Run_Report(const QStringList& arguments);
 int Run_Csv(const QStringList& arguments);
 
 void Print_Out(const QString& text);
+/// Bytes already encoded as UTF-8, written as they are.
+void Print_Out_Bytes(const QByteArray& bytes);
 void Print_Err(const QString& text);
 
 } // namespace cli
