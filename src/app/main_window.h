@@ -31,6 +31,11 @@ namespace bacnet {
 class TFBACnetSlaveSetAccess;
 }
 
+namespace report {
+struct Output_File;
+class Report_Job;
+} // namespace report
+
 namespace data_area {
 struct Problem;
 class TFData_Area;
@@ -80,6 +85,14 @@ public:
 
     QTimer* Timer_Update = nullptr;
 
+    /// Writes the commissioning report to @p output on a thread of its own; a progress bar
+    /// shows when it takes longer than Report_Progress_Delay_Ms (tests shorten it). The user is
+    /// told at the end where the file went, or why it could not be written.
+    void Start_Report(const report::Output_File& output);
+    int Report_Progress_Delay_Ms = 1000;
+    /// The report being written, or null.
+    report::Report_Job* Running_Report() const { return report_job_; }
+
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
     QLabel* LL_Update = nullptr;
@@ -102,17 +115,18 @@ public:
     QToolButton* Btn_CreateBin = nullptr;
     QLabel* L_Tolmex = nullptr;
 
-    TFNew_Project* New_Project_Dialog() const { return new_project_; }
-    TFOpenConf* Open_Conf_Dialog() const { return open_conf_; }
-    comm::TFParGen* Par_Gen_Dialog() const { return par_gen_; }
-    hart::TFHARTVariables* HART_Variables_Dialog() const { return hart_variables_; }
-    update::TFBoot* Boot_Dialog() const { return boot_; }
-    TFSoftOptions* Options_Dialog() const { return options_; }
-    TFAbout* About_Dialog() const { return about_; }
+    // The dialogs and windows of the steps, each built when first asked for.
+    TFNew_Project* New_Project_Dialog();
+    TFOpenConf* Open_Conf_Dialog();
+    comm::TFParGen* Par_Gen_Dialog();
+    hart::TFHARTVariables* HART_Variables_Dialog();
+    update::TFBoot* Boot_Dialog();
+    TFSoftOptions* Options_Dialog();
+    TFAbout* About_Dialog();
     Version_Checker& Checker() const { return *checker_; }
-    bacnet::TFBACnetSlaveSetAccess* BACnet_Access_Dialog() const { return bacnet_access_; }
-    data_area::TFProblems* Problems_Window() const { return problems_.get(); }
-    data_area::TFData_Area* Data_Area_Window() const { return data_area_.get(); }
+    bacnet::TFBACnetSlaveSetAccess* BACnet_Access_Dialog();
+    data_area::TFProblems* Problems_Window();
+    data_area::TFData_Area* Data_Area_Window();
 
     /// Opens the dialog of @p location's file at its row and column, on its page.
     void Open_Location(const data_area::Problem& location);
@@ -168,6 +182,7 @@ private:
     bacnet::TFBACnetSlaveSetAccess* bacnet_access_ = nullptr;
     std::unique_ptr<data_area::TFProblems> problems_;
     std::unique_ptr<data_area::TFData_Area> data_area_;
+    report::Report_Job* report_job_ = nullptr;
 };
 
 } // namespace app

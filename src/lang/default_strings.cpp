@@ -684,6 +684,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     {2296, "Setting"},
     {2297, "Value"},
     {2298, "%1 report.pdf"},
+    {2299, "Writing the report..."},
 });
 // clang-format on
 
