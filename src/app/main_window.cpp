@@ -214,7 +214,9 @@ void TFQuillonFirmWare::Build_Header(QGridLayout* grid) {
     code_font.setPointSizeF(code_font.pointSizeF() * 2.6);
     code_font.setBold(true);
     L_SW_Code->setFont(code_font);
-    L_SW_Code->setStyleSheet(QStringLiteral("color: #808080;"));
+    QPalette code_palette = L_SW_Code->palette(); // grey: a palette, not a costly style sheet
+    code_palette.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    L_SW_Code->setPalette(code_palette);
     L_SW_Desc = Make_Label(this, "L_SW_Desc");
     L_SW_Desc->setText(state_.SW_Desc);
     QFont desc_font = L_SW_Desc->font();
@@ -234,20 +236,19 @@ void TFQuillonFirmWare::Build_Header(QGridLayout* grid) {
     titles->addWidget(L_SW_Desc);
     titles->addWidget(LL_Update);
 
-    Btn_Info = Make_Step_Button(QStringLiteral("Btn_Info"), Step_Icon::Information);
-    Btn_Opz = Make_Step_Button(QStringLiteral("Btn_Opz"), Step_Icon::Options);
-    Btn_Close = Make_Step_Button(QStringLiteral("Btn_Close"), Step_Icon::Close);
-    Btn_Problems = Make_Step_Button(QStringLiteral("Btn_Problems"), Step_Icon::Problems);
-    Btn_Data_Area = Make_Step_Button(QStringLiteral("Btn_Data_Area"), Step_Icon::Data_Area);
-    Btn_Report = Make_Step_Button(QStringLiteral("Btn_Report"), Step_Icon::Report);
+    Btn_Info = Make_Icon_Button(QStringLiteral("Btn_Info"), Step_Icon::Information);
+    Btn_Opz = Make_Icon_Button(QStringLiteral("Btn_Opz"), Step_Icon::Options);
+    Btn_Close = Make_Icon_Button(QStringLiteral("Btn_Close"), Step_Icon::Close);
+    Btn_Problems = Make_Icon_Button(QStringLiteral("Btn_Problems"), Step_Icon::Problems);
+    Btn_Data_Area = Make_Icon_Button(QStringLiteral("Btn_Data_Area"), Step_Icon::Data_Area);
+    Btn_Report = Make_Icon_Button(QStringLiteral("Btn_Report"), Step_Icon::Report);
     auto* icons = new QHBoxLayout;
     icons->addStretch();
     for (QToolButton* button :
          {Btn_Problems, Btn_Data_Area, Btn_Report, Btn_Info, Btn_Opz, Btn_Close}) {
+        // A square of its own size, no caption to pad: no style sheet, which costs the start.
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        button->setStyleSheet(QString()); // a square of its own size, no caption to pad
         button->setIconSize(QSize(22, 22));
-        button->setMinimumWidth(0);
         button->setFixedSize(34, 34);
         button->setAutoRaise(true);
         icons->addWidget(button);
@@ -280,17 +281,22 @@ void TFQuillonFirmWare::Build_Header(QGridLayout* grid) {
     grid->addWidget(active_box, 2, 1, 1, 2);
 }
 
-QToolButton* TFQuillonFirmWare::Make_Step_Button(const QString& name, Step_Icon icon) {
+QToolButton* TFQuillonFirmWare::Make_Icon_Button(const QString& name, Step_Icon icon) {
     auto* button = new QToolButton(this);
     button->setObjectName(name);
     button->setIcon(Make_Step_Icon(icon));
+    connect(button, &QToolButton::clicked, this, [this, button] { Btn_Click(button); });
+    return button;
+}
+
+QToolButton* TFQuillonFirmWare::Make_Step_Button(const QString& name, Step_Icon icon) {
+    auto* button = Make_Icon_Button(name, icon);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIconSize(QSize(22, 22));
     button->setMinimumWidth(190);
     // Room around the picture and the caption.
     button->setStyleSheet(QStringLiteral("QToolButton { padding: 5px 10px; }"));
     button->setAutoRaise(false);
-    connect(button, &QToolButton::clicked, this, [this, button] { Btn_Click(button); });
     return button;
 }
 

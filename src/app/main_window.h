@@ -137,6 +137,8 @@ protected:
 private:
     void Build_Header(QGridLayout* grid);
     void Build_Steps(QGridLayout* grid);
+    /// A button with @p icon that reports its click; a step button adds its caption's room.
+    QToolButton* Make_Icon_Button(const QString& name, Step_Icon icon);
     QToolButton* Make_Step_Button(const QString& name, Step_Icon icon);
     void Set_Tab_Order();
     void Show_Active_Configuration();
