@@ -208,6 +208,7 @@ void Name_Checks(const Area_Project& project, Collector& out) {
         bacnet::Number_Objects(project.BACnet.Data_Types(Access_Table::Read),
                                project.BACnet.Data_Types(Access_Table::Write));
     QHash<QByteArray, const bacnet::Numbered_Object*> seen;
+    seen.reserve(qsizetype(numbering.objects.size()));
     constexpr int Mnemonic = bacnet::Attr_Mnemonic + 1;
     for (const bacnet::Numbered_Object& object : numbering.objects) {
         const QString& name = project.BACnet.Rows(object.table)[object.row].fields.Mnemonic;
