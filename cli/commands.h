@@ -39,6 +39,8 @@ int Run_Discover(const QStringList& arguments);
 int Run_Checkout(const QStringList& arguments);
 
 void Print_Out(const QString& text);
+/// Bytes already encoded as UTF-8, written as they are.
+void Print_Out_Bytes(const QByteArray& bytes);
 void Print_Err(const QString& text);
 
 } // namespace cli

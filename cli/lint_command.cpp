@@ -39,7 +39,7 @@ int Run_Lint(const QStringList& arguments) {
     const QList<data_area::Problem> problems =
         data_area::Lint_Project(*folder, lang::String_Table());
     if (json)
-        Print_Out(QString::fromUtf8(data_area::Problems_Json(problems)));
+        Print_Out_Bytes(data_area::Problems_Json(problems));
     else
         Print_Out(data_area::Problems_Text(problems));
     return data_area::Has_Errors(problems) ? Exit_Failed : Exit_Ok;

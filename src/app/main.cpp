@@ -3,8 +3,24 @@
 #include "app/settings.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QScreen>
 #include <QTimer>
+
+namespace {
+
+/// Ends the program once the watched window has painted itself: the start-up benchmark times
+/// the start to a visible main window (QUILLON_QUIT_WHEN_SHOWN set).
+class Quit_On_Paint : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -18,6 +34,9 @@ int main(int argc, char* argv[]) {
     app::TFQuillonFirmWare window(state, prompt);
     if (const QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
+    Quit_On_Paint quit_on_paint;
+    if (qEnvironmentVariableIsSet("QUILLON_QUIT_WHEN_SHOWN"))
+        window.installEventFilter(&quit_on_paint);
     window.show();
     QTimer::singleShot(0, &window, [&] { window.Show_Startup_Message(settings_warning); });
     return application.exec();

@@ -22,6 +22,7 @@
 #include "project/dialog_header.h"
 #include "project/user_prompt.h"
 #include "report/report.h"
+#include "report/report_job.h"
 #include "report/report_writer.h"
 #include "update/boot_dialog.h"
 
@@ -37,6 +38,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -51,6 +53,7 @@ namespace {
 
 constexpr int Str_EDE_Written = 63;
 constexpr int Str_Report_Written = 64;
+constexpr int Str_Writing_Report = 2299;
 using project::Str_Open_Folder;
 
 QLabel* Make_Label(QWidget* parent, const char* name) {
@@ -77,6 +80,25 @@ protected:
     }
 };
 
+/// The window that shows how far a long report is: its text and a bar of the pages drawn,
+/// modal to the main window, which stays live behind it.
+QDialog* Make_Report_Progress(QWidget* parent, const QString& title, const QString& text) {
+    auto* dialog = new QDialog(parent, Qt::Dialog | Qt::WindowTitleHint);
+    dialog->setObjectName(QStringLiteral("Report_Progress"));
+    dialog->setWindowTitle(title);
+    dialog->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* label = new QLabel(text, dialog);
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
+    auto* bar = new QProgressBar(dialog);
+    bar->setObjectName(QStringLiteral("Report_Progress_Bar"));
+    bar->setRange(0, 0); // busy
+    bar->setMinimumWidth(320);
+    layout->addWidget(bar);
+    return dialog;
+}
+
 } // namespace
 
 TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt& prompt,
@@ -95,32 +117,15 @@ TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt&
     Build_Steps(grid);
 
     project::Show_Plain_Text(this);
-    new_project_ = new TFNew_Project(state_, prompt_, this);
-    open_conf_ = new TFOpenConf(state_, this);
-    const project::Editor_Context editors{state_, prompt_};
-    par_gen_ = new comm::TFParGen(editors, this);
-    hart_variables_ = new hart::TFHARTVariables(editors, this);
-    scan_objects_ = std::make_unique<data_area::Project_Scan_Objects>(state_);
-    hart_variables_->Set_Scan_Objects_Maker(scan_objects_.get());
-    boot_ = new update::TFBoot(editors, this);
+    // The dialogs and the two windows beside this one are built when first opened: building
+    // them all here made the start wait for windows the user may never open.
     checker_ = new Version_Checker(this);
-    about_ = new TFAbout(state_, this);
-    options_ = new TFSoftOptions(state_, prompt_, *checker_, this);
 
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update->setInterval(First_Update_Period_Ms);
     connect(Timer_Update, &QTimer::timeout, this, &TFQuillonFirmWare::Timer_UpdateTimer);
     Set_Update_Timer();
-    bacnet_access_ = new bacnet::TFBACnetSlaveSetAccess(editors, this);
-    // Windows of their own beside this one, never held above it: they would cover the steps.
-    problems_ = std::make_unique<data_area::TFProblems>(state_.String_Table);
-    data_area_ = std::make_unique<data_area::TFData_Area>(state_.String_Table);
-    check_device_ = std::make_unique<checkout::TFCheck_Device>(state_.String_Table, prompt_);
-    connect(problems_.get(), &data_area::TFProblems::Open_Requested, this,
-            &TFQuillonFirmWare::Open_Location);
-    connect(data_area_.get(), &data_area::TFData_Area::Open_Requested, this,
-            &TFQuillonFirmWare::Open_Location);
 
     setWindowTitle(state_.Window_Caption);
     Set_Lang();
@@ -132,6 +137,82 @@ TFQuillonFirmWare::TFQuillonFirmWare(Session_State& state, project::User_Prompt&
 
 TFQuillonFirmWare::~TFQuillonFirmWare() = default;
 
+TFNew_Project* TFQuillonFirmWare::New_Project_Dialog() {
+    if (!new_project_)
+        new_project_ = new TFNew_Project(state_, prompt_, this);
+    return new_project_;
+}
+
+TFOpenConf* TFQuillonFirmWare::Open_Conf_Dialog() {
+    if (!open_conf_)
+        open_conf_ = new TFOpenConf(state_, this);
+    return open_conf_;
+}
+
+comm::TFParGen* TFQuillonFirmWare::Par_Gen_Dialog() {
+    if (!par_gen_)
+        par_gen_ = new comm::TFParGen(project::Editor_Context{state_, prompt_}, this);
+    return par_gen_;
+}
+
+hart::TFHARTVariables* TFQuillonFirmWare::HART_Variables_Dialog() {
+    if (!hart_variables_) {
+        hart_variables_ = new hart::TFHARTVariables(project::Editor_Context{state_, prompt_}, this);
+        scan_objects_ = std::make_unique<data_area::Project_Scan_Objects>(state_);
+        hart_variables_->Set_Scan_Objects_Maker(scan_objects_.get());
+    }
+    return hart_variables_;
+}
+
+update::TFBoot* TFQuillonFirmWare::Boot_Dialog() {
+    if (!boot_)
+        boot_ = new update::TFBoot(project::Editor_Context{state_, prompt_}, this);
+    return boot_;
+}
+
+TFSoftOptions* TFQuillonFirmWare::Options_Dialog() {
+    if (!options_)
+        options_ = new TFSoftOptions(state_, prompt_, *checker_, this);
+    return options_;
+}
+
+TFAbout* TFQuillonFirmWare::About_Dialog() {
+    if (!about_)
+        about_ = new TFAbout(state_, this);
+    return about_;
+}
+
+bacnet::TFBACnetSlaveSetAccess* TFQuillonFirmWare::BACnet_Access_Dialog() {
+    if (!bacnet_access_)
+        bacnet_access_ =
+            new bacnet::TFBACnetSlaveSetAccess(project::Editor_Context{state_, prompt_}, this);
+    return bacnet_access_;
+}
+
+// Windows of their own beside this one, never held above it: they would cover the steps.
+data_area::TFProblems* TFQuillonFirmWare::Problems_Window() {
+    if (!problems_) {
+        problems_ = std::make_unique<data_area::TFProblems>(state_.String_Table);
+        connect(problems_.get(), &data_area::TFProblems::Open_Requested, this,
+                &TFQuillonFirmWare::Open_Location);
+    }
+    return problems_.get();
+}
+
+data_area::TFData_Area* TFQuillonFirmWare::Data_Area_Window() {
+    if (!data_area_) {
+        data_area_ = std::make_unique<data_area::TFData_Area>(state_.String_Table);
+        connect(data_area_.get(), &data_area::TFData_Area::Open_Requested, this,
+                &TFQuillonFirmWare::Open_Location);
+    }
+    return data_area_.get();
+}
+checkout::TFCheck_Device* TFQuillonFirmWare::Check_Device_Window() {
+    if (!check_device_)
+        check_device_ = std::make_unique<checkout::TFCheck_Device>(state_.String_Table, prompt_);
+    return check_device_.get();
+}
+
 void TFQuillonFirmWare::Build_Header(QGridLayout* grid) {
     L_SW_Code = Make_Label(this, "L_SW_Code");
     L_SW_Code->setText(state_.SW_Code);
@@ -139,7 +220,9 @@ void TFQuillonFirmWare::Build_Header(QGridLayout* grid) {
     code_font.setPointSizeF(code_font.pointSizeF() * 2.6);
     code_font.setBold(true);
     L_SW_Code->setFont(code_font);
-    L_SW_Code->setStyleSheet(QStringLiteral("color: #808080;"));
+    QPalette code_palette = L_SW_Code->palette(); // grey: a palette, not a costly style sheet
+    code_palette.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    L_SW_Code->setPalette(code_palette);
     L_SW_Desc = Make_Label(this, "L_SW_Desc");
     L_SW_Desc->setText(state_.SW_Desc);
     QFont desc_font = L_SW_Desc->font();
@@ -159,22 +242,21 @@ void TFQuillonFirmWare::Build_Header(QGridLayout* grid) {
     titles->addWidget(L_SW_Desc);
     titles->addWidget(LL_Update);
 
-    Btn_Info = Make_Step_Button(QStringLiteral("Btn_Info"), Step_Icon::Information);
-    Btn_Opz = Make_Step_Button(QStringLiteral("Btn_Opz"), Step_Icon::Options);
-    Btn_Close = Make_Step_Button(QStringLiteral("Btn_Close"), Step_Icon::Close);
-    Btn_Problems = Make_Step_Button(QStringLiteral("Btn_Problems"), Step_Icon::Problems);
-    Btn_Data_Area = Make_Step_Button(QStringLiteral("Btn_Data_Area"), Step_Icon::Data_Area);
+    Btn_Info = Make_Icon_Button(QStringLiteral("Btn_Info"), Step_Icon::Information);
+    Btn_Opz = Make_Icon_Button(QStringLiteral("Btn_Opz"), Step_Icon::Options);
+    Btn_Close = Make_Icon_Button(QStringLiteral("Btn_Close"), Step_Icon::Close);
+    Btn_Problems = Make_Icon_Button(QStringLiteral("Btn_Problems"), Step_Icon::Problems);
+    Btn_Data_Area = Make_Icon_Button(QStringLiteral("Btn_Data_Area"), Step_Icon::Data_Area);
     Btn_Check_Device =
-        Make_Step_Button(QStringLiteral("Btn_Check_Device"), Step_Icon::Check_Device);
-    Btn_Report = Make_Step_Button(QStringLiteral("Btn_Report"), Step_Icon::Report);
+        Make_Icon_Button(QStringLiteral("Btn_Check_Device"), Step_Icon::Check_Device);
+    Btn_Report = Make_Icon_Button(QStringLiteral("Btn_Report"), Step_Icon::Report);
     auto* icons = new QHBoxLayout;
     icons->addStretch();
     for (QToolButton* button : {Btn_Problems, Btn_Data_Area, Btn_Check_Device, Btn_Report, Btn_Info,
                                 Btn_Opz, Btn_Close}) {
+        // A square of its own size, no caption to pad: no style sheet, which costs the start.
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        button->setStyleSheet(QString()); // a square of its own size, no caption to pad
         button->setIconSize(QSize(22, 22));
-        button->setMinimumWidth(0);
         button->setFixedSize(34, 34);
         button->setAutoRaise(true);
         icons->addWidget(button);
@@ -207,17 +289,22 @@ void TFQuillonFirmWare::Build_Header(QGridLayout* grid) {
     grid->addWidget(active_box, 2, 1, 1, 2);
 }
 
-QToolButton* TFQuillonFirmWare::Make_Step_Button(const QString& name, Step_Icon icon) {
+QToolButton* TFQuillonFirmWare::Make_Icon_Button(const QString& name, Step_Icon icon) {
     auto* button = new QToolButton(this);
     button->setObjectName(name);
     button->setIcon(Make_Step_Icon(icon));
+    connect(button, &QToolButton::clicked, this, [this, button] { Btn_Click(button); });
+    return button;
+}
+
+QToolButton* TFQuillonFirmWare::Make_Step_Button(const QString& name, Step_Icon icon) {
+    auto* button = Make_Icon_Button(name, icon);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIconSize(QSize(22, 22));
     button->setMinimumWidth(190);
     // Room around the picture and the caption.
     button->setStyleSheet(QStringLiteral("QToolButton { padding: 5px 10px; }"));
     button->setAutoRaise(false);
-    connect(button, &QToolButton::clicked, this, [this, button] { Btn_Click(button); });
     return button;
 }
 
@@ -365,23 +452,23 @@ void TFQuillonFirmWare::Btn_Click(QObject* sender) {
 }
 
 void TFQuillonFirmWare::Create_New_Project() {
-    new_project_->FormShow();
-    if (new_project_->exec() != QDialog::Accepted)
+    New_Project_Dialog()->FormShow();
+    if (New_Project_Dialog()->exec() != QDialog::Accepted)
         return;
     Show_Active_Configuration();
     Follow_Project();
 }
 
 void TFQuillonFirmWare::Open_Project() {
-    open_conf_->FormShow();
-    if (open_conf_->exec() != QDialog::Accepted)
+    Open_Conf_Dialog()->FormShow();
+    if (Open_Conf_Dialog()->exec() != QDialog::Accepted)
         return;
     // A folder made by hand may bear a name no file of the program could keep.
-    if (Unfit_Project_Name(open_conf_->Name_Conf)) {
+    if (Unfit_Project_Name(Open_Conf_Dialog()->Name_Conf)) {
         prompt_.Error(state_.Text(105));
         return;
     }
-    Open_Chosen_Project(state_, open_conf_->Name_Conf);
+    Open_Chosen_Project(state_, Open_Conf_Dialog()->Name_Conf);
     Show_Active_Configuration();
     Follow_Project();
 }
@@ -389,21 +476,22 @@ void TFQuillonFirmWare::Open_Project() {
 void TFQuillonFirmWare::Follow_Project() {
     // Without a project the windows close; an open one shows the new project at once, a
     // closed one reads it when it is opened again.
-    if (!state_.Project_Active() || problems_->isVisible())
+    // A window not built yet reads the project when it is first shown.
+    if (problems_ && (!state_.Project_Active() || problems_->isVisible()))
         problems_->Show_Project(state_.Project_Folder, state_.Project_Name);
-    if (!state_.Project_Active() || data_area_->isVisible())
+    if (data_area_ && (!state_.Project_Active() || data_area_->isVisible()))
         data_area_->Show_Project(state_.Project_Folder, state_.Project_Name);
-    if (!state_.Project_Active() || check_device_->isVisible())
+    if (check_device_ && (!state_.Project_Active() || check_device_->isVisible()))
         check_device_->Show_Project(state_.Project_Folder, state_.Project_Name);
 }
 
 void TFQuillonFirmWare::Refresh_Open_Windows() {
     // What a dialog saved shows at once.
-    if (problems_->isVisible())
+    if (problems_ && problems_->isVisible())
         problems_->Refresh();
-    if (data_area_->isVisible())
+    if (data_area_ && data_area_->isVisible())
         data_area_->Refresh();
-    if (check_device_->isVisible())
+    if (check_device_ && check_device_->isVisible())
         check_device_->Refresh();
 }
 
@@ -415,26 +503,29 @@ void TFQuillonFirmWare::Show_Startup_Message(const QString& text) {
 void TFQuillonFirmWare::closeEvent(QCloseEvent* event) {
     // Closing must never be prevented: a settings file that cannot be written is lost quietly.
     static_cast<void>(Save_Setting(state_));
-    problems_->close();
-    data_area_->close();
-    check_device_->close();
+    if (problems_)
+        problems_->close();
+    if (data_area_)
+        data_area_->close();
+    if (check_device_)
+        check_device_->close();
     event->accept();
 }
 
 // --- Steps connected to their dialogs -------------------------------------------------------
 
 void TFQuillonFirmWare::Show_Communication_Settings() {
-    par_gen_->Show_For_Active_Project();
+    Par_Gen_Dialog()->Show_For_Active_Project();
     Refresh_Open_Windows();
 }
 
 void TFQuillonFirmWare::Show_HART_Variables() {
-    hart_variables_->Execute();
+    HART_Variables_Dialog()->Execute();
     Refresh_Open_Windows();
 }
 
 void TFQuillonFirmWare::Show_BACnet_Access() {
-    bacnet_access_->Execute();
+    BACnet_Access_Dialog()->Execute();
     Refresh_Open_Windows();
 }
 
@@ -492,36 +583,39 @@ void TFQuillonFirmWare::Update_Device() {
     }
     if (!compile.Skipped.isEmpty())
         prompt_.Warning(compile.Skipped.join(u'\n'));
-    boot_->BACnetType = update::Get_Type_BACnet(state_.ParGen_File);
-    boot_->Form_Type = 1;
+    Boot_Dialog()->BACnetType = update::Get_Type_BACnet(state_.ParGen_File);
+    Boot_Dialog()->Form_Type = 1;
     // The banks stay locked while the dialog is open, so that every update sends this pair.
-    boot_->Hold_Image_Lock(compile.Lock);
+    Boot_Dialog()->Hold_Image_Lock(compile.Lock);
     compile.Lock.reset();
-    boot_->Execute();
-    boot_->Hold_Image_Lock({});
+    Boot_Dialog()->Execute();
+    Boot_Dialog()->Hold_Image_Lock({});
 }
 
 // --- Problems list, data-area map and device check ----------------------------------------------
 
 void TFQuillonFirmWare::Show_Problems() {
-    problems_->Show_Project(state_.Project_Folder, state_.Project_Name);
-    problems_->show();
-    problems_->raise();
-    problems_->activateWindow();
+    data_area::TFProblems* problems = Problems_Window();
+    problems->Show_Project(state_.Project_Folder, state_.Project_Name);
+    problems->show();
+    problems->raise();
+    problems->activateWindow();
 }
 
 void TFQuillonFirmWare::Show_Data_Area() {
-    data_area_->Show_Project(state_.Project_Folder, state_.Project_Name);
-    data_area_->show();
-    data_area_->raise();
-    data_area_->activateWindow();
+    data_area::TFData_Area* data_area = Data_Area_Window();
+    data_area->Show_Project(state_.Project_Folder, state_.Project_Name);
+    data_area->show();
+    data_area->raise();
+    data_area->activateWindow();
 }
 
 void TFQuillonFirmWare::Show_Check_Device() {
-    check_device_->Show_Project(state_.Project_Folder, state_.Project_Name);
-    check_device_->show();
-    check_device_->raise();
-    check_device_->activateWindow();
+    checkout::TFCheck_Device* check_device = Check_Device_Window();
+    check_device->Show_Project(state_.Project_Folder, state_.Project_Name);
+    check_device->show();
+    check_device->raise();
+    check_device->activateWindow();
 }
 
 void TFQuillonFirmWare::Write_Report() {
@@ -535,18 +629,34 @@ void TFQuillonFirmWare::Write_Report() {
                                      QStringList{pdf, html}.join(QStringLiteral(";;")), &filter);
     if (chosen.isEmpty())
         return;
-    const report::Output_File output = report::Output_File_For(chosen, filter == html);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const report::Report document =
-        report::Build_Report(state_.Project_Folder, state_.Project_Name,
-                             QDateTime::currentDateTime(), state_.String_Table);
-    const QString error =
-        report::Write_Report(document, output.path, output.html, state_.String_Table);
-    QApplication::restoreOverrideCursor();
-    if (!error.isEmpty())
-        prompt_.Error(error);
-    else
-        Tell_File_Written(Str_Report_Written, output.path);
+    Start_Report(report::Output_File_For(chosen, filter == html));
+}
+
+void TFQuillonFirmWare::Start_Report(const report::Output_File& output) {
+    if (report_job_)
+        return; // one report at a time
+    report_job_ = new report::Report_Job({state_.Project_Folder, state_.Project_Name,
+                                          QDateTime::currentDateTime(), output.path, output.html},
+                                         state_.String_Table, this);
+    auto* progress = Make_Report_Progress(this, state_.Text(2270), state_.Text(Str_Writing_Report));
+    auto* bar = progress->findChild<QProgressBar*>();
+    // Shown only when the report takes longer than the delay; busy until the pages are known.
+    QTimer::singleShot(Report_Progress_Delay_Ms, progress, &QWidget::show);
+    connect(report_job_, &report::Report_Job::Progress, bar, [bar](int page, int pages) {
+        bar->setMaximum(pages);
+        bar->setValue(page);
+    });
+    connect(report_job_, &report::Report_Job::Finished, this,
+            [this, progress, path = output.path](const QString& error) {
+                progress->deleteLater();
+                report_job_->deleteLater();
+                report_job_ = nullptr;
+                if (!error.isEmpty())
+                    prompt_.Error(error);
+                else
+                    Tell_File_Written(Str_Report_Written, path);
+            });
+    report_job_->Start();
 }
 
 bool TFQuillonFirmWare::Update_Despite_Problems() {
@@ -566,27 +676,28 @@ void TFQuillonFirmWare::Open_Location(const data_area::Problem& location) {
         return;
     switch (location.file) {
     case data_area::Project_File::ParGen:
-        par_gen_->Show_At_Check(location.check);
+        Par_Gen_Dialog()->Show_At_Check(location.check);
         break;
     case data_area::Project_File::HART_Variables:
-        hart_variables_->Execute_At(location.row, location.column);
+        HART_Variables_Dialog()->Execute_At(location.row, location.column);
         break;
     case data_area::Project_File::BACnet_Slave:
-        bacnet_access_->Execute_At(location.table == data_area::Project_Table::BACnet_in_Write
-                                       ? bacnet::Access_Table::Write
-                                       : bacnet::Access_Table::Read,
-                                   location.row, location.column);
+        BACnet_Access_Dialog()->Execute_At(location.table ==
+                                                   data_area::Project_Table::BACnet_in_Write
+                                               ? bacnet::Access_Table::Write
+                                               : bacnet::Access_Table::Read,
+                                           location.row, location.column);
         break;
     }
     Refresh_Open_Windows();
 }
 
 void TFQuillonFirmWare::Show_About() {
-    about_->Execute();
+    About_Dialog()->Execute();
 }
 
 void TFQuillonFirmWare::Show_Options() {
-    if (options_->Execute() != QDialog::Accepted)
+    if (Options_Dialog()->Execute() != QDialog::Accepted)
         return;
     const QString error = Save_Setting(state_);
     Set_Update_Timer();

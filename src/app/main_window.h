@@ -34,6 +34,10 @@ class TFBACnetSlaveSetAccess;
 namespace checkout {
 class TFCheck_Device;
 }
+namespace report {
+struct Output_File;
+class Report_Job;
+} // namespace report
 
 namespace data_area {
 struct Problem;
@@ -84,6 +88,14 @@ public:
 
     QTimer* Timer_Update = nullptr;
 
+    /// Writes the commissioning report to @p output on a thread of its own; a progress bar
+    /// shows when it takes longer than Report_Progress_Delay_Ms (tests shorten it). The user is
+    /// told at the end where the file went, or why it could not be written.
+    void Start_Report(const report::Output_File& output);
+    int Report_Progress_Delay_Ms = 1000;
+    /// The report being written, or null.
+    report::Report_Job* Running_Report() const { return report_job_; }
+
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
     QLabel* LL_Update = nullptr;
@@ -107,18 +119,19 @@ public:
     QToolButton* Btn_CreateBin = nullptr;
     QLabel* L_Tolmex = nullptr;
 
-    TFNew_Project* New_Project_Dialog() const { return new_project_; }
-    TFOpenConf* Open_Conf_Dialog() const { return open_conf_; }
-    comm::TFParGen* Par_Gen_Dialog() const { return par_gen_; }
-    hart::TFHARTVariables* HART_Variables_Dialog() const { return hart_variables_; }
-    update::TFBoot* Boot_Dialog() const { return boot_; }
-    TFSoftOptions* Options_Dialog() const { return options_; }
-    TFAbout* About_Dialog() const { return about_; }
+    // The dialogs and windows of the steps, each built when first asked for.
+    TFNew_Project* New_Project_Dialog();
+    TFOpenConf* Open_Conf_Dialog();
+    comm::TFParGen* Par_Gen_Dialog();
+    hart::TFHARTVariables* HART_Variables_Dialog();
+    update::TFBoot* Boot_Dialog();
+    TFSoftOptions* Options_Dialog();
+    TFAbout* About_Dialog();
     Version_Checker& Checker() const { return *checker_; }
-    bacnet::TFBACnetSlaveSetAccess* BACnet_Access_Dialog() const { return bacnet_access_; }
-    data_area::TFProblems* Problems_Window() const { return problems_.get(); }
-    data_area::TFData_Area* Data_Area_Window() const { return data_area_.get(); }
-    checkout::TFCheck_Device* Check_Device_Window() const { return check_device_.get(); }
+    bacnet::TFBACnetSlaveSetAccess* BACnet_Access_Dialog();
+    data_area::TFProblems* Problems_Window();
+    data_area::TFData_Area* Data_Area_Window();
+    checkout::TFCheck_Device* Check_Device_Window();
 
     /// Opens the dialog of @p location's file at its row and column, on its page.
     void Open_Location(const data_area::Problem& location);
@@ -129,6 +142,8 @@ protected:
 private:
     void Build_Header(QGridLayout* grid);
     void Build_Steps(QGridLayout* grid);
+    /// A button with @p icon that reports its click; a step button adds its caption's room.
+    QToolButton* Make_Icon_Button(const QString& name, Step_Icon icon);
     QToolButton* Make_Step_Button(const QString& name, Step_Icon icon);
     void Set_Tab_Order();
     void Show_Active_Configuration();
@@ -177,6 +192,7 @@ private:
     std::unique_ptr<data_area::TFProblems> problems_;
     std::unique_ptr<data_area::TFData_Area> data_area_;
     std::unique_ptr<checkout::TFCheck_Device> check_device_;
+    report::Report_Job* report_job_ = nullptr;
 };
 
 } // namespace app

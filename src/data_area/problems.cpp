@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <string_view>
 #include <tuple>
 
 namespace data_area {
@@ -69,13 +71,13 @@ public:
     const lang::String_Table& texts() const { return texts_; }
 
     Problem& Add(Severity severity, const char* code, Project_File file, const QString& message) {
-        Problem problem;
+        // Made in place: a crowded project has thousands of problems.
+        Problem& problem = problems_.emplace_back();
         problem.severity = severity;
         problem.code = QLatin1String(code);
         problem.file = file;
         problem.message = message;
-        problems_ << problem;
-        return problems_.back();
+        return problem;
     }
     Problem& HART(Severity severity, const char* code, int row, int column,
                   const QString& message) {
@@ -206,6 +208,7 @@ void Name_Checks(const Area_Project& project, Collector& out) {
         bacnet::Number_Objects(project.BACnet.Data_Types(Access_Table::Read),
                                project.BACnet.Data_Types(Access_Table::Write));
     QHash<QByteArray, const bacnet::Numbered_Object*> seen;
+    seen.reserve(qsizetype(numbering.objects.size()));
     constexpr int Mnemonic = bacnet::Attr_Mnemonic + 1;
     for (const bacnet::Numbered_Object& object : numbering.objects) {
         const QString& name = project.BACnet.Rows(object.table)[object.row].fields.Mnemonic;
@@ -507,17 +510,118 @@ QString Problems_Text(const QList<Problem>& problems) {
     return text;
 }
 
+namespace {
+
+char Hex_Digit(uint value) {
+    return char(value < 10 ? '0' + value : 'a' + value - 10);
+}
+
+char* Put_Unicode_Escape(char* out, char16_t unit) {
+    *out++ = '\\';
+    *out++ = 'u';
+    for (int shift = 12; shift >= 0; shift -= 4)
+        *out++ = Hex_Digit((unit >> shift) & 0xf);
+    return out;
+}
+
+// One UTF-16 unit below 0x80 as JSON writes it; the escapes are QJsonDocument's.
+char* Put_Ascii(char* out, char16_t unit) {
+    if (unit >= 0x20 && unit != u'"' && unit != u'\\') {
+        *out++ = char(unit);
+        return out;
+    }
+    const char* const short_escapes = "\"\"\\\\\bb\ff\nn\rr\tt";
+    for (const char* pair = short_escapes; *pair; pair += 2)
+        if (unit == char16_t(pair[0])) {
+            *out++ = '\\';
+            *out++ = pair[1];
+            return out;
+        }
+    return Put_Unicode_Escape(out, unit);
+}
+
+// A JSON string as QJsonDocument writes it: quote, backslash and control characters escaped
+// (\b \f \n \r \t, the rest as \u00XX), everything else as UTF-8, a lone surrogate as \uXXXX.
+// At most 2 + 6 bytes a UTF-16 unit.
+char* Put_Json_String(char* out, QStringView text) {
+    *out++ = '"';
+    const char16_t* unit = text.utf16();
+    const char16_t* const end = unit + text.size();
+    for (; unit != end; ++unit) {
+        const char16_t c = *unit;
+        if (c < 0x80) {
+            out = Put_Ascii(out, c);
+        } else if (c < 0x800) {
+            *out++ = char(0xc0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3f));
+        } else if (!QChar::isSurrogate(c)) {
+            *out++ = char(0xe0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3f));
+            *out++ = char(0x80 | (c & 0x3f));
+        } else if (QChar::isHighSurrogate(c) && unit + 1 != end && QChar::isLowSurrogate(unit[1])) {
+            const char32_t code = QChar::surrogateToUcs4(c, unit[1]);
+            ++unit;
+            *out++ = char(0xf0 | (code >> 18));
+            *out++ = char(0x80 | ((code >> 12) & 0x3f));
+            *out++ = char(0x80 | ((code >> 6) & 0x3f));
+            *out++ = char(0x80 | (code & 0x3f));
+        } else {
+            out = Put_Unicode_Escape(out, c);
+        }
+    }
+    *out++ = '"';
+    return out;
+}
+
+char* Put_Text(char* out, std::string_view text) {
+    return std::copy(text.begin(), text.end(), out);
+}
+
+// A member with a text of the project (escaped) or a fixed name of the program (written as it
+// is: file, table and severity names need no escape).
+char* Put_Member(char* out, std::string_view key, QStringView value, bool last = false) {
+    out = Put_Text(out, "        \"");
+    out = Put_Text(out, key);
+    out = Put_Text(out, "\": ");
+    out = Put_Json_String(out, value);
+    return Put_Text(out, last ? "\n" : ",\n");
+}
+
+char* Put_Member(char* out, std::string_view key, const char* name, bool last = false) {
+    out = Put_Text(out, "        \"");
+    out = Put_Text(out, key);
+    out = Put_Text(out, "\": \"");
+    out = Put_Text(out, name);
+    return Put_Text(out, last ? "\"\n" : "\",\n");
+}
+
+} // namespace
+
+// Written directly rather than through QJsonDocument, which cost most of `lint --json` on a
+// large project; the bytes are those QJsonDocument::Indented gives (keys in its sorted order).
 QByteArray Problems_Json(const QList<Problem>& problems) {
-    QJsonArray array;
+    qsizetype bound = 4;
     for (const Problem& f : problems)
-        array.append(QJsonObject{{"severity", QLatin1String(Severity_Name(f.severity))},
-                                 {"code", f.code},
-                                 {"file", QLatin1String(File_Name(f.file))},
-                                 {"table", QLatin1String(Table_Name(f.table))},
-                                 {"row", f.row},
-                                 {"column", f.column_name},
-                                 {"message", f.message}});
-    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+        bound += 256 + 6 * (f.code.size() + f.column_name.size() + f.message.size());
+    QByteArray json(bound, Qt::Uninitialized);
+    char* out = Put_Text(json.data(), "[\n");
+    for (qsizetype i = 0; i < problems.size(); ++i) {
+        const Problem& f = problems[i];
+        out = Put_Text(out, "    {\n");
+        out = Put_Member(out, "code", f.code);
+        out = Put_Member(out, "column", f.column_name);
+        out = Put_Member(out, "file", File_Name(f.file));
+        out = Put_Member(out, "message", f.message);
+        out = Put_Text(out, "        \"row\": ");
+        out = std::to_chars(out, out + 16, f.row).ptr;
+        out = Put_Text(out, ",\n");
+        out = Put_Member(out, "severity", Severity_Name(f.severity));
+        out = Put_Member(out, "table", Table_Name(f.table), true);
+        out = Put_Text(out, i + 1 < problems.size() ? "    },\n" : "    }\n");
+    }
+    out = Put_Text(out, "]\n");
+    json.truncate(out - json.constData());
+    return json;
 }
 
 namespace {

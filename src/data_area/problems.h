@@ -75,3 +75,6 @@ QString Map_Text(const QList<Map_Run>& runs);
 QByteArray Map_Json(const QList<Map_Run>& runs);
 
 } // namespace data_area
+
+// Texts and numbers only: a list of thousands of problems grows by moving memory.
+Q_DECLARE_TYPEINFO(data_area::Problem, Q_RELOCATABLE_TYPE);

@@ -24,6 +24,20 @@ constexpr char Search_Started_Reply[] = "FULL DEVICES SEARCH STARTED";
 constexpr char Status_Prefix[] = "SEARCH STATUS=";
 constexpr int Header_Size = 6;
 
+/// Steps in which the engine waits for a datagram or the clock.
+bool Is_Resting(Scan_Step step) {
+    switch (step) {
+    case Scan_Step::Idle:
+    case Scan_Step::Wait_Search_Started:
+    case Scan_Step::Pause:
+    case Scan_Step::Wait_Status:
+    case Scan_Step::Wait_Record:
+        return true;
+    default:
+        return false;
+    }
+}
+
 /// Integer of a trimmed text; 0 when it is not one.
 int Int_Or_Zero(const QString& text) {
     bool ok = false;
@@ -175,6 +189,17 @@ void Scan_Engine::Tick() {
     case Scan_Step::Finish:
         Step_Finish();
         break;
+    }
+}
+
+void Scan_Engine::Advance() {
+    // Every pass that moves on either sends a request (and then waits) or rests, so a few
+    // passes reach rest; the bound only guards against a loop.
+    for (int pass = 0; pass < 8; ++pass) {
+        const Scan_Step before = Step_Scan;
+        Tick();
+        if (Step_Scan == before || Is_Resting(Step_Scan))
+            return;
     }
 }
 

@@ -117,6 +117,10 @@ public:
     void HART_Discovery(const QString& num_devs);
     /// One pass of the state machine.
     void Tick();
+    /// Passes of the state machine until it rests: waiting for a reply, in the pause between
+    /// status polls, or idle. A request that follows a reply goes out at once instead of one
+    /// tick later, so that the scan takes the protocol's own waits and little more.
+    void Advance();
     /// A datagram from the converter; taken only while a reply is awaited.
     void Datagram(const QByteArray& bytes);
 

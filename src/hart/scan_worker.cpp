@@ -23,7 +23,7 @@ void Scan_Worker::Open() {
     connect(socket_, &QUdpSocket::readyRead, this, &Scan_Worker::Read_Datagrams);
     timer_ = new QTimer(this);
     timer_->setTimerType(Qt::PreciseTimer);
-    connect(timer_, &QTimer::timeout, this, [this] { engine_.Tick(); });
+    connect(timer_, &QTimer::timeout, this, [this] { engine_.Advance(); });
     timer_->start(options_.tick_ms);
 }
 
@@ -32,6 +32,7 @@ void Scan_Worker::HART_Discovery(const QString& ip_address, const QString& num_d
     // scan ends by its timeouts like one towards a converter that is not there.
     converter_ = QHostAddress(ip_address);
     engine_.HART_Discovery(num_devs);
+    engine_.Advance(); // the search request goes out now, not a tick later
 }
 
 void Scan_Worker::Read_Datagrams() {
@@ -43,6 +44,8 @@ void Scan_Worker::Read_Datagrams() {
         if (from_converter)
             engine_.Datagram(datagram.data());
     }
+    // The reply is taken now: the next request need not wait for a tick.
+    engine_.Advance();
 }
 
 void Scan_Worker::Send(const QByteArray& request) {

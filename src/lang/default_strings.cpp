@@ -702,6 +702,7 @@ constexpr auto Texts = std::to_array<Default_String>({
     {2296, "Setting"},
     {2297, "Value"},
     {2298, "%1 report.pdf"},
+    {2299, "Writing the report..."},
     {2300, "The address \"%1\" is no IPv4 address (a.b.c.d or a.b.c.d:port)."},
     {2301, "No UDP port can be opened for the BACnet/IP client: %1"},
     {2302, "The device at %1 does not answer."},

@@ -114,7 +114,7 @@ QByteArray Report_Html_Bytes(const Report& report) {
     return page.toUtf8();
 }
 
-QByteArray Report_Pdf_Bytes(const Report& report) {
+QByteArray Report_Pdf_Bytes(const Report& report, const Page_Progress& progress) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -170,6 +170,8 @@ QByteArray Report_Pdf_Bytes(const Report& report) {
             context.palette.setColor(QPalette::Text, Qt::black);
             document.documentLayout()->draw(&painter, context);
             painter.restore();
+            if (progress)
+                progress(index + 1, pages);
         }
     }
     return bytes;
@@ -185,8 +187,8 @@ Output_File Output_File_For(const QString& chosen, bool html) {
 }
 
 QString Write_Report(const Report& report, const QString& path, bool html,
-                     const lang::String_Table& texts) {
-    const QByteArray bytes = html ? Report_Html_Bytes(report) : Report_Pdf_Bytes(report);
+                     const lang::String_Table& texts, const Page_Progress& progress) {
+    const QByteArray bytes = html ? Report_Html_Bytes(report) : Report_Pdf_Bytes(report, progress);
     if (bytes.isEmpty())
         return texts.Text(Str_Cannot_Write_Report).arg(QDir::toNativeSeparators(path));
     return project::Save_File_Atomically(path, bytes, texts);

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace lang {
 class String_Table;
 }
@@ -11,6 +13,9 @@ namespace report {
 
 struct Report;
 
+/// Told after each page of a PDF is drawn: @p page (from 1) of @p pages.
+using Page_Progress = std::function<void(int page, int pages)>;
+
 /// The HTML file: the body in a page of its own, the picture embedded in it.
 QByteArray Report_Html_Bytes(const Report& report);
 
@@ -18,7 +23,7 @@ QByteArray Report_Html_Bytes(const Report& report);
 /// the title at the top and its number at the bottom; a table that runs over a page boundary
 /// repeats its header row, and a section heading stays on the page of what it heads. Needs a
 /// QGuiApplication (the offscreen platform will do).
-QByteArray Report_Pdf_Bytes(const Report& report);
+QByteArray Report_Pdf_Bytes(const Report& report, const Page_Progress& progress = {});
 
 /// Where the report goes and in which form.
 struct Output_File {
@@ -34,6 +39,6 @@ Output_File Output_File_For(const QString& chosen, bool html);
 /// @brief Writes the report to @p path, as HTML when @p html, else as PDF, replacing the file
 /// atomically. Empty on success, else the message to show (from @p texts).
 QString Write_Report(const Report& report, const QString& path, bool html,
-                     const lang::String_Table& texts);
+                     const lang::String_Table& texts, const Page_Progress& progress = {});
 
 } // namespace report

@@ -5,6 +5,8 @@
 #include "app/projects.h"
 #include "app/settings.h"
 #include "image/image_files.h"
+#include "report/report_job.h"
+#include "report/report_writer.h"
 #include "support/modal.h"
 #include "support/scripted_prompt.h"
 #include "support/stand_in_updater.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -359,6 +362,8 @@ private Q_SLOTS:
             static_cast<QDialog*>(dialog)->accept();
         });
         window.Btn_Report->click();
+        // Written on a thread of its own: the user is told once the file is there.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Running_Report(), 60000);
         QVERIFY2(prompt.errors.isEmpty(), qPrintable(prompt.errors.join(u'\n')));
         QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Plant report.pdf"));
         QCOMPARE(QFileInfo(proposed).absolutePath(),
@@ -366,6 +371,40 @@ private Q_SLOTS:
         QVERIFY(Read_Test_File(output + ".html").startsWith("<!DOCTYPE html>"));
         QCOMPARE(prompt.informations, QStringList("The report was written to " +
                                                   QDir::toNativeSeparators(output + ".html")));
+    }
+
+    // A PDF is written while the window stays live: the progress bar comes up (at once here,
+    // after a second for the user), counts the pages and goes when the file is written; a
+    // second report is not started meanwhile.
+    void report_shows_its_progress_and_keeps_the_window_live() {
+        QTemporaryDir dir;
+        app::Session_State state;
+        app::Start_Session(state, dir.path());
+        QCOMPARE(app::Create_Project(state, "Plant"), 0);
+        Scripted_Prompt prompt;
+        app::TFQuillonFirmWare window(state, prompt);
+        window.Report_Progress_Delay_Ms = 0;
+        const QString pdf = dir.filePath("plant.pdf");
+        window.Start_Report({pdf, false});
+        report::Report_Job* job = window.Running_Report();
+        QVERIFY(job);
+        QSignalSpy pages(job, &report::Report_Job::Progress);
+        window.Start_Report({dir.filePath("second.pdf"), false});
+        QCOMPARE(window.Running_Report(), job);
+        const QPointer<QDialog> progress = window.findChild<QDialog*>("Report_Progress");
+        QVERIFY(progress);
+        // Up on the event loop's first pass, long before the report is written.
+        QTRY_VERIFY(progress && progress->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Running_Report(), 60000);
+        QVERIFY(!pages.isEmpty());
+        const int count = pages.last().at(1).toInt();
+        QCOMPARE(pages.size(), count);
+        QCOMPARE(pages.last().at(0).toInt(), count);
+        QVERIFY(Read_Test_File(pdf).startsWith("%PDF"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("second.pdf")));
+        QCOMPARE(prompt.informations,
+                 QStringList("The report was written to " + QDir::toNativeSeparators(pdf)));
+        QTRY_VERIFY(!progress);
     }
 
     void no_update_while_an_earlier_updater_runs() {

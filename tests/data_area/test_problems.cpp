@@ -8,6 +8,9 @@
 #include "support/temp_files.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +36,20 @@ bacnet::Stored_Row Object(const char* type, int position, int length, const QStr
                   QStringLiteral("N"),       name};
     row.present.set();
     return row;
+}
+
+// The JSON of @p problems as QJsonDocument writes it: the bytes `lint --json` has always printed.
+QByteArray Qt_Json(const QList<Problem>& problems) {
+    QJsonArray array;
+    for (const Problem& f : problems)
+        array.append(QJsonObject{{"severity", QLatin1String(data_area::Severity_Name(f.severity))},
+                                 {"code", f.code},
+                                 {"file", QLatin1String(data_area::File_Name(f.file))},
+                                 {"table", QLatin1String(data_area::Table_Name(f.table))},
+                                 {"row", f.row},
+                                 {"column", f.column_name},
+                                 {"message", f.message}});
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
 QStringList Codes(const QList<Problem>& problems) {
@@ -292,6 +309,49 @@ private Q_SLOTS:
         QVERIFY(lines.contains("300\t300\t\t8\t1,2"));
         QVERIFY(lines.contains("502\t503\t\t\t4,5"));
         QCOMPARE(lines.back(), QStringLiteral("1438\t1439\t5\t\t"));
+    }
+
+    // The JSON list is written by hand for speed: its bytes stay those of QJsonDocument, for
+    // texts that need escaping, for characters beyond ASCII and for none at all.
+    void json_bytes_are_those_of_qjsondocument_data() {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("plain") << QStringLiteral("Bytes 40 to 41 are filled by no HART row");
+        QTest::newRow("quote and backslash") << QStringLiteral(R"(name "A\B" is long)");
+        QTest::newRow("control characters")
+            << QString::fromUtf8("tab\tnew\nret\rform\fback\b bell\x07 unit\x1f"
+                                 " del\x7f");
+        QTest::newRow("beyond ascii") << QString::fromUtf8("Temperatur \xc2\xb0"
+                                                           "C \xe2\x82\xac \xf0\x9f\x94\xa5");
+        QTest::newRow("lone surrogates")
+            << (QStringLiteral("a") + QChar(0xd83d) + QStringLiteral("b") + QChar(0xdc25));
+        QTest::newRow("slash and html") << QStringLiteral("</script> & <b>");
+        QTest::newRow("empty") << QString();
+    }
+    void json_bytes_are_those_of_qjsondocument() {
+        QFETCH(QString, message);
+        Problem first;
+        first.code = QStringLiteral("name-long");
+        first.file = data_area::Project_File::BACnet_Slave;
+        first.table = data_area::Project_Table::BACnet_in_Write;
+        first.row = 1999;
+        first.column_name = message;
+        first.message = message;
+        Problem second = first;
+        second.severity = data_area::Severity::Warning;
+        second.row = 0;
+        second.column_name.clear();
+        second.table = data_area::Project_Table::None;
+        for (const QList<Problem>& problems :
+             {QList<Problem>{}, QList<Problem>{first}, QList<Problem>{first, second}})
+            QCOMPARE(data_area::Problems_Json(problems), Qt_Json(problems));
+    }
+
+    // The planted project's whole list, every problem once.
+    void planted_project_json_is_that_of_qjsondocument() {
+        const QList<Problem> problems =
+            data_area::Lint_Project(QStringLiteral(PLANTED_PROJECT), lang::String_Table());
+        QVERIFY(problems.size() > 10);
+        QCOMPARE(data_area::Problems_Json(problems), Qt_Json(problems));
     }
 };
 

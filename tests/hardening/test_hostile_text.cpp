@@ -118,9 +118,18 @@ void Test_Hostile_Text::Hostile_Language_File_Is_Shown_As_Text() {
     app::Session_State state;
     app::Start_Session(state, dir.path());
     Scripted_Prompt prompt;
-    // Start-up applies the texts to the main window and every dialog.
+    // Start-up applies the texts to the main window; each dialog takes them when it is built,
+    // on first opening: all of them are built here.
     app::TFQuillonFirmWare window(state, prompt);
     QCOMPARE(window.Btn_New->text(), QString::fromUtf8(hostile));
+    window.New_Project_Dialog();
+    window.Open_Conf_Dialog();
+    window.Par_Gen_Dialog();
+    window.HART_Variables_Dialog();
+    window.BACnet_Access_Dialog();
+    window.Boot_Dialog();
+    window.Options_Dialog();
+    window.About_Dialog();
 
     QList<QWidget*> windows{&window};
     for (QWidget* dialog : window.findChildren<QDialog*>())

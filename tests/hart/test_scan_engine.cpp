@@ -82,6 +82,7 @@ private Q_SLOTS:
     void Datagrams_Outside_Waits_Are_Dropped();
     void Short_Record_Is_Zero_Filled();
     void Pause_And_Reply_Timeout_Follow_The_Clock();
+    void Advance_Sends_The_Next_Request_At_Once();
     void Hostile_Converter_Meets_The_Scan_Bound_data();
     void Hostile_Converter_Meets_The_Scan_Bound();
 };
@@ -283,6 +284,35 @@ void Test_Scan_Engine::Pause_And_Reply_Timeout_Follow_The_Clock() {
     probe.engine.Tick();
     probe.engine.Tick();
     QCOMPARE(probe.sent.count("F_TEST"), 2);
+}
+
+// The worker advances the engine when a reply comes and when the pause ends: each next
+// request goes out in that same call, so the scan spends no tick between the protocol's waits.
+void Test_Scan_Engine::Advance_Sends_The_Next_Request_At_Once() {
+    Engine_Probe probe;
+    probe.engine.HART_Discovery(QStringLiteral("03"));
+    probe.engine.Advance();
+    QCOMPARE(probe.sent, QList<QByteArray>{"F_FULL_03"});
+    probe.engine.Datagram("FULL DEVICES SEARCH STARTED");
+    probe.engine.Advance();
+    QCOMPARE(probe.engine.Step(), Scan_Step::Pause);
+    probe.now_ms += hart::Scan_Timing{}.Pause_Ms;
+    probe.engine.Advance();
+    QCOMPARE(probe.sent.last(), QByteArray("F_TEST"));
+    probe.engine.Datagram("SEARCH STATUS=00 now 2 devices found");
+    probe.engine.Advance();
+    QCOMPARE(probe.sent.last(), QByteArray("F_READ00"));
+    probe.engine.Datagram(Record_Reply(0, 1000));
+    probe.engine.Advance();
+    QCOMPARE(probe.sent.last(), QByteArray("F_READ01"));
+    probe.engine.Datagram(Record_Reply(1, 1000));
+    probe.engine.Advance();
+    QCOMPARE(probe.finished, QList<bool>{true});
+    QCOMPARE(probe.engine.Step(), Scan_Step::Idle);
+    // Advancing a resting engine changes nothing.
+    probe.engine.Advance();
+    QCOMPARE(probe.sent.size(), 4);
+    QCOMPARE(probe.finished.size(), 1);
 }
 
 void Test_Scan_Engine::Hostile_Converter_Meets_The_Scan_Bound_data() {

@@ -1,5 +1,6 @@
 #include "bacnet/bacnet_access.h"
 #include "bacnet/served_names.h"
+#include "base/version.h"
 #include "checkout/saved_checkout.h"
 #include "image/compile_image.h"
 #include "lang/string_table.h"
@@ -158,6 +159,28 @@ private Q_SLOTS:
                 ++names;
             }
         QCOMPARE(names, demo ? 30 : 600);
+    }
+
+    // The Demo Plant's report keeps its pages: their number and the text of each, as
+    // pdftotext reads them (the program's version stands as VERSION in the file held).
+    void demo_plant_pages_stay_as_they_are() {
+        QTemporaryDir dir;
+        QVERIFY(Copy_Demo(dir.path()));
+        const auto& texts = Built_In_Texts();
+        const QString pdf = dir.filePath("report.pdf");
+        QCOMPARE(report::Write_Report(report::Build_Report(dir.path(), "Plant", When, texts), pdf,
+                                      false, texts),
+                 QString());
+        const QStringList pages = Pdf_Pages(pdf);
+        QVERIFY2(!pages.isEmpty(), "pdftotext (poppler-utils) gives no text");
+        const QStringList held =
+            QString::fromUtf8(Read_Test_File(QStringLiteral(QUILLON_SOURCE_DIR
+                                                            "/tests/report/demo-plant-pages.txt")))
+                .replace(QStringLiteral("VERSION"), QString::fromLatin1(base::Version))
+                .split(u'\f');
+        QCOMPARE(pages.size(), held.size());
+        for (int page = 0; page < pages.size(); ++page)
+            QCOMPARE(pages[page], held[page]);
     }
 
     // A table that runs over many pages repeats its header on each; every page carries the
