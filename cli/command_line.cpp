@@ -42,7 +42,7 @@ std::optional<int> Command_Line::Parse(const QStringList& arguments) {
         return Usage_Error(parser_.errorText());
     if (parser_.isSet(Help_Option)) {
         const Command* command = Find_Command(QString::fromLatin1(name_));
-        Print_Out(Usage() + u'\n' + QString::fromLatin1(command ? command->summary : "") + u'\n');
+        Print_Out(Usage() + u'\n' + (command ? Command_Summary(*command) : QString()) + u'\n');
         return Exit_Ok;
     }
     if (Lone_Dash_Before_Double_Dash(arguments))

@@ -19,6 +19,9 @@ struct Command {
     Command_Function run;
 };
 
+/// What @p command does, as its --help and the usage list print it.
+QString Command_Summary(const Command& command);
+
 /// The command named @p name in the table of commands, or null.
 const Command* Find_Command(const QString& name);
 

@@ -1,3 +1,5 @@
+#include "bacnet_ip/bacnet_numbers.h"
+#include "base/converter_facts.h"
 #include "base/version.h"
 #include "cli/commands.h"
 
@@ -33,7 +35,8 @@ constexpr auto Commands = std::to_array<Command>({
      Run_Lang_Template},
     {"scan", "scan IP [--devices N] [--port P] [--import PROJECT_FOLDER [--objects]]",
      "have the converter at IP search its HART network (N devices, 1 to 64, default 64; UDP "
-     "port P, default 10000) and print each variable found as address<TAB>preamble<TAB>device "
+     "port P, default {application-port}) and print each variable found as "
+     "address<TAB>preamble<TAB>device "
      "name<TAB>variable<TAB>classification<TAB>unit; progress and errors on stderr. --import "
      "appends every variable found to the project's HART table, whole or not at all; "
      "--objects also gives each a Position and a BACnet read object with its unit",
@@ -78,7 +81,8 @@ constexpr auto Commands = std::to_array<Command>({
      "changes",
      Run_Csv},
     {"discover", "discover [--target ADDRESS[:PORT]] [--wait-ms N]",
-     "send Who-Is (to the local broadcast addresses, or to ADDRESS, port 47808 by default), "
+     "send Who-Is (to the local broadcast addresses, or to ADDRESS, port {bacnet-port} by "
+     "default), "
      "wait N ms (default 3000) for the I-Ams, read each device's object-name and print one line "
      "per device sorted by instance: "
      "instance<TAB>address:port<TAB>vendor-id<TAB>max-apdu<TAB>segmentation<TAB>object-name; "
@@ -104,13 +108,19 @@ QString Usage() {
                                   "(quillon-cli report PROJECT_FOLDER -- -x.pdf).\n\n"
                                   "Commands:\n");
     for (const Command& command : Commands)
-        text +=
-            QStringLiteral("  %1\n      %2\n")
-                .arg(QString::fromLatin1(command.synopsis), QString::fromLatin1(command.summary));
+        text += QStringLiteral("  %1\n      %2\n")
+                    .arg(QString::fromLatin1(command.synopsis), Command_Summary(command));
     return text;
 }
 
 } // namespace
+
+QString Command_Summary(const Command& command) {
+    // The ports are the converter's and the protocol's own: named here, defined once.
+    return QString::fromLatin1(command.summary)
+        .replace(QStringLiteral("{application-port}"), QString::number(base::Application_Port))
+        .replace(QStringLiteral("{bacnet-port}"), QString::number(bacnet_ip::Default_Port));
+}
 
 const Command* Find_Command(const QString& name) {
     for (const Command& command : Commands)

@@ -351,34 +351,37 @@ uint32_t Reliability(const Object_Place& p, const Data_Area& area,
     return reliability::No_Fault;
 }
 
-const char* Value_Model_Text() {
-    return "Value model: how objects read the 1440-byte data area (by their Position,\n"
-           "Length, Start Bit, Swap and Swap Word):\n"
-           "  Values are stored most significant byte first. Swap exchanges the two bytes of\n"
-           "  every 16-bit word, Swap Word the order of the words; both reverse a 4-byte value.\n"
-           "  Analog Input/Output/Value: Length 4 IEEE-754 single, 8 double, 2 signed 16-bit\n"
-           "    integer, 1 unsigned byte. Large Analog Value: the same, as a double.\n"
-           "  Integer Value: signed integer of Length 1, 2 or 4. Positive Integer Value,\n"
-           "    Accumulator: unsigned integer of Length 1, 2 or 4.\n"
-           "  Binary Input/Output/Value: bit Start Bit (0 = least significant) of the byte at\n"
-           "    Position; 0 inactive, 1 active.\n"
-           "  Multi State Input/Output/Value: the byte at Position is the state (1..255); 0\n"
-           "    reads as state 1 with reliability multi-state-fault.\n"
-           "  Life Safety Point/Zone, Access Door: the byte at Position, as enumerated value.\n"
-           "  CharacterString Value: Length bytes, ISO 8859-1, up to the first zero byte.\n"
-           "  Octet String: Length bytes. DateTime Value: Length 8, BACnet date then time.\n"
-           "  Other Lengths, or bytes past 1439: reliability configuration-error.\n"
-           "HART side, every second: each enabled \"Var\"/\"Var Burst\" row of a device and\n"
-           "  device variable of the plant writes 4 bytes at its Position: the process value\n"
-           "  (a slow wave in the variable's range) as IEEE-754 single, most significant byte\n"
-           "  first, reversed with Swap; with Conv Int the 32-bit integer of the value times\n"
-           "  the Operations factor. Other variable rows (devices or variables not in the\n"
-           "  plant) leave their 4 bytes alone, \"Command\" rows (not simulated) the byte at\n"
-           "  their Position: objects reading them report fault and reliability\n"
-           "  communication-failure.\n"
-           "Write-table objects accept WriteProperty of present-value and write these bytes;\n"
-           "  outputs (and Access Door) are commandable with priority array and relinquish\n"
-           "  default.\n";
+QString Value_Model_Text() {
+    return QStringLiteral(
+               "Value model: how objects read the %1-byte data area (by their Position,\n"
+               "Length, Start Bit, Swap and Swap Word):\n"
+               "  Values are stored most significant byte first. Swap exchanges the two bytes of\n"
+               "  every 16-bit word, Swap Word the order of the words; both reverse a 4-byte "
+               "value.\n"
+               "  Analog Input/Output/Value: Length 4 IEEE-754 single, 8 double, 2 signed 16-bit\n"
+               "    integer, 1 unsigned byte. Large Analog Value: the same, as a double.\n"
+               "  Integer Value: signed integer of Length 1, 2 or 4. Positive Integer Value,\n"
+               "    Accumulator: unsigned integer of Length 1, 2 or 4.\n"
+               "  Binary Input/Output/Value: bit Start Bit (0 = least significant) of the byte at\n"
+               "    Position; 0 inactive, 1 active.\n"
+               "  Multi State Input/Output/Value: the byte at Position is the state (1..255); 0\n"
+               "    reads as state 1 with reliability multi-state-fault.\n"
+               "  Life Safety Point/Zone, Access Door: the byte at Position, as enumerated value.\n"
+               "  CharacterString Value: Length bytes, ISO 8859-1, up to the first zero byte.\n"
+               "  Octet String: Length bytes. DateTime Value: Length 8, BACnet date then time.\n"
+               "  Other Lengths, or bytes past 1439: reliability configuration-error.\n"
+               "HART side, every second: each enabled \"Var\"/\"Var Burst\" row of a device and\n"
+               "  device variable of the plant writes 4 bytes at its Position: the process value\n"
+               "  (a slow wave in the variable's range) as IEEE-754 single, most significant byte\n"
+               "  first, reversed with Swap; with Conv Int the 32-bit integer of the value times\n"
+               "  the Operations factor. Other variable rows (devices or variables not in the\n"
+               "  plant) leave their 4 bytes alone, \"Command\" rows (not simulated) the byte at\n"
+               "  their Position: objects reading them report fault and reliability\n"
+               "  communication-failure.\n"
+               "Write-table objects accept WriteProperty of present-value and write these bytes;\n"
+               "  outputs (and Access Door) are commandable with priority array and relinquish\n"
+               "  default.\n")
+        .arg(base::Data_Area_Size);
 }
 
 } // namespace sim

@@ -98,6 +98,6 @@ uint32_t Reliability(const Object_Place& place, const Data_Area& area,
                      const std::bitset<Data_Area_Size>& silent);
 
 /// The value model as text for --help and the README.
-const char* Value_Model_Text();
+QString Value_Model_Text();
 
 } // namespace sim

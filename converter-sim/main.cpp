@@ -217,7 +217,7 @@ int main(int argc, char* argv[]) {
             "Simulates the converter's side of the HART network scan over UDP.\n"
             "Built-in plant: TT-101 (temperature), PT-201 (pressure), FT-301 (flow).\n"
             "With --image it also serves a compiled configuration image over BACnet/IP.\n\n") +
-        QString::fromLatin1(sim::Value_Model_Text()));
+        sim::Value_Model_Text());
     parser.addHelpOption();
     parser.addOptions({
         {"address", "Address to listen on (default 127.0.0.1).", "ip", "127.0.0.1"},

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int Segmented_Header = 5;  // type, invoke id, sequence, window, service
 constexpr int Request_Header = 4;    // type, max segments and APDU, invoke id, service
-constexpr uint8_t Max_APDU_Code = 5; // the client takes 1476 bytes, what B/IP carries
+constexpr uint8_t Max_APDU_Code = 5; // the client takes Max_APDU_BIP, what B/IP carries
 constexpr uint16_t Device_Type = 8;
 
 /// The properties of one answer's element, between its opening and closing tags.

@@ -202,8 +202,8 @@ public:
     Object_Id Id_Of(int object) const;
     QString Name_Of(int object) const;
 
-    /// Device_Object, an object index, or No_Object. The device's wildcard instance
-    /// (4194303) names this device.
+    /// Device_Object, an object index, or No_Object. The wildcard instance
+    /// (Wildcard_Instance) names this device.
     int Find(Object_Id id) const;
     int Find_Name(const QString& name) const;
 

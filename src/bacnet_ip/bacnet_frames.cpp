@@ -181,7 +181,7 @@ bool Parse_Confirmed_Header(const uint8_t* apdu, size_t size, Confirmed_Header& 
 }
 
 int Max_APDU_Size(uint8_t code) {
-    static constexpr int Sizes[] = {50, 128, 206, 480, 1024, 1476};
+    static constexpr int Sizes[] = {50, 128, 206, 480, 1024, Max_APDU_BIP};
     return code < 6 ? Sizes[code] : 0;
 }
 

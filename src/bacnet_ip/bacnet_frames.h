@@ -131,7 +131,7 @@ struct Confirmed_Header {
 /// Parses a confirmed request header; false when the APDU is too short for one.
 bool Parse_Confirmed_Header(const uint8_t* apdu, size_t size, Confirmed_Header& header);
 
-/// The largest APDU a max-APDU code allows (50 to 1476); 0 for a reserved code.
+/// The largest APDU a max-APDU code allows (50 to Max_APDU_BIP); 0 for a reserved code.
 int Max_APDU_Size(uint8_t code);
 /// The most segments a max-segments code allows; -1 for "unspecified" or more than 64.
 int Max_Segments(uint8_t code);

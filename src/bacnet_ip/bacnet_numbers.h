@@ -10,8 +10,10 @@ namespace bacnet_ip {
 /// The UDP port BACnet/IP devices use unless configured otherwise (0xBAC0).
 inline constexpr uint16_t Default_Port = 47808;
 
-/// The largest APDU the device accepts (what a BACnet/IP link carries).
-inline constexpr int Max_APDU_Accepted = 1476;
+/// The largest APDU a BACnet/IP link carries (max-APDU code 5).
+inline constexpr int Max_APDU_BIP = 1476;
+/// The largest APDU the device accepts: what the link carries.
+inline constexpr int Max_APDU_Accepted = Max_APDU_BIP;
 /// Segmentation the device supports: segmented-transmit (it sends segmented answers, it takes
 /// no segmented request).
 inline constexpr uint32_t Segmentation_Support = 1;
