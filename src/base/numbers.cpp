@@ -37,18 +37,28 @@ std::optional<qint64> Parse_Hex(QStringView digits) {
 
 } // namespace
 
+// Summed here rather than by QString::toLongLong: a large project reads thousands of numbers
+// and the general parser (locale, white space, bases) cost most of that.
 std::optional<qint64> Parse_Decimal(const QString& text) {
     if (text.isEmpty())
         return std::nullopt;
-    const int start = (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
+    const bool negative = text[0] == u'-';
+    const int start = (negative || text[0] == u'+') ? 1 : 0;
     if (start == text.size())
         return std::nullopt;
-    for (int i = start; i < text.size(); ++i)
-        if (text[i] < u'0' || text[i] > u'9')
+    // The magnitude may reach 2^63 for a negative number, 2^63 - 1 otherwise.
+    const uint64_t limit = uint64_t(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    uint64_t value = 0;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
             return std::nullopt;
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+        const uint64_t digit = c - u'0';
+        if (value > (limit - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return negative ? qint64(0 - value) : qint64(value);
 }
 
 std::optional<qint64> Parse_Int64(const QString& text) {

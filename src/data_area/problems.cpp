@@ -16,8 +16,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <deque>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace data_area {
 
@@ -58,12 +60,6 @@ size_t Index(Access_Table table) {
     return table == Access_Table::Read ? 0 : 1;
 }
 
-QString Object_Column(int column) {
-    return column > 0 ? QLatin1String(
-                            bacnet::Attribute_Name(static_cast<bacnet::Row_Attribute>(column - 1)))
-                      : QString();
-}
-
 class Collector {
 public:
     explicit Collector(const lang::String_Table& texts) : texts_(texts) {}
@@ -74,7 +70,7 @@ public:
         // Made in place: a crowded project has thousands of problems.
         Problem& problem = problems_.emplace_back();
         problem.severity = severity;
-        problem.code = QLatin1String(code);
+        problem.code = Shared_Text(code);
         problem.file = file;
         problem.message = message;
         return problem;
@@ -85,7 +81,7 @@ public:
         problem.table = Project_Table::HART_Variables;
         problem.row = row;
         problem.column = column;
-        problem.column_name = QLatin1String(HART_Columns[static_cast<size_t>(column)]);
+        problem.column_name = Shared_Text(HART_Columns[static_cast<size_t>(column)]);
         return problem;
     }
     Problem& Object(Severity severity, const char* code, Access_Table table, int row, int column,
@@ -94,14 +90,26 @@ public:
         problem.table = Table_Of(table);
         problem.row = row;
         problem.column = column;
-        problem.column_name = Object_Column(column);
+        if (column > 0)
+            problem.column_name =
+                Shared_Text(bacnet::Attribute_Name(static_cast<bacnet::Row_Attribute>(column - 1)));
         return problem;
     }
     QList<Problem> Take() { return std::move(problems_); }
 
 private:
+    // One shared copy of each code and column name (fixed texts of the program, a few dozen):
+    // thousands of problems then hold no copy of their own.
+    const QString& Shared_Text(const char* name) {
+        for (const auto& [key, text] : names_)
+            if (key == name)
+                return text;
+        return names_.emplace_back(name, QString::fromLatin1(name)).second;
+    }
+
     const lang::String_Table& texts_;
     QList<Problem> problems_;
+    std::deque<std::pair<const char*, QString>> names_;
 };
 
 // --- The dialogs' own checks, every failure ----------------------------------------------
@@ -207,7 +215,12 @@ void Name_Checks(const Area_Project& project, Collector& out) {
     const bacnet::Object_Numbering numbering =
         bacnet::Number_Objects(project.BACnet.Data_Types(Access_Table::Read),
                                project.BACnet.Data_Types(Access_Table::Write));
-    QHash<QByteArray, const bacnet::Numbered_Object*> seen;
+    // Each name seen first, with the place of its object, written once for all its duplicates.
+    struct First_Use {
+        const bacnet::Numbered_Object* object;
+        QString place;
+    };
+    QHash<QByteArray, First_Use> seen;
     seen.reserve(qsizetype(numbering.objects.size()));
     constexpr int Mnemonic = bacnet::Attr_Mnemonic + 1;
     for (const bacnet::Numbered_Object& object : numbering.objects) {
@@ -219,14 +232,16 @@ void Name_Checks(const Area_Project& project, Collector& out) {
             continue;
         }
         const QByteArray stored = Stored_Name(name.left(limit));
-        if (const auto first = seen.constFind(stored); first != seen.constEnd())
+        if (const auto first = seen.find(stored); first != seen.end()) {
+            if (first->place.isEmpty())
+                first->place = Row_Place(out.texts(), first->object->table, first->object->row + 1);
             out.Object(Severity::Error, "duplicate-name", object.table, row, Mnemonic,
                        out.texts()
                            .Text(Str_Duplicate_Name)
-                           .arg(QString::fromLatin1(stored),
-                                Row_Place(out.texts(), (*first)->table, (*first)->row + 1)));
-        else
-            seen.insert(stored, &object);
+                           .arg(QString::fromLatin1(stored), first->place));
+        } else {
+            seen.insert(stored, First_Use{&object, QString()});
+        }
         if (name.size() > limit)
             out.Object(Severity::Warning, "name-cut", object.table, row, Mnemonic,
                        out.texts()
@@ -408,12 +423,28 @@ void Read_Unfilled(const Data_Area_Map& map, Collector& out) {
     }
 }
 
-bool File_Order(const Problem& a, const Problem& b) {
-    const auto key = [](const Problem& f) {
-        return std::make_tuple(static_cast<int>(f.severity), static_cast<int>(f.file),
-                               static_cast<int>(f.table), f.row, f.column);
-    };
-    return key(a) < key(b);
+// @p problems errors first, then warnings, each in file order; problems of one place keep the
+// order they were found in. The keys are sorted rather than the problems themselves: moving
+// thousands of problems with their texts costs more than moving their numbers.
+QList<Problem> In_File_Order(QList<Problem> problems) {
+    // An int as an unsigned number of the same order.
+    const auto ordered = [](int value) { return uint64_t(uint32_t(value) ^ 0x80000000u); };
+    // Severity, file, table and row; then column and the index, so that the order is stable.
+    using Key = std::pair<uint64_t, uint64_t>;
+    std::vector<Key> keys;
+    keys.reserve(size_t(problems.size()));
+    for (qsizetype i = 0; i < problems.size(); ++i) {
+        const Problem& f = problems[i];
+        keys.emplace_back(uint64_t(f.severity) << 40 | uint64_t(f.file) << 36 |
+                              uint64_t(f.table) << 32 | ordered(f.row),
+                          ordered(f.column) << 32 | uint64_t(i));
+    }
+    std::sort(keys.begin(), keys.end());
+    QList<Problem> sorted;
+    sorted.reserve(problems.size());
+    for (const Key& key : keys)
+        sorted.push_back(std::move(problems[qsizetype(key.second & 0xffffffffu)]));
+    return sorted;
 }
 
 } // namespace
@@ -459,9 +490,7 @@ QList<Problem> Find_Problems(const Area_Project& project, const Data_Area_Map& m
     HART_Overlaps(project, map, out);
     Write_Overlaps(project, map, out);
     Read_Unfilled(map, out);
-    QList<Problem> problems = out.Take();
-    std::stable_sort(problems.begin(), problems.end(), File_Order);
-    return problems;
+    return In_File_Order(out.Take());
 }
 
 QList<Problem> Lint_Project(const QString& folder, const lang::String_Table& texts) {
@@ -524,6 +553,14 @@ char* Put_Unicode_Escape(char* out, char16_t unit) {
     return out;
 }
 
+// The ASCII characters a JSON string holds as they are: printable, but for quote and backslash.
+constexpr std::array<bool, 0x80> Plain_Ascii = [] {
+    std::array<bool, 0x80> plain{};
+    for (char16_t c = 0x20; c < 0x80; ++c)
+        plain[c] = c != u'"' && c != u'\\';
+    return plain;
+}();
+
 // One UTF-16 unit below 0x80 as JSON writes it; the escapes are QJsonDocument's.
 char* Put_Ascii(char* out, char16_t unit) {
     if (unit >= 0x20 && unit != u'"' && unit != u'\\') {
@@ -548,6 +585,14 @@ char* Put_Json_String(char* out, QStringView text) {
     const char16_t* unit = text.utf16();
     const char16_t* const end = unit + text.size();
     for (; unit != end; ++unit) {
+        // Most of any message: a run of printable ASCII, copied as it stands.
+        const char16_t* run = unit;
+        while (run != end && *run < 0x80 && Plain_Ascii[*run])
+            ++run;
+        out = std::transform(unit, run, out, [](char16_t plain) { return char(plain); });
+        if (run == end)
+            break;
+        unit = run;
         const char16_t c = *unit;
         if (c < 0x80) {
             out = Put_Ascii(out, c);
