@@ -16,50 +16,66 @@ namespace {
 constexpr QChar Pilcrow = QChar(0x00B6);
 
 // Blanks and control characters count as white space at both ends.
-QString Trim(const QString& text) {
-    int begin = 0;
-    int end = static_cast<int>(text.size());
+QStringView Trim(QStringView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
     while (begin < end && text[begin].unicode() <= 0x20)
         ++begin;
     while (end > begin && text[end - 1].unicode() <= 0x20)
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
 }
 
 struct Lng_Entry {
     int id;
-    QString text;
+    QStringView text;
 };
 
 // One line of a language file: "STR<id> =<text>[/#/comment]". The identifier ends at the
-// character before the blank before "=", so "STR12=x" sets entry 1: files rely on it.
-std::optional<Lng_Entry> Parse_Lng_Line(const QString& raw_line) {
-    const QString line = Trim(raw_line);
-    if (!line.startsWith(QLatin1String("STR")))
+// character before the blank before "=", so "STR12=x" sets entry 1: files rely on it. Works on
+// views of the line: the start reads a whole file, and only the applied text is copied.
+std::optional<Lng_Entry> Parse_Lng_Line(QStringView raw_line) {
+    const QStringView line = Trim(raw_line);
+    if (!line.startsWith(u"STR"))
         return std::nullopt;
     const qsizetype equals = line.indexOf(u'=');
     if (equals < 0)
         return std::nullopt;
     const qsizetype id_length = equals - 1 - 3;
-    const QString id_text = id_length > 0 ? Trim(line.mid(3, id_length)) : QString();
-    const std::optional<qint64> id = base::Parse_Decimal(id_text);
+    const QStringView id_text = id_length > 0 ? Trim(line.sliced(3, id_length)) : QStringView();
+    const std::optional<qint64> id = base::Parse_Decimal(id_text.toString());
     if (!id || *id < 0 || *id >= String_Table::String_Count)
         return std::nullopt;
-    QString text = Trim(line.mid(equals + 1));
+    QStringView text = Trim(line.sliced(equals + 1));
     if (text.isEmpty())
         return std::nullopt;
-    const qsizetype comment = text.indexOf(QLatin1String("/#/"));
+    const qsizetype comment = text.indexOf(u"/#/");
     if (comment >= 0) {
-        text = Trim(text.left(comment));
+        text = Trim(text.first(comment));
         if (text.isEmpty())
             return std::nullopt;
     }
     if (text.startsWith(Pilcrow))
-        text.remove(0, 1);
+        text = text.sliced(1);
     const qsizetype end_mark = text.indexOf(Pilcrow);
     if (end_mark >= 0)
-        text.truncate(end_mark);
+        text = text.first(end_mark);
     return Lng_Entry{static_cast<int>(*id), text};
+}
+
+// Calls @p apply with each line of @p text; a line ends at CR LF, LF or CR.
+template <typename Apply> void For_Each_Line(QStringView text, Apply apply) {
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t c = text[at].unicode();
+        if (c != u'\n' && c != u'\r')
+            continue;
+        apply(text.sliced(start, at - start));
+        if (c == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n')
+            ++at;
+        start = at + 1;
+    }
+    apply(text.sliced(start));
 }
 
 // A language is a file of the language folder, named without any path.
@@ -74,6 +90,13 @@ String_Table::String_Table() {
     Load_Default_Strings();
 }
 
+void String_Table::Apply_Line(QStringView line) {
+    if (const std::optional<Lng_Entry> entry = Parse_Lng_Line(line)) {
+        entries_[entry->id] = entry->text.toString();
+        holds_defaults_ = false;
+    }
+}
+
 QString String_Table::Text(int id) const {
     if (id < 0 || id >= entries_.size())
         return {};
@@ -81,23 +104,28 @@ QString String_Table::Text(int id) const {
 }
 
 void String_Table::Set(int id, const QString& text) {
-    if (id >= 0 && id < entries_.size())
+    if (id >= 0 && id < entries_.size()) {
         entries_[id] = text;
+        holds_defaults_ = false;
+    }
 }
 
 void String_Table::Load_Default_Strings() {
+    // The start loads the defaults twice (the table, then its language): the second is free.
+    if (holds_defaults_)
+        return;
     entries_.clear();
     entries_.reserve(String_Count);
     for (int id = 0; id < String_Count; ++id)
         entries_.append(QStringLiteral(" "));
     for (const Default_String& entry : Default_Strings())
         entries_[entry.id] = QString::fromUtf8(entry.text);
+    holds_defaults_ = true;
 }
 
 void String_Table::Apply_Lng_Lines(const QStringList& lines) {
     for (const QString& line : lines)
-        if (const std::optional<Lng_Entry> entry = Parse_Lng_Line(line))
-            entries_[entry->id] = entry->text;
+        Apply_Line(line);
 }
 
 bool String_Table::Load_Lng_File(const QString& path) {
@@ -111,7 +139,7 @@ bool String_Table::Load_Lng_File(const QString& path) {
     QByteArray bytes;
     if (!base::Read_At_Most(file, Max_Lng_File_Size, bytes) || bytes.size() > Max_Lng_File_Size)
         return false;
-    Apply_Lng_Lines(Split_Lines(Decode_Lng_Bytes(bytes)));
+    For_Each_Line(Decode_Lng_Bytes(bytes), [this](QStringView line) { Apply_Line(line); });
     return true;
 }
 
@@ -131,10 +159,9 @@ QString Decode_Lng_Bytes(const QByteArray& bytes) {
 }
 
 QStringList Split_Lines(const QString& text) {
-    QString normalised = text;
-    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    normalised.replace(u'\r', u'\n');
-    return normalised.split(u'\n');
+    QStringList lines;
+    For_Each_Line(text, [&lines](QStringView line) { lines.append(line.toString()); });
+    return lines;
 }
 
 void Load_Language(String_Table& table, const QString& language_folder, QString& language_name) {

@@ -31,7 +31,10 @@ public:
     void Apply_Lng_Lines(const QStringList& lines);
 
 private:
+    void Apply_Line(QStringView line);
+
     QStringList entries_;
+    bool holds_defaults_ = false; ///< no entry changed since Load_Default_Strings
 };
 
 /// Decodes a language file: UTF-8 or UTF-16 by byte-order mark, else the 8-bit code page.

@@ -116,6 +116,53 @@ private Q_SLOTS:
         QCOMPARE(table[16], QStringLiteral("Open Configuration"));
     }
 
+    void defaults_come_back_after_any_change_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("one entry set") << "set";
+        QTest::newRow("language lines") << "lines";
+        QTest::newRow("language file") << "file";
+        QTest::newRow("changed twice") << "set,lines";
+    }
+
+    void defaults_come_back_after_any_change() {
+        QFETCH(QString, change);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Italiano.lng");
+        QVERIFY(Write_Test_File(path, "STR15 = Nuova"));
+        lang::String_Table table;
+        table.Load_Default_Strings(); // a second reset of an unchanged table changes nothing
+        QCOMPARE(table[15], QStringLiteral("New Configuration"));
+        for (const QString& step : change.split(u',')) {
+            if (step == "set")
+                table.Set(15, QStringLiteral("Nuova"));
+            else if (step == "lines")
+                table.Apply_Lng_Lines({"STR15 = Nuova"});
+            else
+                QVERIFY(table.Load_Lng_File(path));
+            QCOMPARE(table[15], QStringLiteral("Nuova"));
+        }
+        table.Load_Default_Strings();
+        QCOMPARE(table[15], QStringLiteral("New Configuration"));
+        QCOMPARE(table.Count(), 2900);
+    }
+
+    void lines_of_a_file_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty") << "" << QStringList{""};
+        QTest::newRow("lf, last ended") << "a\nb\n" << QStringList{"a", "b", ""};
+        QTest::newRow("cr lf") << "a\r\nb" << QStringList{"a", "b"};
+        QTest::newRow("cr alone") << "a\rb" << QStringList{"a", "b"};
+        QTest::newRow("cr before cr lf") << "\r\r\n" << QStringList{"", "", ""};
+        QTest::newRow("lf cr is two ends") << "a\n\rb" << QStringList{"a", "", "b"};
+    }
+
+    void lines_of_a_file() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QCOMPARE(lang::Split_Lines(text), lines);
+    }
+
     void encodings_and_line_ends_data() {
         QTest::addColumn<QByteArray>("bytes");
         QByteArray utf16le("\xFF\xFE", 2);
