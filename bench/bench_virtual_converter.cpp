@@ -5,15 +5,7 @@
 // on this one, over real UDP sockets. Measure a release build: the sanitizers of the test build
 // slow the engine many times over.
 
-#include "bacnet_link.h"
-#include "image/compile_image.h"
-#include "image/image_files.h"
-#include "image/image_reader.h"
-#include "image/image_state.h"
-#include "lang/string_table.h"
-#include "largest_project.h"
-#include "project/project_paths.h"
-#include "virtual_converter.h"
+#include "served_largest.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,41 +24,10 @@ using namespace bacnet_ip;
 
 namespace {
 
-constexpr int Max_Request_APDU = 1476;
+using bench::Largest_Image;
+using bench::Server_Thread;
 
-std::optional<image::Decoded_Image> Largest_Image(const QString& folder) {
-    const lang::String_Table texts;
-    if (!bench::Write_Largest_Project(folder))
-        return std::nullopt;
-    const auto state = std::make_unique<image::Image_State>();
-    if (!image::Compile_Image(project::Project_Paths::In_Folder(folder), *state, texts).isEmpty() ||
-        !image::Write_Image_Files(*state, folder, texts).isEmpty())
-        return std::nullopt;
-    return image::Read_Image_Files(folder + QStringLiteral("/bin"), texts).image;
-}
-
-/// The virtual converter on a thread of its own.
-class Server_Thread : public QThread {
-public:
-    explicit Server_Thread(const image::Decoded_Image& image) : image_(image) {}
-    std::atomic<int> port{0};
-
-protected:
-    void run() override {
-        sim::Virtual_Converter converter(image_, sim::Built_In_Plant());
-        sim::Pcap_Writer no_capture;
-        bacnet_ip::Udp_Server server(converter.Model());
-        if (!sim::Start_Bacnet_Link(server, QHostAddress::LocalHost, 0, no_capture)) {
-            port = -1;
-            return;
-        }
-        port = server.Port();
-        exec();
-    }
-
-private:
-    const image::Decoded_Image& image_;
-};
+constexpr int Max_Request_APDU = Max_APDU_BIP;
 
 /// Request bodies naming every object, each as long as one request may be.
 std::vector<QByteArray> Requests(const QList<Object_Spec>& objects) {
