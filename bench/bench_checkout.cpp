@@ -5,6 +5,7 @@
 // process on a system-chosen port. Measure a release build: the sanitizers of the test build
 // slow both sides many times over.
 
+#include "process_time.h"
 #include "served_largest.h"
 
 #include <QCoreApplication>
@@ -26,29 +27,6 @@ using bench::Server_Thread;
 
 constexpr int Runs = 9;
 
-/// Median wall time of the whole process in milliseconds; @p last gets its last exit code
-/// and the last line it printed.
-double Median_Ms(const QString& program, const QStringList& arguments, int* exit_code = nullptr,
-                 QByteArray* last = nullptr) {
-    std::vector<double> times;
-    for (int run = 0; run < Runs + 1; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        QProcess process;
-        process.start(program, arguments);
-        process.waitForFinished(-1);
-        const QByteArray out = process.readAllStandardOutput().trimmed();
-        if (exit_code)
-            *exit_code = process.exitCode();
-        if (last)
-            *last = out.mid(out.lastIndexOf('\n') + 1);
-        if (run > 0) // the first run warms the caches
-            times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -69,12 +47,13 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "bench_checkout: the virtual converter cannot listen\n");
         return 1;
     }
-    const double bare = Median_Ms(cli, {"--version"});
-    int exit_code = -1;
-    QByteArray summary;
-    const double checkout =
-        Median_Ms(cli, {"checkout", folder.path(), QStringLiteral("127.0.0.1:%1").arg(server.port)},
-                  &exit_code, &summary);
+    const double bare = bench::Time_Process(cli, {"--version"}, Runs).median_ms;
+    const bench::Process_Time run = bench::Time_Process(
+        cli, {"checkout", folder.path(), QStringLiteral("127.0.0.1:%1").arg(server.port)}, Runs);
+    const double checkout = run.median_ms;
+    const int exit_code = run.exit_code;
+    const QByteArray output = run.output.trimmed();
+    const QByteArray summary = output.mid(output.lastIndexOf('\n') + 1);
     server.quit();
     server.wait();
     std::printf("bare start (--version)  %8.1f ms\n", bare);

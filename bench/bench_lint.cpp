@@ -3,6 +3,8 @@
 // against the program's own bare start (quillon-cli --version). Prints the median of each over
 // many runs and the ratios; the target is lint and map within twice the bare start.
 
+#include "process_time.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -78,25 +80,6 @@ bool Write_Largest_Project(const QString& folder, bool crowded) {
            Write(dir.filePath("ParGen.xml"), par_gen);
 }
 
-// Median wall time of the whole process, in milliseconds; @p lines gets the lines it printed.
-double Median_Ms(const QString& program, const QStringList& arguments, qsizetype* lines = nullptr) {
-    std::vector<double> times;
-    for (int run = 0; run < Runs + 1; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        QProcess process;
-        process.start(program, arguments);
-        process.waitForFinished(-1);
-        const QByteArray out = process.readAllStandardOutput();
-        if (lines)
-            *lines = out.count('\n');
-        if (run > 0) // the first run warms the caches
-            times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -109,14 +92,15 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "bench_lint: cannot write the projects\n");
         return 1;
     }
-    const double bare = Median_Ms(cli, {"--version"});
+    const double bare = bench::Time_Process(cli, {"--version"}, Runs).median_ms;
     std::printf("bare start (--version)        %8.1f ms\n", bare);
     for (const auto& [name, dir] : {std::pair{"clean  ", &clean}, std::pair{"crowded", &crowded}}) {
         for (const QStringList& command :
              {QStringList{"lint", dir->path()}, QStringList{"lint", dir->path(), "--json"},
               QStringList{"map", dir->path()}}) {
-            qsizetype lines = 0;
-            const double ms = Median_Ms(cli, command, &lines);
+            const bench::Process_Time run = bench::Time_Process(cli, command, Runs);
+            const double ms = run.median_ms;
+            const qsizetype lines = run.output.count('\n');
             std::printf(
                 "%s %-12s %8.1f ms  %.2f x bare start  (%lld lines)\n", name,
                 qPrintable(command.size() == 3 ? QStringLiteral("lint --json") : command.front()),
