@@ -14,8 +14,8 @@ namespace bench {
 
 struct Process_Time {
     double median_ms = 0;
-    int exit_code = -1;  // of the last run
-    QByteArray output;   // standard output of the last run
+    int exit_code = -1; // of the last run
+    QByteArray output;  // standard output of the last run
 };
 
 /// Runs @p program @p runs times after one run that warms the caches and gives the median
