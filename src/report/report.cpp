@@ -94,10 +94,6 @@ constexpr int Map_Cell = 14;
 constexpr int Map_Label_Width = 40;
 constexpr int Map_Label_Height = 18;
 
-QString Escaped(const QString& text) {
-    return text.toHtmlEscaped();
-}
-
 QColor Use_Colour(int use) {
     switch (use) {
     case data_area::Data_Area_Model::HART_Written:
@@ -113,55 +109,55 @@ QColor Use_Colour(int use) {
     }
 }
 
-/// Builds one table: a header row that repeats on every page the table runs over, then the
-/// rows. Every cell is escaped here. Cells keep to one line, except in the columns of free
-/// text (@p wrapping), so that numbers and addresses never break.
-class Table_Html {
+/// Collects one table of the report. Rows() counts the rows of the table's own, not the lines
+/// under them.
+class Table_Builder {
 public:
-    explicit Table_Html(const QStringList& headers, QList<int> wrapping = {},
-                        const QString& table_class = QStringLiteral("grid"))
-        : wrapping_(std::move(wrapping)) {
-        html_ = QStringLiteral("<table class=\"%1\" border=\"1\" cellspacing=\"0\" "
-                               "cellpadding=\"2\"><thead><tr>")
-                    .arg(table_class);
-        for (const QString& header : headers)
-            html_ += QStringLiteral("<th>") + Escaped(header) + QStringLiteral("</th>");
-        html_ += QStringLiteral("</tr></thead><tbody>");
+    explicit Table_Builder(const QStringList& headers, QList<int> wrapping = {},
+                           bool wide = false) {
+        table_.headers = headers;
+        table_.wrapping = std::move(wrapping);
+        table_.wide = wide;
     }
 
     void Row(const QStringList& cells) {
-        html_ += QStringLiteral("<tr>");
-        for (int column = 0; column < cells.size(); ++column)
-            html_ += (wrapping_.contains(column) ? QStringLiteral("<td>")
-                                                 : QStringLiteral("<td class=\"keep\">")) +
-                     Escaped(cells.at(column)) + QStringLiteral("</td>");
-        html_ += QStringLiteral("</tr>");
+        table_.rows.append(Table_Row{cells});
         ++rows_;
     }
 
     /// A line under the row before: empty up to @p skip columns, then @p text across the rest.
     void Span_Row(int skip, int span, const QString& text) {
-        html_ += QStringLiteral("<tr>") + QStringLiteral("<td></td>").repeated(skip) +
-                 QStringLiteral("<td colspan=\"%1\">").arg(span) + Escaped(text) +
-                 QStringLiteral("</td></tr>");
+        table_.rows.append(Table_Row{{text}, skip, span});
     }
 
     int Rows() const { return rows_; }
 
-    QString Html() const { return html_ + QStringLiteral("</tbody></table>"); }
+    Block Done() const {
+        Block block;
+        block.kind = Block::Kind::Table;
+        block.table = table_;
+        return block;
+    }
 
 private:
-    QList<int> wrapping_;
-    QString html_;
+    Report_Table table_;
     int rows_ = 0;
 };
 
-QString Heading(const QString& text) {
-    return QStringLiteral("<h2>") + Escaped(text) + QStringLiteral("</h2>");
+Block Text_Block(Block::Kind kind, const QString& text, bool new_page = false) {
+    Block block;
+    block.kind = kind;
+    block.text = text;
+    block.new_page = new_page;
+    return block;
 }
 
-QString Paragraph(const QString& text) {
-    return QStringLiteral("<p>") + Escaped(text) + QStringLiteral("</p>");
+Block Heading(const QString& text, bool new_page = false) {
+    return Text_Block(Block::Kind::Heading, text, new_page);
+}
+
+Block Paragraph(const QString& text) {
+    return Text_Block(Block::Kind::Paragraph, text);
 }
 
 QString Flag(bool value) {
@@ -176,12 +172,15 @@ QString Grouped(const QString& hex) {
     return groups.join(u' ');
 }
 
-QString Settings_Section(const image::Decoded_Image* image, const comm::ParGen_Record& record,
-                         const QString& compile_error, const lang::String_Table& texts) {
-    QString html = Heading(texts.Text(Str_Settings));
-    if (!image)
-        return html + Paragraph(texts.Text(Str_No_Compile).arg(compile_error));
-    Table_Html table({texts.Text(Str_Setting), texts.Text(Str_Value)}, {1});
+void Settings_Section(QList<Block>& body, const image::Decoded_Image* image,
+                      const comm::ParGen_Record& record, const QString& compile_error,
+                      const lang::String_Table& texts) {
+    body << Heading(texts.Text(Str_Settings));
+    if (!image) {
+        body << Paragraph(texts.Text(Str_No_Compile).arg(compile_error));
+        return;
+    }
+    Table_Builder table({texts.Text(Str_Setting), texts.Text(Str_Value)}, {1});
     // The image does not carry the BACnet type: the update hands it to the converter apart.
     const QStringList& types = comm::BACnet_Type_Items();
     table.Row({texts.Text(Str_BACnet_Type), types.value(comm::Is_MSTP_Type(record) ? 1 : 0)});
@@ -191,17 +190,18 @@ QString Settings_Section(const image::Decoded_Image* image, const comm::ParGen_R
             value = texts.Text(Str_Not_Shown);
         table.Row({field.label, value});
     }
-    return html + table.Html();
+    body << table.Done();
 }
 
-QString HART_Section(const data_area::Area_Project& project, const lang::String_Table& texts) {
+void HART_Section(QList<Block>& body, const data_area::Area_Project& project,
+                  const lang::String_Table& texts) {
     // A command's request (up to 250 bytes) gets a line of its own under its row, across the
     // columns after N and Enable, instead of a column.
     QStringList headers;
     for (const int id : HART_Headers)
         if (id != Str_Params)
             headers << texts.Text(id);
-    Table_Html table(headers, {11}, QStringLiteral("grid wide")); // the Mnemonic wraps
+    Table_Builder table(headers, {11}, true); // the Mnemonic wraps
     int number = 0;
     for (const hart::HART_Variable_Row& row : project.HART_Rows) {
         ++number;
@@ -213,35 +213,38 @@ QString HART_Section(const data_area::Area_Project& project, const lang::String_
             table.Span_Row(2, int(headers.size()) - 2,
                            texts.Text(Str_Params) + QStringLiteral(": ") + Grouped(row.Cmd_Params));
     }
-    QString html = Heading(texts.Text(Str_HART_Table));
+    body << Heading(texts.Text(Str_HART_Table));
     if (!project.HART_Error.isEmpty())
-        html += Paragraph(project.HART_Error);
-    return html + (table.Rows() ? table.Html() : Paragraph(texts.Text(Str_None)));
+        body << Paragraph(project.HART_Error);
+    body << (table.Rows() ? table.Done() : Paragraph(texts.Text(Str_None)));
 }
 
-QString Objects_Table(const std::vector<const image::Image_Object*>& objects,
-                      const lang::String_Table& texts) {
+Block Objects_Table(const std::vector<const image::Image_Object*>& objects,
+                    const lang::String_Table& texts) {
     if (objects.empty())
         return Paragraph(texts.Text(Str_None));
     // The type, the name and the unit name may wrap.
-    Table_Html table({texts.Text(Str_Data_Type), texts.Text(Str_Instance),
-                      texts.Text(Str_Served_Name), texts.Text(Str_Unit), texts.Text(Str_Unit_Name),
-                      texts.Text(Str_Position), texts.Text(Str_Start_Bit), texts.Text(Str_Length),
-                      texts.Text(Str_Swap), texts.Text(Str_Swap_Word)},
-                     {0, 2, 4});
+    Table_Builder table({texts.Text(Str_Data_Type), texts.Text(Str_Instance),
+                         texts.Text(Str_Served_Name), texts.Text(Str_Unit),
+                         texts.Text(Str_Unit_Name), texts.Text(Str_Position),
+                         texts.Text(Str_Start_Bit), texts.Text(Str_Length), texts.Text(Str_Swap),
+                         texts.Text(Str_Swap_Word)},
+                        {0, 2, 4});
     for (const image::Image_Object* object : objects)
         table.Row({QString::fromLatin1(object->Type_Name()), QString::number(object->instance),
                    object->name, QString::number(object->unit), bacnet::Desc_Unit(object->unit),
                    QString::number(object->position), QString::number(object->bit),
                    QString::number(object->length), Flag(object->swap), Flag(object->swap_word)});
-    return table.Html();
+    return table.Done();
 }
 
-QString Objects_Section(const image::Decoded_Image* image, const QString& compile_error,
-                        const lang::String_Table& texts) {
-    QString html = Heading(texts.Text(Str_Objects));
-    if (!image)
-        return html + Paragraph(texts.Text(Str_No_Compile).arg(compile_error));
+void Objects_Section(QList<Block>& body, const image::Decoded_Image* image,
+                     const QString& compile_error, const lang::String_Table& texts) {
+    body << Heading(texts.Text(Str_Objects));
+    if (!image) {
+        body << Paragraph(texts.Text(Str_No_Compile).arg(compile_error));
+        return;
+    }
     // The image groups its objects by type; the report lists them in table order, as the
     // engineer entered them (the object numbers run over the read rows, then the write rows).
     std::array<std::vector<const image::Image_Object*>, 2> tables;
@@ -251,36 +254,36 @@ QString Objects_Section(const image::Decoded_Image* image, const QString& compil
         std::stable_sort(list.begin(), list.end(), [](const auto* a, const auto* b) {
             return a->object_number < b->object_number;
         });
-    html += QStringLiteral("<h3>") + Escaped(texts.Text(Str_Read_Table)) + QStringLiteral("</h3>") +
-            Objects_Table(tables[0], texts);
-    html += QStringLiteral("<h3>") + Escaped(texts.Text(Str_Write_Table)) +
-            QStringLiteral("</h3>") + Objects_Table(tables[1], texts);
-    return html;
+    body << Text_Block(Block::Kind::Subheading, texts.Text(Str_Read_Table))
+         << Objects_Table(tables[0], texts);
+    body << Text_Block(Block::Kind::Subheading, texts.Text(Str_Write_Table))
+         << Objects_Table(tables[1], texts);
 }
 
-QString Map_Section(const lang::String_Table& texts) {
+void Map_Section(QList<Block>& body, const lang::String_Table& texts) {
     // The picture takes most of a page: it starts one, with its heading.
-    QString html = QStringLiteral("<h2 style=\"page-break-before: always\">") +
-                   Escaped(texts.Text(Str_Map)) + QStringLiteral("</h2>");
-    html += QStringLiteral("<p><img src=\"%1\"/></p>").arg(QLatin1String(Map_Image_Name));
-    html += QStringLiteral("<table cellspacing=\"4\"><tr>");
+    body << Heading(texts.Text(Str_Map), true);
+    Block picture;
+    picture.kind = Block::Kind::Picture;
+    Block legend;
+    legend.kind = Block::Kind::Legend;
     for (int use = data_area::Data_Area_Model::Unused; use <= data_area::Data_Area_Model::Conflict;
          ++use)
-        html += QStringLiteral("<td bgcolor=\"%1\" width=\"14\">&nbsp;&nbsp;&nbsp;</td><td>%2</td>")
-                    .arg(Use_Colour(use).name(), Escaped(texts.Text(Str_First_Use + use)));
-    html += QStringLiteral("</tr></table>");
-    return html + Paragraph(texts.Text(Str_Legend_Note));
+        legend.legend.append({Use_Colour(use), texts.Text(Str_First_Use + use)});
+    body << picture << legend << Paragraph(texts.Text(Str_Legend_Note));
 }
 
-QString Problems_Section(const QList<data_area::Problem>& problems,
-                         const lang::String_Table& texts) {
-    QString html = Heading(texts.Text(Str_Problems));
-    if (problems.isEmpty())
-        return html + Paragraph(texts.Text(1715)); // "No problems found."
+void Problems_Section(QList<Block>& body, const QList<data_area::Problem>& problems,
+                      const lang::String_Table& texts) {
+    body << Heading(texts.Text(Str_Problems));
+    if (problems.isEmpty()) {
+        body << Paragraph(texts.Text(1715)); // "No problems found."
+        return;
+    }
     QStringList headers;
     for (int i = 0; i < 7; ++i)
         headers << texts.Text(Str_First_Problem_Column + i);
-    Table_Html table(headers, {6}); // the message wraps
+    Table_Builder table(headers, {6}); // the message wraps
     for (const data_area::Problem& problem : problems)
         table.Row(
             {texts.Text(problem.severity == data_area::Severity::Error ? Str_Error : Str_Warning),
@@ -288,34 +291,36 @@ QString Problems_Section(const QList<data_area::Problem>& problems,
              QString::fromLatin1(data_area::Table_Name(problem.table)),
              problem.row ? QString::number(problem.row) : QString(), problem.column_name,
              problem.message});
-    return html + table.Html();
+    body << table.Done();
 }
 
 QString Crc_Text(std::span<const uint8_t> bytes) {
     return QStringLiteral("%1").arg(Crc32(bytes), 8, 16, QLatin1Char('0')).toUpper();
 }
 
-QString Compiled_Section(const image::Image_State* state, const QString& compile_error,
-                         const lang::String_Table& texts) {
-    QString html = Heading(texts.Text(Str_Compiled));
-    if (!state)
-        return html + Paragraph(texts.Text(Str_No_Compile).arg(compile_error));
-    Table_Html table({texts.Text(Str_File), texts.Text(Str_Size), texts.Text(Str_Crc)});
+void Compiled_Section(QList<Block>& body, const image::Image_State* state,
+                      const QString& compile_error, const lang::String_Table& texts) {
+    body << Heading(texts.Text(Str_Compiled));
+    if (!state) {
+        body << Paragraph(texts.Text(Str_No_Compile).arg(compile_error));
+        return;
+    }
+    Table_Builder table({texts.Text(Str_File), texts.Text(Str_Size), texts.Text(Str_Crc)});
     table.Row({QStringLiteral("bank1.bin"), QString::number(state->Bank1_Length),
                Crc_Text(state->Bank1_Bytes())});
     table.Row({QStringLiteral("bank2.bin"), QString::number(state->Bank2_Length),
                Crc_Text(state->Bank2_Bytes())});
-    return html + table.Html();
+    body << table.Done();
 }
 
 QString Local_Time(const QDateTime& time, const QString& format) {
     return time.isValid() ? time.toLocalTime().toString(format) : QString();
 }
 
-QString Checkout_Facts(const checkout::Result& result, const lang::String_Table& texts) {
+Block Checkout_Facts(const checkout::Result& result, const lang::String_Table& texts) {
     const QString date_time = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     const checkout::Summary& summary = result.summary;
-    Table_Html facts({texts.Text(Str_Setting), texts.Text(Str_Value)}, {1});
+    Table_Builder facts({texts.Text(Str_Setting), texts.Text(Str_Value)}, {1});
     facts.Row({texts.Text(Str_Device_Instance), QString::number(result.device.instance)});
     facts.Row({texts.Text(Str_Device_Name), result.device.name});
     facts.Row({texts.Text(Str_Address), result.device.address});
@@ -325,12 +330,12 @@ QString Checkout_Facts(const checkout::Result& result, const lang::String_Table&
     facts.Row(
         {texts.Text(Str_Summary),
          texts.Text(Str_Counts).arg(summary.objects).arg(summary.checks).arg(summary.failed)});
-    return facts.Html();
+    return facts.Done();
 }
 
 /// One row per check, point by point: the object, what was expected and served, the object's
 /// present value as read in the same checkout, the result and the time of the checkout.
-QString Checkout_Sheet(const checkout::Result& result, const lang::String_Table& texts) {
+Block Checkout_Sheet(const checkout::Result& result, const lang::String_Table& texts) {
     QHash<quint64, QString> values;
     const auto key = [](const checkout::Check& check) {
         return (quint64(check.object_type) << 32) | check.instance;
@@ -340,10 +345,10 @@ QString Checkout_Sheet(const checkout::Result& result, const lang::String_Table&
             values.insert(key(check),
                           checkout::Reading_Text(checkout::Split_Value_Text(check.served)));
     // Texts from the device and the project wrap; object, property, result and time do not.
-    Table_Html sheet({texts.Text(Str_Object), texts.Text(Str_Property), texts.Text(Str_Expected),
-                      texts.Text(Str_Served), texts.Text(Str_Value), texts.Text(Str_Result),
-                      texts.Text(Str_Time)},
-                     {2, 3, 4}, QStringLiteral("grid wide"));
+    Table_Builder sheet({texts.Text(Str_Object), texts.Text(Str_Property), texts.Text(Str_Expected),
+                         texts.Text(Str_Served), texts.Text(Str_Value), texts.Text(Str_Result),
+                         texts.Text(Str_Time)},
+                        {2, 3, 4}, true);
     const QString time = Local_Time(result.summary.finished, QStringLiteral("HH:mm:ss"));
     for (const checkout::Check& check : result.checks) {
         if (check.status == checkout::Status::Value)
@@ -352,19 +357,19 @@ QString Checkout_Sheet(const checkout::Result& result, const lang::String_Table&
                    check.expected, check.served, values.value(key(check)),
                    texts.Text(check.status == checkout::Status::Fail ? Str_Fail : Str_Pass), time});
     }
-    return sheet.Rows() ? sheet.Html() : Paragraph(texts.Text(Str_None));
+    return sheet.Rows() ? sheet.Done() : Paragraph(texts.Text(Str_None));
 }
 
-QString Checkout_Section(const QString& folder, const lang::String_Table& texts) {
+void Checkout_Section(QList<Block>& body, const QString& folder, const lang::String_Table& texts) {
     // The sheet of a long checkout runs over many pages: it starts one of its own.
-    QString html = QStringLiteral("<h2 style=\"page-break-before: always\">") +
-                   Escaped(texts.Text(Str_Checkout)) + QStringLiteral("</h2>");
+    body << Heading(texts.Text(Str_Checkout), true);
     const checkout::Saved_Checkout saved = checkout::Read_Saved_Checkout(folder, texts);
     if (!saved.error.isEmpty())
-        return html + Paragraph(saved.error);
-    if (!saved.result)
-        return html + Paragraph(texts.Text(Str_No_Checkout));
-    return html + Checkout_Facts(*saved.result, texts) + Checkout_Sheet(*saved.result, texts);
+        body << Paragraph(saved.error);
+    else if (!saved.result)
+        body << Paragraph(texts.Text(Str_No_Checkout));
+    else
+        body << Checkout_Facts(*saved.result, texts) << Checkout_Sheet(*saved.result, texts);
 }
 
 } // namespace
@@ -425,20 +430,21 @@ Report Build_Report(const QString& folder, const QString& project_name, const QD
     const image::Decoded_Image* image = decoded ? &*decoded : nullptr;
     const image::Image_State* compiled = compile_error.isEmpty() ? state.get() : nullptr;
 
-    QString html = QStringLiteral("<h1>") + Escaped(report.Title) + QStringLiteral("</h1>");
-    Table_Html about({texts.Text(Str_Setting), texts.Text(Str_Value)}, {1});
+    QList<Block>& body = report.Blocks;
+    body << Text_Block(Block::Kind::Title, report.Title);
+    Table_Builder about({texts.Text(Str_Setting), texts.Text(Str_Value)}, {1});
     about.Row({texts.Text(Str_Project), project_name});
     about.Row({texts.Text(Str_Date), when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
     about.Row({texts.Text(Str_Version), QString::fromLatin1(base::Version)});
-    html += about.Html();
-    html += Settings_Section(image, project.ParGen, compile_error, texts);
-    html += HART_Section(project, texts);
-    html += Objects_Section(image, compile_error, texts);
-    html += Map_Section(texts);
-    html += Problems_Section(problems, texts);
-    html += Compiled_Section(compiled, compile_error, texts);
-    html += Checkout_Section(folder, texts);
-    report.Body_Html = html;
+    body << about.Done();
+    Settings_Section(body, image, project.ParGen, compile_error, texts);
+    HART_Section(body, project, texts);
+    Objects_Section(body, image, compile_error, texts);
+    Map_Section(body, texts);
+    Problems_Section(body, problems, texts);
+    Compiled_Section(body, compiled, compile_error, texts);
+    Checkout_Section(body, folder, texts);
+    report.Body_Html = Blocks_Html(body, QString::fromLatin1(Map_Image_Name));
     return report;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/report_document.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QString>
@@ -26,6 +28,8 @@ struct Report {
     /// The document as HTML. Every text taken from the project is escaped; the picture of the
     /// data area is referred to by Map_Image_Name.
     QString Body_Html;
+    /// The same document block by block, for the PDF's own page layout.
+    QList<Block> Blocks;
     QImage Map;
 };
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace report {
+
+/// One row of a report table: a cell per column, or a line under the row before that leaves
+/// the first @p skip columns empty and runs @p text across @p span columns.
+struct Table_Row {
+    QStringList cells;
+    int skip = -1; // >= 0 for a line under the row before
+    int span = 0;
+
+    bool Is_Line_Under() const { return skip >= 0; }
+};
+
+/// @brief A table of the report: a header row that repeats on every page the table runs over,
+/// then the rows. Cells keep to one line, except in the columns of free text (@p wrapping), so
+/// that numbers and addresses never break. A wide table is set in a smaller type.
+struct Report_Table {
+    QStringList headers;
+    QList<int> wrapping;
+    bool wide = false;
+    QList<Table_Row> rows;
+};
+
+/// One entry of the data-area map's legend: its colour and what it stands for.
+struct Legend_Entry {
+    QColor colour;
+    QString text;
+};
+
+/// One block of the report, from the top of the document down.
+struct Block {
+    enum class Kind { Title, Heading, Subheading, Paragraph, Table, Picture, Legend };
+    Kind kind = Kind::Paragraph;
+    QString text;          // of a title, heading or paragraph
+    bool new_page = false; // a heading that starts a page of its own
+    Report_Table table;
+    QList<Legend_Entry> legend;
+};
+
+/// The report's body as HTML. Every text is escaped; the picture is referred to by
+/// @p picture_name.
+QString Blocks_Html(const QList<Block>& blocks, const QString& picture_name);
+
+} // namespace report
