@@ -43,6 +43,9 @@ struct Block {
     QList<Legend_Entry> legend;
 };
 
+/// The style sheet of the report's HTML.
+QString Report_Style_Sheet();
+
 /// The report's body as HTML. Every text is escaped; the picture is referred to by
 /// @p picture_name.
 QString Blocks_Html(const QList<Block>& blocks, const QString& picture_name);

@@ -368,6 +368,43 @@ private Q_SLOTS:
             QStringLiteral("Summary 4 objects, %1 checks, 2 failed").arg(saved.summary.checks)));
     }
 
+    // A text taller than a whole page (a device may answer with any name) runs on over the
+    // pages under the repeated header: every word printed once, in order.
+    void text_taller_than_a_page_runs_on() {
+        QTemporaryDir dir;
+        QVERIFY(Copy_Demo(dir.path()));
+        const auto& texts = Built_In_Texts();
+        checkout::Result saved = Sample_Checkout();
+        QStringList words;
+        for (int i = 0; i < 3000; ++i)
+            words << QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0'));
+        saved.checks[1].served = words.join(u' ');
+        QCOMPARE(checkout::Save_Checkout(checkout::Saved_Checkout_Path(dir.path()), saved, texts),
+                 QString());
+        const QString pdf = dir.filePath("report.pdf");
+        QCOMPARE(report::Write_Report(report::Build_Report(dir.path(), "Plant", When, texts), pdf,
+                                      false, texts),
+                 QString());
+        const QStringList pages = Pdf_Pages(pdf);
+        const QRegularExpression word(QStringLiteral("\\bw(\\d{4})\\b"));
+        int next = 0;
+        int pages_with_words = 0;
+        for (const QString& page : pages) {
+            bool any = false;
+            for (const QRegularExpressionMatch& match : word.globalMatch(page)) {
+                QCOMPARE(match.captured(1).toInt(), next);
+                ++next;
+                any = true;
+            }
+            if (any) {
+                ++pages_with_words;
+                QVERIFY(page.contains(texts.Text(2212))); // the sheet's header on the page
+            }
+        }
+        QCOMPARE(next, int(words.size()));
+        QVERIFY(pages_with_words >= 2);
+    }
+
     // No saved checkout: a line says so; one that cannot be read: its reason, nothing else.
     void checkout_sheet_without_a_readable_checkout_data() {
         QTest::addColumn<QByteArray>("file"); // empty: none saved
