@@ -21,7 +21,7 @@ inline QString Object_Rows(const char* const* types, int type_count, int rows, i
                               R"(Length="4" Swap="N" SwapWord="N" Mnemonic="Object name %3"/>)")
                    .arg(QLatin1String(types[i % type_count]))
                    .arg(i % 1436)
-                   .arg(first_name + i, 5, 10, QLatin1Char('0'));
+                   .arg(first_name + i, 4, 10, QLatin1Char('0'));
     return xml;
 }
 
