@@ -1,9 +1,11 @@
 #include "report/page_layout.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QAbstractTextDocumentLayout>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -69,6 +71,18 @@ struct Text_Key {
     bool operator==(const Text_Key& other) const = default;
 };
 
+// Runs of white space become one space and the ends are trimmed, as in the HTML; most texts
+// have none to collapse and are taken as they are.
+QString Collapsed(const QString& text) {
+    const qsizetype size = text.size();
+    for (qsizetype at = 0; at < size; ++at) {
+        const QChar c = text.at(at);
+        if (c.isSpace() && (c != u' ' || at == 0 || at == size - 1 || text.at(at + 1).isSpace()))
+            return text.simplified();
+    }
+    return text;
+}
+
 size_t qHash(const Text_Key& key, size_t seed = 0) {
     return qHashMulti(seed, key.font, key.mode, key.width, key.text);
 }
@@ -80,12 +94,23 @@ struct Page_Layout::Laid_Text {
         : layout(text, font, device) {}
 
     QTextLayout layout;
-    std::vector<qreal> tops;    // of each line, from the first line's top
-    std::vector<qreal> heights; // of each line
-    std::vector<qreal> widths;  // natural width of each line
-    qreal natural = 0;          // the widest line
-    qreal minimum = 0;          // the widest part that cannot break
-    qreal maximum = 0;          // the width on one line, trailing spaces included
+    std::vector<qreal> tops;                    // of each line, from the first line's top
+    std::vector<qreal> heights;                 // of each line
+    std::vector<qreal> widths;                  // natural width of each line
+    qreal natural = 0;                          // the widest line
+    qreal minimum = 0;                          // the widest part that cannot break
+    qreal maximum = 0;                          // the width on one line, trailing spaces included
+    mutable std::vector<QList<QGlyphRun>> runs; // of each line, made when first drawn
+
+    /// The glyphs of line @p line, shaped once.
+    const QList<QGlyphRun>& Runs(int line) const {
+        if (runs.empty())
+            runs.resize(tops.size());
+        QList<QGlyphRun>& at = runs[size_t(line)];
+        if (at.isEmpty())
+            at = layout.lineAt(line).glyphRuns();
+        return at;
+    }
 
     qreal Height(int first, int count) const {
         return count <= 0 ? 0 : tops[first + count - 1] + heights[first + count - 1] - tops[first];
@@ -220,7 +245,7 @@ private:
 
     void Add_Text_Block(const Block& block) {
         const Block_Style style = Style_Of(block.kind);
-        const Laid_Text& text = Lay(style.font, block.text.simplified(), Width());
+        const Laid_Text& text = Lay(style.font, Collapsed(block.text), Width());
         Open_Block(style.top);
         for (int line = 0; line < text.Lines(); ++line) {
             if (y_ + text.heights[line] > Bottom() && !page_empty_)
@@ -243,7 +268,7 @@ private:
             if (Is_Heading(block) && !(next > index && block.new_page)) {
                 const Block_Style style = Style_Of(block.kind);
                 y += std::max(pending, style.top * scale_) +
-                     Lay(style.font, block.text.simplified(), Width()).Height(0, 1);
+                     Lay(style.font, Collapsed(block.text), Width()).Height(0, 1);
                 pending = style.bottom * scale_;
                 continue;
             }
@@ -271,7 +296,7 @@ private:
             return Legend_Height(block.legend);
         default: {
             const Block_Style style = Style_Of(block.kind);
-            return Lay(style.font, block.text.simplified(), Width()).Height(0, 1);
+            return Lay(style.font, Collapsed(block.text), Width()).Height(0, 1);
         }
         }
     }
@@ -333,8 +358,8 @@ private:
     };
 
     struct Table_Geometry {
-        std::vector<qreal> lefts;  // of each column's content, padding included
-        std::vector<qreal> widths; // of each column, padding included
+        std::vector<qreal> lefts;            // of each column's content, padding included
+        std::vector<qreal> widths;           // of each column, padding included
         std::vector<std::vector<Cell>> rows; // the header row first
         std::vector<qreal> heights;          // of each row, padding included
         qreal padding = 0;
@@ -360,17 +385,17 @@ private:
         std::vector<std::vector<Place>> rows;
         std::vector<Place> header;
         for (int column = 0; column < table.headers.size(); ++column)
-            header.push_back({table.headers.at(column).simplified(), column, 1});
+            header.push_back({Collapsed(table.headers.at(column)), column, 1});
         rows.push_back(std::move(header));
         for (const Table_Row& row : table.rows) {
             std::vector<Place> cells;
             if (row.Is_Line_Under()) {
                 for (int column = 0; column < row.skip; ++column)
                     cells.push_back({QString(), column, 1});
-                cells.push_back({row.cells.value(0).simplified(), row.skip, row.span});
+                cells.push_back({Collapsed(row.cells.value(0)), row.skip, row.span});
             } else {
                 for (int column = 0; column < row.cells.size(); ++column)
-                    cells.push_back({row.cells.at(column).simplified(), column, 1});
+                    cells.push_back({Collapsed(row.cells.at(column)), column, 1});
             }
             rows.push_back(std::move(cells));
         }
@@ -420,7 +445,8 @@ private:
                 }
             }
         }
-        Fixed remaining = To_Fixed(Width()) - 2 * To_Fixed(border_) - columns * 2 * To_Fixed(border_);
+        Fixed remaining =
+            To_Fixed(Width()) - 2 * To_Fixed(border_) - columns * 2 * To_Fixed(border_);
         std::vector<Fixed> widths = minimum;
         for (const Fixed width : minimum)
             remaining -= width;
@@ -470,38 +496,57 @@ private:
     // The widths a rich-text table gives its columns depend only on each column's widest
     // text and widest unbreakable text: a small table of the header and the rows that hold
     // them, laid out by the rich-text engine, gives the same widths as the whole table.
-    std::vector<qreal> Proxy_Widths(const Report_Table& table) {
-        const std::vector<std::vector<Place>> rows = Table_Cells(table);
+    // The rows that decide the column widths: for each column, the rows with its widest text
+    // and its widest unbreakable text, among the ordinary cells and among the lines across
+    // several columns apart.
+    Report_Table Deciding_Rows(const Report_Table& table,
+                               const std::vector<std::vector<Place>>& rows) {
         const Font_Id cell_font = table.wide ? Wide_Cell_Font : Cell_Font;
-        std::set<int> chosen;
-        for (int column = 0; column < table.headers.size(); ++column) {
-            for (const bool spanning : {false, true}) {
-                std::pair<qreal, int> widest{-1, -1};
-                std::pair<qreal, int> longest_word{-1, -1};
-                for (int row = 1; row < int(rows.size()); ++row) {
-                    for (const Place& place : rows[size_t(row)]) {
-                        if (place.column != column || (place.span > 1) != spanning)
-                            continue;
-                        const Laid_Text& laid =
-                            Lay(cell_font, place.text, -1,
-                                Mode_Of(table, column, spanning,
-                                        QTextOption::WrapAtWordBoundaryOrAnywhere));
-                        widest = std::max(widest, {laid.maximum, -row});
-                        longest_word = std::max(longest_word, {laid.minimum, -row});
-                    }
+        struct Widest {
+            qreal width = -1;
+            int row = -1;
+            void Take(qreal candidate, int at) {
+                if (candidate > width) {
+                    width = candidate;
+                    row = at;
                 }
-                for (const int row : {widest.second, longest_word.second})
-                    if (row < 0)
-                        chosen.insert(-row - 1);
+            }
+        };
+        // [column][spanning]: widest text, widest unbreakable text
+        std::vector<std::array<std::pair<Widest, Widest>, 2>> widest(table.headers.size());
+        for (int row = 1; row < int(rows.size()); ++row) {
+            for (const Place& place : rows[size_t(row)]) {
+                const bool spanning = place.span > 1;
+                const Laid_Text& laid = Lay(cell_font, place.text, -1,
+                                            Mode_Of(table, place.column, spanning,
+                                                    QTextOption::WrapAtWordBoundaryOrAnywhere));
+                auto& [text, word] = widest[size_t(place.column)][spanning ? 1 : 0];
+                text.Take(laid.maximum, row - 1);
+                word.Take(laid.minimum, row - 1);
             }
         }
+        std::set<int> chosen;
+        for (const auto& column : widest)
+            for (const auto& [text, word] : column)
+                for (const int row : {text.row, word.row})
+                    if (row >= 0)
+                        chosen.insert(row);
+        Report_Table deciding;
+        deciding.headers = table.headers;
+        deciding.wrapping = table.wrapping;
+        deciding.wide = table.wide;
+        for (const int row : chosen)
+            deciding.rows.append(table.rows.at(row));
+        return deciding;
+    }
+
+    // The widths a rich-text table gives its columns depend only on each column's widest
+    // text and widest unbreakable text: the header and the deciding rows, laid out by the
+    // rich-text engine, get the same widths as the whole table.
+    std::vector<qreal> Rich_Text_Widths(const Report_Table& deciding) {
         Block proxy;
         proxy.kind = Block::Kind::Table;
-        proxy.table.headers = table.headers;
-        proxy.table.wrapping = table.wrapping;
-        proxy.table.wide = table.wide;
-        for (const int row : chosen)
-            proxy.table.rows.append(table.rows.at(row));
+        proxy.table = deciding;
         QTextDocument document;
         document.documentLayout()->setPaintDevice(device_);
         document.setDefaultFont(fonts_[Body_Font]);
@@ -512,7 +557,7 @@ private:
         std::vector<QRectF> cells;
         const auto* laid_out =
             qobject_cast<QTextTable*>(document.rootFrame()->childFrames().value(0));
-        for (int column = 0; laid_out && column < table.headers.size(); ++column)
+        for (int column = 0; laid_out && column < deciding.headers.size(); ++column)
             cells.push_back(document.documentLayout()->blockBoundingRect(
                 laid_out->cellAt(0, column).firstCursorPosition().block()));
         std::vector<qreal> widths;
@@ -531,15 +576,17 @@ private:
     }
 
     Table_Geometry Compute_Geometry(const Report_Table& table) {
-        const int columns = int(table.headers.size());
-        std::vector<qreal> widths = Column_Widths(table, QTextOption::WrapAtWordBoundaryOrAnywhere);
-        QTextOption::WrapMode wrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
-        qreal total = 2 * border_ + columns * 2 * border_;
+        const std::vector<std::vector<Place>> rows = Table_Cells(table);
+        const Report_Table deciding = Deciding_Rows(table, rows);
+        std::vector<qreal> widths =
+            Column_Widths(deciding, QTextOption::WrapAtWordBoundaryOrAnywhere);
+        qreal total = 2 * border_ + int(widths.size()) * 2 * border_;
         for (const qreal width : widths)
             total += width;
-        if (total > Width())
-            wrap = QTextOption::WrapAnywhere;
-        widths = Proxy_Widths(table);
+        // Even the narrowest columns overflow the page: texts that may wrap break anywhere.
+        const QTextOption::WrapMode wrap =
+            total > Width() ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+        widths = Rich_Text_Widths(deciding);
         Table_Geometry geometry;
         geometry.padding = padding_;
         geometry.widths = widths;
@@ -550,7 +597,6 @@ private:
         }
         const Font_Id cell_font = table.wide ? Wide_Cell_Font : Cell_Font;
         const Font_Id header_font = table.wide ? Wide_Header_Font : Header_Font;
-        const std::vector<std::vector<Place>> rows = Table_Cells(table);
         for (size_t row = 0; row < rows.size(); ++row) {
             std::vector<Cell> cells;
             qreal height = 0;
@@ -685,8 +731,8 @@ private:
         if (parts.empty())
             return;
         if (continues)
-            parts.back().height = std::max(parts.back().height,
-                                           Bottom() - 2 * border_ - parts.back().top);
+            parts.back().height =
+                std::max(parts.back().height, Bottom() - 2 * border_ - parts.back().top);
         const qreal left = geometry.lefts.front() - 2 * border_;
         const qreal right = geometry.Right() + 2 * border_;
         const qreal bottom = parts.back().top + parts.back().height + 2 * border_;
@@ -711,16 +757,14 @@ private:
         for (size_t index = 0; index < cells.size(); ++index) {
             const Cell& cell = cells[index];
             const qreal x = geometry.lefts[size_t(cell.column)];
-            const qreal width =
-                geometry.lefts[size_t(cell.column + cell.span - 1)] +
-                geometry.widths[size_t(cell.column + cell.span - 1)] - x;
+            const qreal width = geometry.lefts[size_t(cell.column + cell.span - 1)] +
+                                geometry.widths[size_t(cell.column + cell.span - 1)] - x;
             if (part.row == 0)
                 Fill(QRectF(x, part.top, width, part.height), Header_Colour);
             const int first = part.first_lines[index];
             for (int line = first; line < first + part.line_counts[index]; ++line) {
-                const qreal inset = cell.centred
-                                        ? (width - 2 * padding_ - cell.text->widths[size_t(line)]) / 2
-                                        : 0;
+                const qreal inset =
+                    cell.centred ? (width - 2 * padding_ - cell.text->widths[size_t(line)]) / 2 : 0;
                 Put_Text(*cell.text, line, 1,
                          QPointF(x + padding_ + std::max<qreal>(inset, 0),
                                  part.top + padding_ + cell.text->Height(first, line - first + 1) -
@@ -734,8 +778,8 @@ private:
     void Column_Borders(const Table_Geometry& geometry, const std::vector<Row_Part>& parts) {
         const int columns = int(geometry.widths.size());
         for (int edge = 0; edge <= columns; ++edge) {
-            const qreal x = edge < columns ? geometry.lefts[size_t(edge)] - border_
-                                           : geometry.Right();
+            const qreal x =
+                edge < columns ? geometry.lefts[size_t(edge)] - border_ : geometry.Right();
             qreal run_top = -1;
             qreal run_bottom = -1;
             for (const Row_Part& part : parts) {
@@ -785,6 +829,29 @@ private:
     std::map<const Report_Table*, Table_Geometry> geometries_;
 };
 
+namespace {
+
+struct Merged_Run {
+    QRawFont font;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+};
+
+void Merge(std::vector<Merged_Run>& runs, const QGlyphRun& run, QPointF origin) {
+    const QRawFont font = run.rawFont();
+    auto found = std::find_if(runs.begin(), runs.end(),
+                              [&](const Merged_Run& merged) { return merged.font == font; });
+    if (found == runs.end()) {
+        runs.push_back({font, {}, {}});
+        found = runs.end() - 1;
+    }
+    found->glyphs += run.glyphIndexes();
+    for (const QPointF& position : run.positions())
+        found->positions.push_back(position + origin);
+}
+
+} // namespace
+
 Page_Layout::Page_Layout(const QList<Block>& blocks, const QImage& picture, const QFont& base_font,
                          QPaintDevice* device, QSizeF body_size)
     : picture_(picture) {
@@ -818,11 +885,22 @@ void Page_Layout::Draw_Page(QPainter& painter, int page) const {
         painter.restore();
     }
     painter.setPen(Qt::black);
+    // All the glyphs of one font on the page in one run: the PDF writer spends as much on
+    // opening and closing a piece of text as on a few glyphs.
+    std::vector<Merged_Run> runs;
     for (const Text_Item& item : content.texts) {
-        const QTextLayout& layout = item.text->layout;
         const qreal top = item.text->tops[size_t(item.first_line)];
+        const QPointF origin = item.at - QPointF(0, top);
         for (int line = item.first_line; line < item.first_line + item.lines; ++line)
-            layout.lineAt(line).draw(&painter, item.at - QPointF(0, top));
+            for (const QGlyphRun& run : item.text->Runs(line))
+                Merge(runs, run, origin);
+    }
+    for (const Merged_Run& merged : runs) {
+        QGlyphRun run;
+        run.setRawFont(merged.font);
+        run.setGlyphIndexes(merged.glyphs);
+        run.setPositions(merged.positions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
     }
 }
 
