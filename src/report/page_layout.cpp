@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace report {
@@ -274,13 +275,17 @@ private:
             }
             if (block.new_page)
                 return true;
-            return y + std::max(pending, Top_Margin_Of(block)) + First_Height(block) <= Bottom();
+            return y + Gap_Before(block, pending) + First_Height(block) <= Bottom();
         }
         return true;
     }
 
-    qreal Top_Margin_Of(const Block& block) const {
-        return block.kind == Block::Kind::Table ? 0 : Style_Of(block.kind).top * scale_;
+    // A table follows what stands before it with no gap; other blocks keep the larger of
+    // their top margin and the bottom margin before them.
+    qreal Gap_Before(const Block& block, qreal pending) const {
+        if (block.kind == Block::Kind::Table || block.kind == Block::Kind::Legend)
+            return 0;
+        return std::max(pending, Style_Of(block.kind).top * scale_);
     }
 
     qreal First_Height(const Block& block) {
@@ -317,19 +322,20 @@ private:
     // The legend is a small table of colour swatches and texts: the rich-text engine sets it,
     // and it is drawn as set.
     const QTextDocument& Legend_Document(const QList<Legend_Entry>& legend) {
-        if (!result_.legend_) {
+        std::unique_ptr<QTextDocument>& document = result_.legends_[&legend];
+        if (!document) {
             Block block;
             block.kind = Block::Kind::Legend;
             block.legend = legend;
-            result_.legend_ = std::make_unique<QTextDocument>();
-            result_.legend_->documentLayout()->setPaintDevice(device_);
-            result_.legend_->setDefaultFont(fonts_[Body_Font]);
-            result_.legend_->setDefaultStyleSheet(Report_Style_Sheet());
-            result_.legend_->setDocumentMargin(0);
-            result_.legend_->setPageSize(QSizeF(Width(), -1));
-            result_.legend_->setHtml(Blocks_Html({block}, QString()));
+            document = std::make_unique<QTextDocument>();
+            document->documentLayout()->setPaintDevice(device_);
+            document->setDefaultFont(fonts_[Body_Font]);
+            document->setDefaultStyleSheet(Report_Style_Sheet());
+            document->setDocumentMargin(0);
+            document->setPageSize(QSizeF(Width(), -1));
+            document->setHtml(Blocks_Html({block}, QString()));
         }
-        return *result_.legend_;
+        return *document;
     }
 
     qreal Legend_Height(const QList<Legend_Entry>& legend) {
@@ -337,12 +343,12 @@ private:
     }
 
     void Add_Legend(const QList<Legend_Entry>& legend) {
-        pending_margin_ = 0; // a table follows what stands before it with no gap
+        pending_margin_ = 0; // a table, as the legend is, follows with no gap
         Open_Block(0);
         const qreal height = Legend_Height(legend);
         if (y_ + height > Bottom() && !page_empty_)
             New_Page();
-        Current().documents.push_back({result_.legend_.get(), QPointF(margin_, y_)});
+        Current().documents.push_back({&Legend_Document(legend), QPointF(margin_, y_)});
         page_empty_ = false;
         y_ += height;
         Close_Block(0);
@@ -409,10 +415,6 @@ private:
         return QTextOption::ManualWrap; // kept to one line
     }
 
-    // Column widths the way a rich-text table sizes them: each column at least as wide as
-    // its widest unbreakable text, then the space left shared out up to each column's
-    // widest text; when even the narrowest columns overflow the page, texts that may wrap
-    // break anywhere.
     // Column widths the way a rich-text table sizes them, in its fixed-point units (1/64
     // pixel, divisions truncated) so that the same texts wrap: each column at least as wide
     // as its widest unbreakable text, then the space left shared out up to each column's
@@ -646,10 +648,9 @@ private:
             std::vector<int> done(geometry.rows[size_t(row)].size(), 0);
             while (true) {
                 const qreal limit = Bottom() - 2 * border_ - padding_;
-                Row_Part part = Fit_Row(geometry, row, done, y, limit, parts.size() == 1);
-                if (part.height > 0 || part.first_lines.empty()) {
-                    parts.push_back(part);
-                    y = std::ceil(y + part.height + 2 * border_); // rows start on whole pixels
+                if (const auto part = Fit_Row(geometry, row, done, y, limit, parts.size() == 1)) {
+                    parts.push_back(*part);
+                    y = std::ceil(y + part->height + 2 * border_); // rows start on whole pixels
                 }
                 if (Row_Done(geometry, row, done))
                     break;
@@ -678,8 +679,11 @@ private:
         return std::ceil(header.top + header.height + 2 * border_);
     }
 
-    Row_Part Fit_Row(const Table_Geometry& geometry, int row, std::vector<int>& done, qreal top,
-                     qreal limit, bool fresh) const {
+    // The lines of each cell of @p row, from those already placed (@p done), that end above
+    // @p limit; none when not even one line fits. On a page of its own (@p fresh) a row
+    // places at least one line of each cell, however tall.
+    std::optional<Row_Part> Fit_Row(const Table_Geometry& geometry, int row, std::vector<int>& done,
+                                    qreal top, qreal limit, bool fresh) const {
         Row_Part part{row, top, 0, {}, {}};
         const auto& cells = geometry.rows[size_t(row)];
         bool any = false;
@@ -690,23 +694,15 @@ private:
             while (done[index] + count < text.Lines() &&
                    top + padding_ + text.Height(done[index], count + 1) <= limit)
                 ++count;
-            // A line taller than a whole page still goes somewhere.
             if (fresh && count == 0 && done[index] < text.Lines())
                 count = 1;
-            if (done[index] >= text.Lines())
-                count = 0;
             any = any || count > 0;
             part.first_lines.push_back(done[index]);
             part.line_counts.push_back(count);
             content = std::max(content, text.Height(done[index], count));
         }
-        if (!any) {
-            part.first_lines.clear();
-            part.line_counts.clear();
-            part.first_lines.push_back(-1); // nothing of the row fits here
-            part.height = 0;
-            return part;
-        }
+        if (!any)
+            return std::nullopt;
         for (size_t index = 0; index < cells.size(); ++index)
             done[index] += part.line_counts[index];
         part.height = content + 2 * padding_;
@@ -725,9 +721,6 @@ private:
     // goes on over the page reaches down to the page's bottom.
     void End_Stretch(const Table_Geometry& geometry, qreal top, std::vector<Row_Part>& parts,
                      bool continues) {
-        std::erase_if(parts, [](const Row_Part& part) {
-            return !part.first_lines.empty() && part.first_lines[0] < 0;
-        });
         if (parts.empty())
             return;
         if (continues)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -65,7 +66,7 @@ private:
     std::vector<std::unique_ptr<Laid_Text>> laid_;
     std::vector<Page> pages_;
     QImage picture_;
-    std::unique_ptr<QTextDocument> legend_;
+    std::map<const QList<Legend_Entry>*, std::unique_ptr<QTextDocument>> legends_;
 };
 
 } // namespace report
