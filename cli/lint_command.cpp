@@ -41,7 +41,7 @@ int Run_Lint(const QStringList& arguments) {
     if (json)
         Print_Out_Bytes(data_area::Problems_Json(problems));
     else
-        Print_Out(data_area::Problems_Text(problems));
+        Print_Out_Bytes(data_area::Problems_Text_Utf8(problems));
     return data_area::Has_Errors(problems) ? Exit_Failed : Exit_Ok;
 }
 

@@ -66,6 +66,8 @@ QString Plain_Tooltip(const QString& text);
 
 /// One line per problem: severity, code, file, table, row, column, message, TAB-separated.
 QString Problems_Text(const QList<Problem>& problems);
+/// Problems_Text() encoded as UTF-8, made directly for the command line.
+QByteArray Problems_Text_Utf8(const QList<Problem>& problems);
 /// A JSON array of objects with the keys severity, code, file, table, row, column, message.
 QByteArray Problems_Json(const QList<Problem>& problems);
 
