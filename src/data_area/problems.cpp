@@ -435,13 +435,18 @@ void HART_Overlaps(const Area_Project& project, const Data_Area_Map& map, Collec
     }
 }
 
-// The first HART variable row writing a byte of @p span, or 0.
+// The first HART variable row writing a byte of @p span, or 0. Looked for among the writers
+// of the span's bytes: a thousand write objects over a hundred HART rows would otherwise ask
+// every row for every object.
 int HART_Writer_Of(const Data_Area_Map& map, const Row_Span& span, int& first, int& last) {
-    for (qsizetype j = 0; j < map.hart_spans.size(); ++j)
-        if (Is_Variable(map, static_cast<int>(j) + 1) &&
-            Shared(span, map.hart_spans[j], first, last))
-            return static_cast<int>(j) + 1;
-    return 0;
+    if (!span.placed)
+        return 0;
+    int found = 0;
+    for (int b = span.first; b <= std::min(span.last, Area_Size - 1); ++b)
+        for (const HART_Writer& writer : map.bytes[static_cast<size_t>(b)].hart)
+            if (!writer.command && (found == 0 || writer.row < found))
+                found = writer.row;
+    return found > 0 && Shared(span, map.hart_spans[found - 1], first, last) ? found : 0;
 }
 
 void Write_Overlaps(const Area_Project& project, const Data_Area_Map& map, Collector& out) {
