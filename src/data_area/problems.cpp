@@ -17,6 +17,7 @@
 #include <array>
 #include <charconv>
 #include <deque>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -732,12 +733,12 @@ public:
             if (last.start && text.data() == last.text.data() && text.size() == last.text.size())
                 return std::copy(last.start, last.end, out);
         char* const end = write(out, text);
-        if (!end)
-            return nullptr;
         last_[next_] = {text, out, end};
         next_ = (next_ + 1) % last_.size();
         return end;
     }
+    /// The output written so far was handed on: its bytes are gone.
+    void Forget() { last_ = {}; }
 
 private:
     struct Written {
@@ -747,6 +748,43 @@ private:
     };
     std::array<Written, 4> last_;
     size_t next_ = 0;
+};
+
+// The output made in a buffer of one piece's size and handed on whenever the next problem
+// might not fit: the list of a crowded project (megabytes) never stands whole in memory.
+class Output_Pieces {
+public:
+    Output_Pieces(const Write_Bytes& write, qsizetype piece, std::span<Last_Written> memories)
+        : write_(write), buffer_(size_t(std::max<qsizetype>(piece, 1))), end_(buffer_.data()),
+          memories_(memories) {}
+
+    /// Where the next @p bound bytes at most go; then Wrote() with their end.
+    char* Room(qsizetype bound) {
+        if (Used() + bound <= qsizetype(buffer_.size()))
+            return end_;
+        Hand_On();
+        if (bound > qsizetype(buffer_.size()))
+            buffer_.resize(size_t(bound)); // a problem larger than a piece: rare
+        end_ = buffer_.data();
+        return end_;
+    }
+    void Wrote(char* end) { end_ = end; }
+
+    void Hand_On() {
+        if (Used() > 0)
+            write_(QByteArrayView(buffer_.data(), Used()));
+        end_ = buffer_.data();
+        for (Last_Written& memory : memories_)
+            memory.Forget();
+    }
+
+private:
+    qsizetype Used() const { return end_ - buffer_.data(); }
+
+    const Write_Bytes& write_;
+    std::vector<char> buffer_;
+    char* end_;
+    std::span<Last_Written> memories_;
 };
 
 // A member with a text of the project (escaped) or a fixed name of the program (written as it
@@ -767,19 +805,56 @@ char* Put_Member(char* out, std::string_view key, const char* name, bool last = 
     return Put_Text(out, last ? "\"\n" : "\",\n");
 }
 
+// At most 2 + 6 bytes a UTF-16 unit in a JSON string, fixed keys and names included.
+qsizetype Json_Bound(const Problem& f) {
+    return 256 + 6 * (f.code.size() + f.column_name.size() + f.message.size());
+}
+
+// The rest of a field from its first character beyond ASCII, as UTF-8 (at most 3 bytes a
+// UTF-16 unit); TAB, line feed and carriage return as a blank when @p one_line.
+char* Put_Utf8_Rest(char* out, QStringView rest, bool one_line) {
+    QString text = rest.toString();
+    if (one_line)
+        std::replace_if(
+            text.begin(), text.end(),
+            [](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; }, QChar(u' '));
+    const QByteArray utf8 = text.toUtf8();
+    return std::copy(utf8.begin(), utf8.end(), out);
+}
+
+// A field of the text as UTF-8: plain ASCII as it stands, with TAB, line feed and carriage
+// return as a blank when @p one_line.
+char* Put_Utf8(char* out, QStringView text, bool one_line) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit >= 0x80)
+            return Put_Utf8_Rest(out, text.sliced(i), one_line);
+        const bool is_break = unit == u'\t' || unit == u'\n' || unit == u'\r';
+        *out++ = one_line && is_break ? ' ' : char(unit);
+    }
+    return out;
+}
+
+char* Put_Field(char* out, QStringView text) {
+    return Put_Utf8(out, text, false);
+}
+
+char* Put_Line_Field(char* out, QStringView text) {
+    return Put_Utf8(out, text, true);
+}
+
 } // namespace
 
 // Written directly rather than through QJsonDocument, which cost most of `lint --json` on a
 // large project; the bytes are those QJsonDocument::Indented gives (keys in its sorted order).
-QByteArray Problems_Json(const QList<Problem>& problems) {
-    qsizetype bound = 4;
-    for (const Problem& f : problems)
-        bound += 256 + 6 * (f.code.size() + f.column_name.size() + f.message.size());
-    QByteArray json(bound, Qt::Uninitialized);
-    char* out = Put_Text(json.data(), "[\n");
+void Write_Problems_Json(const QList<Problem>& problems, const Write_Bytes& write,
+                         qsizetype piece) {
     std::array<Last_Written, 3> last;
+    Output_Pieces pieces(write, piece, last);
+    pieces.Wrote(Put_Text(pieces.Room(2), "[\n"));
     for (qsizetype i = 0; i < problems.size(); ++i) {
         const Problem& f = problems[i];
+        char* out = pieces.Room(Json_Bound(f));
         out = Put_Text(out, "    {\n");
         out = Put_Member(out, "code", f.code, last[0]);
         out = Put_Member(out, "column", f.column_name, last[1]);
@@ -790,52 +865,27 @@ QByteArray Problems_Json(const QList<Problem>& problems) {
         out = Put_Text(out, ",\n");
         out = Put_Member(out, "severity", Severity_Name(f.severity));
         out = Put_Member(out, "table", Table_Name(f.table), true);
-        out = Put_Text(out, i + 1 < problems.size() ? "    },\n" : "    }\n");
+        pieces.Wrote(Put_Text(out, i + 1 < problems.size() ? "    },\n" : "    }\n"));
     }
-    out = Put_Text(out, "]\n");
-    json.truncate(out - json.constData());
+    pieces.Wrote(Put_Text(pieces.Room(2), "]\n"));
+    pieces.Hand_On();
+}
+
+QByteArray Problems_Json(const QList<Problem>& problems) {
+    QByteArray json;
+    Write_Problems_Json(problems, [&json](QByteArrayView bytes) { json += bytes; });
     return json;
 }
 
-namespace {
-
-// @p text as it stands when it is all ASCII, with TAB, line feed and carriage return as a
-// blank when @p one_line; null at the first character beyond ASCII.
-char* Put_Ascii(char* out, QStringView text, bool one_line) {
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit >= 0x80)
-            return nullptr;
-        const bool is_break = unit == u'\t' || unit == u'\n' || unit == u'\r';
-        *out++ = one_line && is_break ? ' ' : char(unit);
-    }
-    return out;
-}
-
-char* Put_Field(char* out, QStringView text) {
-    return Put_Ascii(out, text, false);
-}
-
-char* Put_Line_Field(char* out, QStringView text) {
-    return Put_Ascii(out, text, true);
-}
-
-} // namespace
-
-// Written straight into one buffer: the texts of a crowded project are many thousands.
-QByteArray Problems_Text_Utf8(const QList<Problem>& problems) {
-    qsizetype bound = 0;
-    for (const Problem& f : problems)
-        bound += 64 + f.code.size() + f.column_name.size() + f.message.size();
-    QByteArray text(bound, Qt::Uninitialized);
-    char* out = text.data();
+void Write_Problems_Text(const QList<Problem>& problems, const Write_Bytes& write,
+                         qsizetype piece) {
     std::array<Last_Written, 3> last;
+    Output_Pieces pieces(write, piece, last);
     for (const Problem& f : problems) {
+        char* out = pieces.Room(64 + 3 * (f.code.size() + f.column_name.size() + f.message.size()));
         out = Put_Text(out, Severity_Name(f.severity));
         *out++ = '\t';
         out = last[0].Put(out, f.code, Put_Field);
-        if (!out)
-            break;
         *out++ = '\t';
         out = Put_Text(out, File_Name(f.file));
         *out++ = '\t';
@@ -844,19 +894,13 @@ QByteArray Problems_Text_Utf8(const QList<Problem>& problems) {
         out = std::to_chars(out, out + 16, f.row).ptr;
         *out++ = '\t';
         out = last[1].Put(out, f.column_name, Put_Field);
-        if (!out)
-            break;
         *out++ = '\t';
+        // A message never breaks the line: the fields stay one per TAB.
         out = last[2].Put(out, f.message, Put_Line_Field);
-        if (!out)
-            break;
         *out++ = '\n';
+        pieces.Wrote(out);
     }
-    // A text beyond ASCII (a name, a translated message) takes the general way.
-    if (!out)
-        return Problems_Text(problems).toUtf8();
-    text.truncate(out - text.constData());
-    return text;
+    pieces.Hand_On();
 }
 
 namespace {

@@ -52,6 +52,21 @@ QByteArray Qt_Json(const QList<Problem>& problems) {
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
+// The text and the JSON as the command line writes them, handed on in pieces of @p piece bytes.
+QByteArray Text_In_Pieces(const QList<Problem>& problems, qsizetype piece) {
+    QByteArray text;
+    data_area::Write_Problems_Text(
+        problems, [&text](QByteArrayView bytes) { text += bytes; }, piece);
+    return text;
+}
+
+QByteArray Json_In_Pieces(const QList<Problem>& problems, qsizetype piece) {
+    QByteArray json;
+    data_area::Write_Problems_Json(
+        problems, [&json](QByteArrayView bytes) { json += bytes; }, piece);
+    return json;
+}
+
 QStringList Codes(const QList<Problem>& problems) {
     QStringList codes;
     for (const Problem& f : problems)
@@ -325,6 +340,7 @@ private Q_SLOTS:
                                                            "C \xe2\x82\xac \xf0\x9f\x94\xa5");
         QTest::newRow("lone surrogates")
             << (QStringLiteral("a") + QChar(0xd83d) + QStringLiteral("b") + QChar(0xdc25));
+        QTest::newRow("high surrogate last") << (QStringLiteral("a\tb") + QChar(0xd83d));
         QTest::newRow("slash and html") << QStringLiteral("</script> & <b>");
         QTest::newRow("empty") << QString();
     }
@@ -345,14 +361,17 @@ private Q_SLOTS:
         for (const QList<Problem>& problems :
              {QList<Problem>{}, QList<Problem>{first}, QList<Problem>{first, second}}) {
             QCOMPARE(data_area::Problems_Json(problems), Qt_Json(problems));
+            QCOMPARE(Json_In_Pieces(problems, 100), Qt_Json(problems));
             // The command line's text, written as UTF-8 directly, is the text's own.
-            QCOMPARE(data_area::Problems_Text_Utf8(problems),
-                     data_area::Problems_Text(problems).toUtf8());
+            const QByteArray text = data_area::Problems_Text(problems).toUtf8();
+            QCOMPARE(Text_In_Pieces(problems, data_area::Output_Piece), text);
+            QCOMPARE(Text_In_Pieces(problems, 100), text);
         }
     }
 
     // A text many problems share is written once and then copied: the copies stay right when
-    // other texts come between, more than are remembered, and for equal texts not shared.
+    // other texts come between, more than are remembered, for equal texts not shared, and
+    // when the output was handed on in between.
     void shared_texts_are_written_as_their_own() {
         QStringList messages;
         for (int i = 0; i < 6; ++i)
@@ -368,9 +387,11 @@ private Q_SLOTS:
                 f.message = messages[(i * 5 + round) % 6];
                 problems << f;
             }
-        QCOMPARE(data_area::Problems_Json(problems), Qt_Json(problems));
-        QCOMPARE(data_area::Problems_Text_Utf8(problems),
-                 data_area::Problems_Text(problems).toUtf8());
+        const QByteArray text = data_area::Problems_Text(problems).toUtf8();
+        for (const qsizetype piece : {data_area::Output_Piece, qsizetype(300), qsizetype(1)}) {
+            QCOMPARE(Json_In_Pieces(problems, piece), Qt_Json(problems));
+            QCOMPARE(Text_In_Pieces(problems, piece), text);
+        }
     }
 
     // Messages made thousands of times are filled from their text split once: they stay what
