@@ -543,11 +543,25 @@ QList<Problem> In_File_Order(QList<Problem> problems) {
                           ordered(f.column) << 32 | uint64_t(i));
     }
     std::sort(keys.begin(), keys.end());
-    QList<Problem> sorted;
-    sorted.reserve(problems.size());
-    for (const Key& key : keys)
-        sorted.push_back(std::move(problems[qsizetype(key.second & 0xffffffffu)]));
-    return sorted;
+    // Each problem moved once to its place, cycle by cycle, in the list itself: a second list
+    // of thousands of problems would be as many fresh pages.
+    const auto source = [&keys](qsizetype at) {
+        return qsizetype(keys[size_t(at)].second & 0xffffffffu);
+    };
+    std::vector<bool> placed(keys.size());
+    for (qsizetype start = 0; start < problems.size(); ++start) {
+        if (placed[size_t(start)] || source(start) == start)
+            continue;
+        Problem first = std::move(problems[start]);
+        qsizetype at = start;
+        for (qsizetype from = source(at); from != start; at = from, from = source(at)) {
+            problems[at] = std::move(problems[from]);
+            placed[size_t(at)] = true;
+        }
+        problems[at] = std::move(first);
+        placed[size_t(at)] = true;
+    }
+    return problems;
 }
 
 } // namespace
