@@ -286,7 +286,7 @@ void BACnet_Checks(const Area_Project& project, Collector& out) {
 // --- Object names as the converter stores them --------------------------------------------
 
 // One byte per character: the low byte of each UTF-16 code unit.
-QByteArray Stored_Name(const QString& name) {
+QByteArray Stored_Name(QStringView name) {
     QByteArray bytes(name.size(), '\0');
     for (qsizetype i = 0; i < name.size(); ++i)
         bytes[i] = static_cast<char>(name[i].unicode() & 0xFF);
@@ -335,7 +335,7 @@ void Name_Checks(const Area_Project& project, Collector& out) {
                        out.texts().Text(Str_Empty_Name));
             continue;
         }
-        const QByteArray stored = Stored_Name(name.left(limit));
+        const QByteArray stored = Stored_Name(QStringView(name).left(limit));
         auto first = seen.find(stored);
         if (first != seen.end()) {
             if (first->duplicate.isEmpty())
