@@ -43,7 +43,7 @@ int Run_Checkout(const QStringList& arguments);
 
 void Print_Out(const QString& text);
 /// Bytes already encoded as UTF-8, written as they are.
-void Print_Out_Bytes(const QByteArray& bytes);
+void Print_Out_Bytes(QByteArrayView bytes);
 void Print_Err(const QString& text);
 
 } // namespace cli

@@ -38,10 +38,11 @@ int Run_Lint(const QStringList& arguments) {
         return exit;
     const QList<data_area::Problem> problems =
         data_area::Lint_Project(*folder, lang::String_Table());
+    // Written a piece at a time: the list of a crowded project runs to megabytes.
     if (json)
-        Print_Out_Bytes(data_area::Problems_Json(problems));
+        data_area::Write_Problems_Json(problems, Print_Out_Bytes);
     else
-        Print_Out(data_area::Problems_Text(problems));
+        data_area::Write_Problems_Text(problems, Print_Out_Bytes);
     return data_area::Has_Errors(problems) ? Exit_Failed : Exit_Ok;
 }
 

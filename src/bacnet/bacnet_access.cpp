@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 
 namespace bacnet {
 
@@ -51,44 +52,57 @@ QString* Field(BACnet_Access_Row& row, Row_Attribute attribute) {
     }
 }
 
-int Attribute_Index(const char* name) {
+// @p expected first: a row written by the program holds its attributes in their order.
+int Attribute_Index(const char* name, size_t expected) {
+    if (expected < Attribute_Names.size() && std::strcmp(name, Attribute_Names[expected]) == 0)
+        return static_cast<int>(expected);
     for (size_t a = 0; a < Attribute_Names.size(); ++a)
         if (std::strcmp(name, Attribute_Names[a]) == 0)
             return static_cast<int>(a);
     return -1;
 }
 
-// A column's value as the row above had it is shared rather than decoded again: most columns
-// repeat from row to row (type, unit, length, swaps), and a table holds thousands of rows.
+// A column's value as a recent row had it is shared rather than decoded again: most columns
+// take a few values over and over (type, unit, bit, length, swaps), and a table holds thousands
+// of rows. Position and name change from row to row: only the row above is asked for them.
 class Column_Values {
 public:
     QString Of(int column, const char* value) {
-        Last& last = last_[static_cast<size_t>(column)];
-        if (!last.raw || std::strcmp(last.raw, value) != 0) {
-            last.raw = value;
-            last.text = project::To_QString(value);
-        }
-        return last.text;
+        const auto c = static_cast<size_t>(column);
+        std::array<Seen, Kept>& seen = seen_[c];
+        const size_t kept = column == Attr_Position || column == Attr_Mnemonic ? 1 : Kept;
+        for (size_t i = 0; i < kept && seen[i].raw; ++i)
+            if (std::strcmp(seen[i].raw, value) == 0)
+                return seen[i].text;
+        Seen& slot = seen[next_[c]];
+        next_[c] = (next_[c] + 1) % kept;
+        slot.raw = value;
+        slot.text = project::To_QString(value);
+        return slot.text;
     }
 
 private:
-    struct Last {
+    static constexpr size_t Kept = 8;
+    struct Seen {
         const char* raw = nullptr; // into the parsed document, which outlives the reading
         QString text;
     };
-    std::array<Last, Row_Attribute_Count> last_;
+    std::array<std::array<Seen, Kept>, Row_Attribute_Count> seen_;
+    std::array<size_t, Row_Attribute_Count> next_{};
 };
 
 // One pass over each row's attributes; of a repeated attribute the first counts.
 QList<Stored_Row> Read_Rows(pugi::xml_node table) {
     QList<Stored_Row> rows;
+    rows.reserve(std::distance(table.begin(), table.end()));
     Column_Values values;
     for (const pugi::xml_node node : table.children()) {
         if (node.type() != pugi::node_element)
             continue;
         Stored_Row& row = rows.emplace_back();
+        size_t expected = 0;
         for (const pugi::xml_attribute value : node.attributes()) {
-            const int a = Attribute_Index(value.name());
+            const int a = Attribute_Index(value.name(), expected++);
             if (a < 0 || row.present.test(static_cast<size_t>(a)))
                 continue;
             row.present.set(static_cast<size_t>(a));

@@ -3,6 +3,7 @@
 #include "lang/string_table.h"
 
 #include <algorithm>
+#include <string>
 
 namespace bacnet {
 
@@ -81,8 +82,15 @@ const QStringList& Table_Type_Choices(Access_Table table) {
 }
 
 int Object_Type_Index(const QString& data_type) {
+    // The lengths first: most names are told apart by them alone.
+    static constexpr auto Lengths = [] {
+        std::array<qsizetype, Types.size()> lengths{};
+        for (size_t i = 0; i < Types.size(); ++i)
+            lengths[i] = qsizetype(std::char_traits<char>::length(Types[i].name));
+        return lengths;
+    }();
     for (size_t i = 0; i < Types.size(); ++i)
-        if (Same_Type_Name(data_type, Types[i].name))
+        if (Lengths[i] == data_type.size() && Same_Type_Name(data_type, Types[i].name))
             return static_cast<int>(i);
     return -1;
 }

@@ -42,15 +42,14 @@ void Read_ParGen(const QString& path, Area_Project& project, const lang::String_
 }
 
 void Read_HART(const QString& path, Area_Project& project, const lang::String_Table& texts) {
-    const hart::HART_Variables_Load load = hart::Load_HART_Variables(path, texts);
+    const hart::HART_Variables_And_Texts file = hart::Load_HART_Variables_And_Texts(path, texts);
+    const hart::HART_Variables_Load& load = file.grid;
     if (load.status == project::Load_Status::Failed) {
         project.HART_Error = load.error;
         return;
     }
     project.HART_Rows = load.rows;
-    project.HART_Converter_Texts = hart::Read_HART_Variable_Texts(path, hart::Converter_Defaults(),
-                                                                  hart::HART_Variables_Rows, texts)
-                                       .rows;
+    project.HART_Converter_Texts = file.converter.rows;
     project.HART_Row_Count = static_cast<int>(load.rows.size()) + load.dropped_rows;
     project.HART_Error = hart::Too_Many_Rows(path, project.HART_Row_Count, texts);
 }

@@ -17,6 +17,7 @@
 #include <array>
 #include <charconv>
 #include <deque>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -60,6 +61,86 @@ size_t Index(Access_Table table) {
     return table == Access_Table::Read ? 0 : 1;
 }
 
+// A number's decimal digits in a buffer of its own: a message takes them without an
+// allocation of their own.
+class Decimal {
+public:
+    explicit Decimal(int value) {
+        char digits[12];
+        char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        size_ = std::copy(digits, end, text_) - text_;
+    }
+    QStringView View() const { return QStringView(text_, size_); }
+
+private:
+    char16_t text_[12];
+    qsizetype size_ = 0;
+};
+
+// A text of the string table made thousands of times with two or three values: its
+// placeholders are found once, and each message is then its pieces and the values joined, the
+// very text QString::arg(values...) gives.
+class Text_Pattern {
+public:
+    Text_Pattern(const QString& text, qsizetype values) : text_(text), values_(values) {
+        // Each value a mark the text does not hold: where the marks land in what arg() makes
+        // are the places of the values, whatever the placeholders look like.
+        std::array<QString, 3> marks;
+        for (qsizetype i = 0; i < values; ++i) {
+            marks[size_t(i)] = QChar(char16_t(Mark + i));
+            if (text.contains(marks[size_t(i)]))
+                return; // unlikely in a text of the program: made with arg() each time
+        }
+        const QString formed =
+            values == 2 ? text.arg(marks[0], marks[1]) : text.arg(marks[0], marks[1], marks[2]);
+        qsizetype start = 0;
+        for (qsizetype at = 0; at < formed.size(); ++at) {
+            const qsizetype value = formed[at].unicode() - Mark;
+            if (value < 0 || value >= values)
+                continue;
+            pieces_.push_back({formed.sliced(start, at - start), int(value)});
+            start = at + 1;
+        }
+        tail_ = formed.sliced(start);
+        split_ = true;
+    }
+
+    QString Fill(std::initializer_list<QStringView> values) const {
+        Q_ASSERT(qsizetype(values.size()) == values_);
+        const QStringView* value = values.begin();
+        if (!split_)
+            return values_ == 2 ? text_.arg(value[0], value[1])
+                                : text_.arg(value[0], value[1], value[2]);
+        qsizetype size = tail_.size();
+        for (const Piece& piece : pieces_)
+            size += piece.before.size() + value[piece.value].size();
+        QString text(size, Qt::Uninitialized);
+        QChar* out = text.data();
+        const auto put = [&out](QStringView part) {
+            out = std::copy(part.begin(), part.end(), out);
+        };
+        for (const Piece& piece : pieces_) {
+            put(piece.before);
+            put(value[piece.value]);
+        }
+        put(tail_);
+        return text;
+    }
+
+private:
+    static constexpr char16_t Mark = 0xE000; // private use: no text of the program holds it
+
+    struct Piece {
+        QString before;
+        int value;
+    };
+    QString text_;
+    qsizetype values_;
+    bool split_ = false;
+    std::vector<Piece> pieces_;
+    QString tail_;
+};
+
 class Collector {
 public:
     explicit Collector(const lang::String_Table& texts) : texts_(texts) {}
@@ -97,6 +178,16 @@ public:
     }
     QList<Problem> Take() { return std::move(problems_); }
 
+    // A text of byte ranges, "%1" to "%2", and a third number "%3" when given.
+    QString Bytes_Text(int id, int first, int last, int third = -1) {
+        const Decimal from(first);
+        const Decimal to(last);
+        if (third < 0)
+            return Pattern(id, 2).Fill({from.View(), to.View()});
+        const Decimal other(third);
+        return Pattern(id, 3).Fill({from.View(), to.View(), other.View()});
+    }
+
 private:
     // One shared copy of each code and column name (fixed texts of the program, a few dozen):
     // thousands of problems then hold no copy of their own.
@@ -107,9 +198,17 @@ private:
         return names_.emplace_back(name, QString::fromLatin1(name)).second;
     }
 
+    const Text_Pattern& Pattern(int id, qsizetype values) {
+        for (const auto& [key, pattern] : patterns_)
+            if (key == id)
+                return pattern;
+        return patterns_.emplace_back(id, Text_Pattern(texts_.Text(id), values)).second;
+    }
+
     const lang::String_Table& texts_;
     QList<Problem> problems_;
     std::deque<std::pair<const char*, QString>> names_;
+    std::deque<std::pair<int, Text_Pattern>> patterns_;
 };
 
 // --- The dialogs' own checks, every failure ----------------------------------------------
@@ -172,9 +271,12 @@ void BACnet_Checks(const Area_Project& project, Collector& out) {
     }
     const int table_rows = bacnet::Table_Rows(project.Long_Names());
     std::array<QList<bacnet::BACnet_Access_Row>, 2> tables;
-    for (const Access_Table table : {Access_Table::Read, Access_Table::Write})
-        for (const bacnet::Stored_Row& row : project.BACnet.Rows(table).mid(0, table_rows))
+    for (const Access_Table table : {Access_Table::Read, Access_Table::Write}) {
+        const QList<bacnet::Stored_Row> rows = project.BACnet.Rows(table).mid(0, table_rows);
+        tables[Index(table)].reserve(rows.size());
+        for (const bacnet::Stored_Row& row : rows)
             tables[Index(table)] << row.fields;
+    }
     for (const bacnet::Access_Failure& failure :
          bacnet::Check_BACnet_Access_All(tables[0], tables[1], project.Long_Names(), out.texts()))
         out.Object(Severity::Error, "invalid", failure.table, failure.cell.row + 1,
@@ -184,7 +286,7 @@ void BACnet_Checks(const Area_Project& project, Collector& out) {
 // --- Object names as the converter stores them --------------------------------------------
 
 // One byte per character: the low byte of each UTF-16 code unit.
-QByteArray Stored_Name(const QString& name) {
+QByteArray Stored_Name(QStringView name) {
     QByteArray bytes(name.size(), '\0');
     for (qsizetype i = 0; i < name.size(); ++i)
         bytes[i] = static_cast<char>(name[i].unicode() & 0xFF);
@@ -215,10 +317,12 @@ void Name_Checks(const Area_Project& project, Collector& out) {
     const bacnet::Object_Numbering numbering =
         bacnet::Number_Objects(project.BACnet.Data_Types(Access_Table::Read),
                                project.BACnet.Data_Types(Access_Table::Write));
-    // Each name seen first, with the place of its object, written once for all its duplicates.
+    // Each name seen first, with the messages of its later objects and of its cut, each made
+    // once and shared by all the problems of the name.
     struct First_Use {
         const bacnet::Numbered_Object* object;
-        QString place;
+        QString duplicate;
+        QString cut;
     };
     QHash<QByteArray, First_Use> seen;
     seen.reserve(qsizetype(numbering.objects.size()));
@@ -231,22 +335,27 @@ void Name_Checks(const Area_Project& project, Collector& out) {
                        out.texts().Text(Str_Empty_Name));
             continue;
         }
-        const QByteArray stored = Stored_Name(name.left(limit));
-        if (const auto first = seen.find(stored); first != seen.end()) {
-            if (first->place.isEmpty())
-                first->place = Row_Place(out.texts(), first->object->table, first->object->row + 1);
+        const QByteArray stored = Stored_Name(QStringView(name).left(limit));
+        auto first = seen.find(stored);
+        if (first != seen.end()) {
+            if (first->duplicate.isEmpty())
+                first->duplicate =
+                    out.texts()
+                        .Text(Str_Duplicate_Name)
+                        .arg(QString::fromLatin1(stored),
+                             Row_Place(out.texts(), first->object->table, first->object->row + 1));
             out.Object(Severity::Error, "duplicate-name", object.table, row, Mnemonic,
-                       out.texts()
-                           .Text(Str_Duplicate_Name)
-                           .arg(QString::fromLatin1(stored), first->place));
+                       first->duplicate);
         } else {
-            seen.insert(stored, First_Use{&object, QString()});
+            first = seen.insert(stored, First_Use{&object, QString(), QString()});
         }
-        if (name.size() > limit)
-            out.Object(Severity::Warning, "name-cut", object.table, row, Mnemonic,
-                       out.texts()
-                           .Text(Str_Name_Cut)
-                           .arg(QString::number(limit), QString::fromLatin1(stored)));
+        if (name.size() > limit) {
+            if (first->cut.isEmpty())
+                first->cut = out.texts()
+                                 .Text(Str_Name_Cut)
+                                 .arg(QString::number(limit), QString::fromLatin1(stored));
+            out.Object(Severity::Warning, "name-cut", object.table, row, Mnemonic, first->cut);
+        }
         if (const QString bad = Bad_Characters(name); !bad.isEmpty())
             out.Object(Severity::Warning, "name-charset", object.table, row, Mnemonic,
                        out.texts().Text(Str_Name_Charset).arg(bad));
@@ -290,14 +399,6 @@ bool Shared(const Row_Span& a, const Row_Span& b, int& first, int& last) {
     return a.placed && b.placed && first <= last && (a.bits & b.bits) != 0;
 }
 
-// A text of byte ranges, "%1" to "%2", and a third number "%3" when given: one pass.
-QString Bytes_Text(const lang::String_Table& texts, int id, int first, int last, int third = -1) {
-    const QString text = texts.Text(id);
-    return third < 0
-               ? text.arg(QString::number(first), QString::number(last))
-               : text.arg(QString::number(first), QString::number(last), QString::number(third));
-}
-
 void Beyond_Area(const Data_Area_Map& map, Collector& out) {
     for (qsizetype i = 0; i < map.hart_spans.size(); ++i)
         if (map.hart_spans[i].placed && map.hart_spans[i].last >= Area_Size)
@@ -326,24 +427,27 @@ void HART_Overlaps(const Area_Project& project, const Data_Area_Map& map, Collec
             if (Is_Variable(map, static_cast<int>(j) + 1) &&
                 Shared(map.hart_spans[i], map.hart_spans[j], first, last)) {
                 out.HART(Severity::Error, "overlap-hart", row, Col_Position,
-                         Bytes_Text(out.texts(), Str_Overlap_HART, first, last,
-                                    static_cast<int>(j) + 1));
+                         out.Bytes_Text(Str_Overlap_HART, first, last, static_cast<int>(j) + 1));
                 break;
             }
         if (Shared(map.hart_spans[i], diagnostic, first, last))
-            out.HART(
-                Severity::Warning, "diagnostic-overlap", row, Col_Position,
-                Bytes_Text(out.texts(), Str_Diagnostic_Overlap, first, last, diagnostic.first));
+            out.HART(Severity::Warning, "diagnostic-overlap", row, Col_Position,
+                     out.Bytes_Text(Str_Diagnostic_Overlap, first, last, diagnostic.first));
     }
 }
 
-// The first HART variable row writing a byte of @p span, or 0.
+// The first HART variable row writing a byte of @p span, or 0. Looked for among the writers
+// of the span's bytes: a thousand write objects over a hundred HART rows would otherwise ask
+// every row for every object.
 int HART_Writer_Of(const Data_Area_Map& map, const Row_Span& span, int& first, int& last) {
-    for (qsizetype j = 0; j < map.hart_spans.size(); ++j)
-        if (Is_Variable(map, static_cast<int>(j) + 1) &&
-            Shared(span, map.hart_spans[j], first, last))
-            return static_cast<int>(j) + 1;
-    return 0;
+    if (!span.placed)
+        return 0;
+    int found = 0;
+    for (int b = span.first; b <= std::min(span.last, Area_Size - 1); ++b)
+        for (const HART_Writer& writer : map.bytes[static_cast<size_t>(b)].hart)
+            if (!writer.command && (found == 0 || writer.row < found))
+                found = writer.row;
+    return found > 0 && Shared(span, map.hart_spans[found - 1], first, last) ? found : 0;
 }
 
 void Write_Overlaps(const Area_Project& project, const Data_Area_Map& map, Collector& out) {
@@ -359,7 +463,7 @@ void Write_Overlaps(const Area_Project& project, const Data_Area_Map& map, Colle
             continue;
         if (const int hart_row = HART_Writer_Of(map, spans[i], first, last))
             out.Object(Severity::Error, "write-over-hart", Access_Table::Write, row, Position,
-                       Bytes_Text(out.texts(), Str_Write_Over_HART, first, last, hart_row));
+                       out.Bytes_Text(Str_Write_Over_HART, first, last, hart_row));
         // An earlier write object in the same bytes; only the bits of the first byte tell.
         const int end = std::min(spans[i].last, Area_Size - 1);
         bool found = false;
@@ -368,14 +472,13 @@ void Write_Overlaps(const Area_Project& project, const Data_Area_Map& map, Colle
                 if (user.row < row &&
                     Shared(spans[i], map.object_spans[1][user.row - 1], first, last)) {
                     out.Object(Severity::Error, "overlap-write", Access_Table::Write, row, Position,
-                               Bytes_Text(out.texts(), Str_Overlap_Write, first, last, user.row));
+                               out.Bytes_Text(Str_Overlap_Write, first, last, user.row));
                     found = true;
                     break;
                 }
         if (Shared(spans[i], diagnostic, first, last))
-            out.Object(
-                Severity::Warning, "diagnostic-overlap", Access_Table::Write, row, Position,
-                Bytes_Text(out.texts(), Str_Diagnostic_Overlap, first, last, diagnostic.first));
+            out.Object(Severity::Warning, "diagnostic-overlap", Access_Table::Write, row, Position,
+                       out.Bytes_Text(Str_Diagnostic_Overlap, first, last, diagnostic.first));
     }
 }
 
@@ -419,7 +522,7 @@ void Read_Unfilled(const Data_Area_Map& map, Collector& out) {
         if (first >= 0 && !command)
             out.Object(Severity::Warning, "read-unfilled", Access_Table::Read,
                        static_cast<int>(i) + 1, bacnet::Attr_Position + 1,
-                       Bytes_Text(out.texts(), Str_Read_Unfilled, first, last));
+                       out.Bytes_Text(Str_Read_Unfilled, first, last));
     }
 }
 
@@ -440,11 +543,25 @@ QList<Problem> In_File_Order(QList<Problem> problems) {
                           ordered(f.column) << 32 | uint64_t(i));
     }
     std::sort(keys.begin(), keys.end());
-    QList<Problem> sorted;
-    sorted.reserve(problems.size());
-    for (const Key& key : keys)
-        sorted.push_back(std::move(problems[qsizetype(key.second & 0xffffffffu)]));
-    return sorted;
+    // Each problem moved once to its place, cycle by cycle, in the list itself: a second list
+    // of thousands of problems would be as many fresh pages.
+    const auto source = [&keys](qsizetype at) {
+        return qsizetype(keys[size_t(at)].second & 0xffffffffu);
+    };
+    std::vector<bool> placed(keys.size());
+    for (qsizetype start = 0; start < problems.size(); ++start) {
+        if (placed[size_t(start)] || source(start) == start)
+            continue;
+        Problem first = std::move(problems[start]);
+        qsizetype at = start;
+        for (qsizetype from = source(at); from != start; at = from, from = source(at)) {
+            problems[at] = std::move(problems[from]);
+            placed[size_t(at)] = true;
+        }
+        problems[at] = std::move(first);
+        placed[size_t(at)] = true;
+    }
+    return problems;
 }
 
 } // namespace
@@ -585,15 +702,12 @@ char* Put_Json_String(char* out, QStringView text) {
     const char16_t* unit = text.utf16();
     const char16_t* const end = unit + text.size();
     for (; unit != end; ++unit) {
-        // Most of any message: a run of printable ASCII, copied as it stands.
-        const char16_t* run = unit;
-        while (run != end && *run < 0x80 && Plain_Ascii[*run])
-            ++run;
-        out = std::transform(unit, run, out, [](char16_t plain) { return char(plain); });
-        if (run == end)
-            break;
-        unit = run;
         const char16_t c = *unit;
+        // Most of any message: printable ASCII, copied as it stands.
+        if (c < 0x80 && Plain_Ascii[c]) {
+            *out++ = char(c);
+            continue;
+        }
         if (c < 0x80) {
             out = Put_Ascii(out, c);
         } else if (c < 0x800) {
@@ -622,14 +736,79 @@ char* Put_Text(char* out, std::string_view text) {
     return std::copy(text.begin(), text.end(), out);
 }
 
+// The last few texts of one field written and where their bytes stand in the output: a text
+// many problems share (a code, a column name, the message of every duplicate of a name) is then
+// copied rather than written again, also when other problems of its row come between. Texts
+// alive together with the same data are the same.
+class Last_Written {
+public:
+    template <typename Write> char* Put(char* out, QStringView text, Write write) {
+        for (const Written& last : last_)
+            if (last.start && text.data() == last.text.data() && text.size() == last.text.size())
+                return std::copy(last.start, last.end, out);
+        char* const end = write(out, text);
+        last_[next_] = {text, out, end};
+        next_ = (next_ + 1) % last_.size();
+        return end;
+    }
+    /// The output written so far was handed on: its bytes are gone.
+    void Forget() { last_ = {}; }
+
+private:
+    struct Written {
+        QStringView text;
+        const char* start = nullptr;
+        const char* end = nullptr;
+    };
+    std::array<Written, 4> last_;
+    size_t next_ = 0;
+};
+
+// The output made in a buffer of one piece's size and handed on whenever the next problem
+// might not fit: the list of a crowded project (megabytes) never stands whole in memory.
+class Output_Pieces {
+public:
+    Output_Pieces(const Write_Bytes& write, qsizetype piece, std::span<Last_Written> memories)
+        : write_(write), buffer_(size_t(std::max<qsizetype>(piece, 1))), end_(buffer_.data()),
+          memories_(memories) {}
+
+    /// Where the next @p bound bytes at most go; then Wrote() with their end.
+    char* Room(qsizetype bound) {
+        if (Used() + bound <= qsizetype(buffer_.size()))
+            return end_;
+        Hand_On();
+        if (bound > qsizetype(buffer_.size()))
+            buffer_.resize(size_t(bound)); // a problem larger than a piece: rare
+        end_ = buffer_.data();
+        return end_;
+    }
+    void Wrote(char* end) { end_ = end; }
+
+    void Hand_On() {
+        if (Used() > 0)
+            write_(QByteArrayView(buffer_.data(), Used()));
+        end_ = buffer_.data();
+        for (Last_Written& memory : memories_)
+            memory.Forget();
+    }
+
+private:
+    qsizetype Used() const { return end_ - buffer_.data(); }
+
+    const Write_Bytes& write_;
+    std::vector<char> buffer_;
+    char* end_;
+    std::span<Last_Written> memories_;
+};
+
 // A member with a text of the project (escaped) or a fixed name of the program (written as it
 // is: file, table and severity names need no escape).
-char* Put_Member(char* out, std::string_view key, QStringView value, bool last = false) {
+char* Put_Member(char* out, std::string_view key, QStringView value, Last_Written& last) {
     out = Put_Text(out, "        \"");
     out = Put_Text(out, key);
     out = Put_Text(out, "\": ");
-    out = Put_Json_String(out, value);
-    return Put_Text(out, last ? "\n" : ",\n");
+    out = last.Put(out, value, Put_Json_String);
+    return Put_Text(out, ",\n");
 }
 
 char* Put_Member(char* out, std::string_view key, const char* name, bool last = false) {
@@ -640,33 +819,102 @@ char* Put_Member(char* out, std::string_view key, const char* name, bool last = 
     return Put_Text(out, last ? "\"\n" : "\",\n");
 }
 
+// At most 2 + 6 bytes a UTF-16 unit in a JSON string, fixed keys and names included.
+qsizetype Json_Bound(const Problem& f) {
+    return 256 + 6 * (f.code.size() + f.column_name.size() + f.message.size());
+}
+
+// The rest of a field from its first character beyond ASCII, as UTF-8 (at most 3 bytes a
+// UTF-16 unit); TAB, line feed and carriage return as a blank when @p one_line.
+char* Put_Utf8_Rest(char* out, QStringView rest, bool one_line) {
+    QString text = rest.toString();
+    if (one_line)
+        std::replace_if(
+            text.begin(), text.end(),
+            [](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; }, QChar(u' '));
+    const QByteArray utf8 = text.toUtf8();
+    return std::copy(utf8.begin(), utf8.end(), out);
+}
+
+// A field of the text as UTF-8: plain ASCII as it stands, with TAB, line feed and carriage
+// return as a blank when @p one_line.
+char* Put_Utf8(char* out, QStringView text, bool one_line) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit >= 0x80)
+            return Put_Utf8_Rest(out, text.sliced(i), one_line);
+        const bool is_break = unit == u'\t' || unit == u'\n' || unit == u'\r';
+        *out++ = one_line && is_break ? ' ' : char(unit);
+    }
+    return out;
+}
+
+char* Put_Field(char* out, QStringView text) {
+    return Put_Utf8(out, text, false);
+}
+
+char* Put_Line_Field(char* out, QStringView text) {
+    return Put_Utf8(out, text, true);
+}
+
 } // namespace
 
 // Written directly rather than through QJsonDocument, which cost most of `lint --json` on a
 // large project; the bytes are those QJsonDocument::Indented gives (keys in its sorted order).
-QByteArray Problems_Json(const QList<Problem>& problems) {
-    qsizetype bound = 4;
-    for (const Problem& f : problems)
-        bound += 256 + 6 * (f.code.size() + f.column_name.size() + f.message.size());
-    QByteArray json(bound, Qt::Uninitialized);
-    char* out = Put_Text(json.data(), "[\n");
+void Write_Problems_Json(const QList<Problem>& problems, const Write_Bytes& write,
+                         qsizetype piece) {
+    std::array<Last_Written, 3> last;
+    Output_Pieces pieces(write, piece, last);
+    pieces.Wrote(Put_Text(pieces.Room(2), "[\n"));
     for (qsizetype i = 0; i < problems.size(); ++i) {
         const Problem& f = problems[i];
+        char* out = pieces.Room(Json_Bound(f));
         out = Put_Text(out, "    {\n");
-        out = Put_Member(out, "code", f.code);
-        out = Put_Member(out, "column", f.column_name);
+        out = Put_Member(out, "code", f.code, last[0]);
+        out = Put_Member(out, "column", f.column_name, last[1]);
         out = Put_Member(out, "file", File_Name(f.file));
-        out = Put_Member(out, "message", f.message);
+        out = Put_Member(out, "message", f.message, last[2]);
         out = Put_Text(out, "        \"row\": ");
         out = std::to_chars(out, out + 16, f.row).ptr;
         out = Put_Text(out, ",\n");
         out = Put_Member(out, "severity", Severity_Name(f.severity));
         out = Put_Member(out, "table", Table_Name(f.table), true);
-        out = Put_Text(out, i + 1 < problems.size() ? "    },\n" : "    }\n");
+        pieces.Wrote(Put_Text(out, i + 1 < problems.size() ? "    },\n" : "    }\n"));
     }
-    out = Put_Text(out, "]\n");
-    json.truncate(out - json.constData());
+    pieces.Wrote(Put_Text(pieces.Room(2), "]\n"));
+    pieces.Hand_On();
+}
+
+QByteArray Problems_Json(const QList<Problem>& problems) {
+    QByteArray json;
+    Write_Problems_Json(problems, [&json](QByteArrayView bytes) { json += bytes; });
     return json;
+}
+
+void Write_Problems_Text(const QList<Problem>& problems, const Write_Bytes& write,
+                         qsizetype piece) {
+    std::array<Last_Written, 3> last;
+    Output_Pieces pieces(write, piece, last);
+    for (const Problem& f : problems) {
+        char* out = pieces.Room(64 + 3 * (f.code.size() + f.column_name.size() + f.message.size()));
+        out = Put_Text(out, Severity_Name(f.severity));
+        *out++ = '\t';
+        out = last[0].Put(out, f.code, Put_Field);
+        *out++ = '\t';
+        out = Put_Text(out, File_Name(f.file));
+        *out++ = '\t';
+        out = Put_Text(out, Table_Name(f.table));
+        *out++ = '\t';
+        out = std::to_chars(out, out + 16, f.row).ptr;
+        *out++ = '\t';
+        out = last[1].Put(out, f.column_name, Put_Field);
+        *out++ = '\t';
+        // A message never breaks the line: the fields stay one per TAB.
+        out = last[2].Put(out, f.message, Put_Line_Field);
+        *out++ = '\n';
+        pieces.Wrote(out);
+    }
+    pieces.Hand_On();
 }
 
 namespace {

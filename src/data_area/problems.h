@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace lang {
 class String_Table;
 }
@@ -68,6 +70,17 @@ QString Plain_Tooltip(const QString& text);
 QString Problems_Text(const QList<Problem>& problems);
 /// A JSON array of objects with the keys severity, code, file, table, row, column, message.
 QByteArray Problems_Json(const QList<Problem>& problems);
+
+/// Takes the output of a long list a piece at a time.
+using Write_Bytes = std::function<void(QByteArrayView bytes)>;
+/// Bytes of a piece the writers below hand on at a time (more for one larger problem).
+inline constexpr qsizetype Output_Piece = 64 * 1024;
+/// Problems_Text() as UTF-8, handed to @p write in pieces, for the command line.
+void Write_Problems_Text(const QList<Problem>& problems, const Write_Bytes& write,
+                         qsizetype piece = Output_Piece);
+/// Problems_Json(), handed to @p write in pieces.
+void Write_Problems_Json(const QList<Problem>& problems, const Write_Bytes& write,
+                         qsizetype piece = Output_Piece);
 
 /// One line per run: first, last, HART rows, read objects, write objects, TAB-separated.
 QString Map_Text(const QList<Map_Run>& runs);

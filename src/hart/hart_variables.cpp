@@ -9,6 +9,9 @@
 
 #include <QDir>
 
+#include <array>
+#include <optional>
+
 namespace hart {
 
 namespace {
@@ -264,52 +267,70 @@ std::vector<uint8_t> Request_Bytes(const QString& text) {
     return bytes;
 }
 
-HART_Texts_Load Read_HART_Variable_Texts(const QString& path, const HART_Variable_Texts& defaults,
-                                         qsizetype max_rows, const lang::String_Table& texts) {
+namespace {
+
+// A row's texts are its attributes and nothing else.
+constexpr size_t HART_Attribute_Count = sizeof(HART_Variable_Texts) / sizeof(QString);
+
+// The file read once, its rows taken with each of @p defaults: one load for each.
+template <size_t Count>
+std::array<HART_Texts_Load, Count>
+Read_Texts(const QString& path, const std::array<const HART_Variable_Texts*, Count>& defaults,
+           qsizetype max_rows, const lang::String_Table& texts) {
     HART_Texts_Load load;
     pugi::xml_document doc;
     load.status = project::Load_Xml_File(path, doc, load.error, texts);
+    const auto each = [&load] {
+        std::array<HART_Texts_Load, Count> loads;
+        loads.fill(load);
+        return loads;
+    };
     if (load.status != project::Load_Status::Loaded)
-        return load;
+        return each();
     load.status = project::Load_Status::Failed;
     const pugi::xml_node root = project::Root_Node(doc);
     if (std::string_view(root.name()) != Root_Element) {
         load.error =
             File_Error(path, texts.Text(Str_Element_Missing).arg(QLatin1String(Root_Element)));
-        return load;
+        return each();
     }
     const pugi::xml_node table = project::Child(root, Table_Element);
     if (!table) {
         load.error =
             File_Error(path, texts.Text(Str_Table_Missing).arg(QLatin1String(Table_Element)));
-        return load;
+        return each();
     }
+    load.status = project::Load_Status::Loaded;
+    std::array<HART_Texts_Load, Count> loads = each();
     for (const pugi::xml_node node : table.children()) {
         if (node.type() != pugi::node_element)
             continue;
         if (load.row_count++ >= max_rows)
             continue;
-        HART_Variable_Texts row = defaults;
-        Visit_HART_Attributes(row, [&](const char* name, QString& text) {
-            text = project::Attr_Text(node, name, text);
-        });
-        load.rows << row;
+        // Each attribute looked up and decoded once, whatever the defaults.
+        std::array<std::optional<QString>, HART_Attribute_Count> values;
+        size_t at = 0;
+        HART_Variable_Texts names;
+        Visit_HART_Attributes(
+            names, [&](const char* name, QString&) { values[at++] = project::Attr(node, name); });
+        for (size_t d = 0; d < Count; ++d) {
+            HART_Variable_Texts row = *defaults[d];
+            at = 0;
+            Visit_HART_Attributes(row, [&](const char*, QString& text) {
+                if (const std::optional<QString>& value = values[at++])
+                    text = *value;
+            });
+            loads[d].rows << row;
+        }
     }
-    load.status = project::Load_Status::Loaded;
-    return load;
+    for (HART_Texts_Load& each_load : loads)
+        each_load.row_count = load.row_count;
+    return loads;
 }
 
-QString Too_Many_Rows(const QString& path, qsizetype row_count, const lang::String_Table& texts) {
-    if (row_count <= HART_Variables_Rows)
-        return {};
-    return File_Error(path,
-                      texts.Text(Str_Too_Many_Rows)
-                          .arg(QString::number(row_count), QString::number(HART_Variables_Rows)));
-}
-
-HART_Variables_Load Load_HART_Variables(const QString& path, const lang::String_Table& texts) {
-    const HART_Texts_Load file =
-        Read_HART_Variable_Texts(path, Dialog_Defaults(), HART_Variables_Rows, texts);
+// The grid's rows from the file's texts read with the dialog's defaults.
+HART_Variables_Load Grid_Load(const QString& path, const HART_Texts_Load& file,
+                              const lang::String_Table& texts) {
     HART_Variables_Load load;
     load.status = file.status;
     load.error = file.error;
@@ -323,6 +344,36 @@ HART_Variables_Load Load_HART_Variables(const QString& path, const lang::String_
         load.rows << To_Grid_Row(row);
     load.dropped_rows = static_cast<int>(file.row_count - file.rows.size());
     return load;
+}
+
+} // namespace
+
+HART_Texts_Load Read_HART_Variable_Texts(const QString& path, const HART_Variable_Texts& defaults,
+                                         qsizetype max_rows, const lang::String_Table& texts) {
+    return Read_Texts<1>(path, {&defaults}, max_rows, texts)[0];
+}
+
+QString Too_Many_Rows(const QString& path, qsizetype row_count, const lang::String_Table& texts) {
+    if (row_count <= HART_Variables_Rows)
+        return {};
+    return File_Error(path,
+                      texts.Text(Str_Too_Many_Rows)
+                          .arg(QString::number(row_count), QString::number(HART_Variables_Rows)));
+}
+
+HART_Variables_Load Load_HART_Variables(const QString& path, const lang::String_Table& texts) {
+    const HART_Variable_Texts defaults = Dialog_Defaults();
+    return Grid_Load(path, Read_HART_Variable_Texts(path, defaults, HART_Variables_Rows, texts),
+                     texts);
+}
+
+HART_Variables_And_Texts Load_HART_Variables_And_Texts(const QString& path,
+                                                       const lang::String_Table& texts) {
+    const HART_Variable_Texts dialog = Dialog_Defaults();
+    const HART_Variable_Texts converter = Converter_Defaults();
+    const std::array<HART_Texts_Load, 2> files =
+        Read_Texts<2>(path, {&dialog, &converter}, HART_Variables_Rows, texts);
+    return {Grid_Load(path, files[0], texts), files[1]};
 }
 
 namespace {

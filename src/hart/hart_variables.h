@@ -155,6 +155,16 @@ struct HART_Variables_Load {
 /// from @p texts naming the file.
 HART_Variables_Load Load_HART_Variables(const QString& path, const lang::String_Table& texts);
 
+struct HART_Variables_And_Texts {
+    HART_Variables_Load grid;  // Load_HART_Variables()
+    HART_Texts_Load converter; // Read_HART_Variable_Texts() with Converter_Defaults()
+};
+
+/// @brief The grid's rows and the converter's reading of the same file (at most
+/// HART_Variables_Rows rows), from one read of it: the problems list compares the two.
+HART_Variables_And_Texts Load_HART_Variables_And_Texts(const QString& path,
+                                                       const lang::String_Table& texts);
+
 /// @brief Validates the table rows in order; empty when they may be saved, else the text of
 /// the first failure ("Error row " + row number + the check's text).
 /// Rows with an empty address or a cleared Enable box are skipped.

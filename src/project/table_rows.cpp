@@ -178,9 +178,13 @@ QString Row_Error(const QString& error_row_text, int table_row, const QString& c
 }
 
 std::optional<QString> First_Control_Character(const QString& text) {
-    for (const QChar c : text)
+    for (const QChar c : text) {
+        // Printable ASCII, most of any text, is never a control character: not asked.
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
+            continue;
         if (c.category() == QChar::Other_Control)
             return QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
+    }
     return std::nullopt;
 }
 

@@ -381,6 +381,29 @@ bool Worth_A_Look(uint8_t byte) {
     return Worth_A_Look_Table[byte];
 }
 
+// Whether any of the eight bytes of @p word is worth a look: the bytes of the table above,
+// asked of a word at a time (a byte below 0x20, or one equal to '<', '&' or 0xEF).
+bool Word_Worth_A_Look(uint64_t word) {
+    constexpr uint64_t Ones = ~uint64_t(0) / 255;
+    constexpr uint64_t Highs = Ones * 0x80;
+    const auto has_less = [](uint64_t x, uint64_t n) { return (x - Ones * n) & ~x & Highs; };
+    const auto has_zero = [has_less](uint64_t x) { return has_less(x, 1); };
+    return has_less(word, 0x20) || has_zero(word ^ (Ones * '<')) || has_zero(word ^ (Ones * '&')) ||
+           has_zero(word ^ (Ones * 0xEF));
+}
+
+// The first byte from @p at that is worth a look, or @p size.
+qsizetype Next_Worth_A_Look(const uint8_t* data, qsizetype at, qsizetype size) {
+    for (uint64_t word = 0; at + 8 <= size; at += 8) {
+        std::memcpy(&word, data + at, 8);
+        if (Word_Worth_A_Look(word))
+            break;
+    }
+    while (at < size && !Worth_A_Look(data[at]))
+        ++at;
+    return at;
+}
+
 } // namespace
 
 QString Check_Xml_Characters(const QByteArray& utf8, const lang::String_Table& texts) {
@@ -388,8 +411,7 @@ QString Check_Xml_Characters(const QByteArray& utf8, const lang::String_Table& t
     const qsizetype size = utf8.size();
     for (qsizetype at = 0; at < size;) {
         if (!Worth_A_Look(data[at])) {
-            while (++at < size && !Worth_A_Look(data[at])) {
-            }
+            at = Next_Worth_A_Look(data, at, size);
             continue;
         }
         QString bad = Forbidden_Character(utf8, at, texts);

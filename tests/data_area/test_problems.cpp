@@ -52,6 +52,21 @@ QByteArray Qt_Json(const QList<Problem>& problems) {
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
+// The text and the JSON as the command line writes them, handed on in pieces of @p piece bytes.
+QByteArray Text_In_Pieces(const QList<Problem>& problems, qsizetype piece) {
+    QByteArray text;
+    data_area::Write_Problems_Text(
+        problems, [&text](QByteArrayView bytes) { text += bytes; }, piece);
+    return text;
+}
+
+QByteArray Json_In_Pieces(const QList<Problem>& problems, qsizetype piece) {
+    QByteArray json;
+    data_area::Write_Problems_Json(
+        problems, [&json](QByteArrayView bytes) { json += bytes; }, piece);
+    return json;
+}
+
 QStringList Codes(const QList<Problem>& problems) {
     QStringList codes;
     for (const Problem& f : problems)
@@ -312,7 +327,8 @@ private Q_SLOTS:
     }
 
     // The JSON list is written by hand for speed: its bytes stay those of QJsonDocument, for
-    // texts that need escaping, for characters beyond ASCII and for none at all.
+    // texts that need escaping, for characters beyond ASCII and for none at all; so do the
+    // text's.
     void json_bytes_are_those_of_qjsondocument_data() {
         QTest::addColumn<QString>("message");
         QTest::newRow("plain") << QStringLiteral("Bytes 40 to 41 are filled by no HART row");
@@ -324,6 +340,7 @@ private Q_SLOTS:
                                                            "C \xe2\x82\xac \xf0\x9f\x94\xa5");
         QTest::newRow("lone surrogates")
             << (QStringLiteral("a") + QChar(0xd83d) + QStringLiteral("b") + QChar(0xdc25));
+        QTest::newRow("high surrogate last") << (QStringLiteral("a\tb") + QChar(0xd83d));
         QTest::newRow("slash and html") << QStringLiteral("</script> & <b>");
         QTest::newRow("empty") << QString();
     }
@@ -342,8 +359,70 @@ private Q_SLOTS:
         second.column_name.clear();
         second.table = data_area::Project_Table::None;
         for (const QList<Problem>& problems :
-             {QList<Problem>{}, QList<Problem>{first}, QList<Problem>{first, second}})
+             {QList<Problem>{}, QList<Problem>{first}, QList<Problem>{first, second}}) {
             QCOMPARE(data_area::Problems_Json(problems), Qt_Json(problems));
+            QCOMPARE(Json_In_Pieces(problems, 100), Qt_Json(problems));
+            // The command line's text, written as UTF-8 directly, is the text's own.
+            const QByteArray text = data_area::Problems_Text(problems).toUtf8();
+            QCOMPARE(Text_In_Pieces(problems, data_area::Output_Piece), text);
+            QCOMPARE(Text_In_Pieces(problems, 100), text);
+        }
+    }
+
+    // A text many problems share is written once and then copied: the copies stay right when
+    // other texts come between, more than are remembered, for equal texts not shared, and
+    // when the output was handed on in between.
+    void shared_texts_are_written_as_their_own() {
+        QStringList messages;
+        for (int i = 0; i < 6; ++i)
+            messages << QStringLiteral("Bytes %1 to \"%1\"\tare taken").arg(i);
+        QList<Problem> problems;
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < 6; ++i) {
+                Problem f;
+                f.code = QStringLiteral("code-%1").arg(i % 2); // equal, never shared
+                f.table = data_area::Project_Table::BACnet_in_Read;
+                f.row = round * 6 + i + 1;
+                f.column_name = messages[i % 3];
+                f.message = messages[(i * 5 + round) % 6];
+                problems << f;
+            }
+        const QByteArray text = data_area::Problems_Text(problems).toUtf8();
+        for (const qsizetype piece : {data_area::Output_Piece, qsizetype(300), qsizetype(1)}) {
+            QCOMPARE(Json_In_Pieces(problems, piece), Qt_Json(problems));
+            QCOMPARE(Text_In_Pieces(problems, piece), text);
+        }
+    }
+
+    // Messages made thousands of times are filled from their text split once: they stay what
+    // QString::arg makes of any text a language file gives, placeholders reordered, repeated,
+    // missing or numbered apart, and the marks the split uses standing in the text itself.
+    void messages_are_those_of_arg_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("reordered") << QStringLiteral("%3: %2 to %1");
+        QTest::newRow("repeated") << QStringLiteral("%1/%1 and %2, %2");
+        QTest::newRow("none") << QStringLiteral("Bytes overlap");
+        QTest::newRow("numbered apart") << QStringLiteral("%7 to %9 (%5)");
+        QTest::newRow("percent signs") << QStringLiteral("100% of %1%%2 %3 %");
+        QTest::newRow("marks") << QChar(0xE000) + QStringLiteral(" %1 to %2 row %3 ") +
+                                      QChar(0xE001);
+        QTest::newRow("third mark") << QStringLiteral("%1 to %2 row %3 ") + QChar(0xE002);
+    }
+    void messages_are_those_of_arg() {
+        QFETCH(QString, text);
+        lang::String_Table texts;
+        texts.Set(1724, text); // overlap-hart: first byte, last byte, HART row
+        texts.Set(1727, text); // read-unfilled: first byte, last byte
+        const QList<Problem> problems = data_area::Lint_Project(PLANTED_PROJECT, texts);
+        const auto message = [&](const char* code) {
+            for (const Problem& f : problems)
+                if (f.code == QLatin1String(code))
+                    return f.message;
+            return QStringLiteral("no %1").arg(QLatin1String(code));
+        };
+        QCOMPARE(message("overlap-hart"),
+                 text.arg(QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")));
+        QCOMPARE(message("read-unfilled"), text.arg(QStringLiteral("200"), QStringLiteral("203")));
     }
 
     // The planted project's whole list, every problem once.

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void Table_End_data();
     void Table_End();
     void Table_End_Question_Asks_Only_For_Lost_Rows();
+    void First_Control_Character_data();
+    void First_Control_Character();
 };
 
 void Test_Table_Rows::Move_Rows_data() {
@@ -267,6 +269,31 @@ void Test_Table_Rows::Table_End_Question_Asks_Only_For_Lost_Rows() {
     QVERIFY(project::Confirm_Table_End(prompt, {4, 3}, question));
     QCOMPARE(prompt.questions,
              QStringList(2, QStringLiteral("Row 5 ends the table, 3 rows lost?")));
+}
+
+// Printable ASCII is passed over without asking for its category: the edges of that range
+// and of the C0 and C1 controls around it.
+void Test_Table_Rows::First_Control_Character_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("code");
+    const auto after_name = [](char16_t c) { return QStringLiteral("Boiler ") + QChar(c); };
+    QTest::newRow("plain") << QStringLiteral("Boiler supply ~ temp") << QString();
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("unit separator") << after_name(0x1F) << QStringLiteral("001F");
+    QTest::newRow("tab first") << QStringLiteral("\tBoiler") << QStringLiteral("0009");
+    QTest::newRow("blank") << after_name(0x20) << QString();
+    QTest::newRow("tilde") << after_name(0x7E) << QString();
+    QTest::newRow("DEL") << after_name(0x7F) << QStringLiteral("007F");
+    QTest::newRow("last C1") << after_name(0x9F) << QStringLiteral("009F");
+    QTest::newRow("no-break space") << after_name(0xA0) << QString();
+    QTest::newRow("degree, then line feed")
+        << QStringLiteral("\u00B0C\n") << QStringLiteral("000A");
+}
+
+void Test_Table_Rows::First_Control_Character() {
+    QFETCH(QString, text);
+    QFETCH(QString, code);
+    QCOMPARE(project::First_Control_Character(text).value_or(QString()), code);
 }
 
 QTEST_GUILESS_MAIN(Test_Table_Rows)

@@ -261,6 +261,29 @@ private Q_SLOTS:
         QVERIFY(!project::Root_Node(doc));
     }
 
+    // Long runs of plain text are read a word of eight bytes at a time: a refused character
+    // is found at every place of a word, after a long value.
+    void refused_character_found_anywhere_in_a_long_value_data() {
+        QTest::addColumn<QByteArray>("refused");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("control character") << QByteArray("\x1f") << "control character 1F";
+        QTest::newRow("raw ampersand") << QByteArray("& ") << "&amp;";
+        QTest::newRow("U+FFFF") << QByteArray("\xEF\xBF\xBF") << "U+FFFE or U+FFFF";
+    }
+    void refused_character_found_anywhere_in_a_long_value() {
+        QFETCH(QByteArray, refused);
+        QFETCH(QString, message);
+        for (int before = 40; before < 56; ++before) {
+            const QByteArray bytes = "<P><M>" + QByteArray(before, 'x') + refused + "</M></P>";
+            pugi::xml_document doc;
+            QString error;
+            QCOMPARE(project::Parse_Xml(bytes, "ParGen.xml", doc, error, Built_In_Texts()),
+                     project::Load_Status::Failed);
+            const QString column = QStringLiteral("column %1:").arg(7 + before);
+            QVERIFY2(error.contains(column) && error.contains(message), qPrintable(error));
+        }
+    }
+
     void declared_encodings_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
