@@ -132,6 +132,45 @@ private Q_SLOTS:
         QCOMPARE(order, expected);
     }
 
+    // The window's labels measure their text once per text and font: they must ask for the
+    // room a plain QLabel of that text and font asks for, also after the text or font changed.
+    void labels_measure_as_plain_labels() {
+        QTemporaryDir dir;
+        app::Session_State state;
+        app::Start_Session(state, dir.path());
+        Scripted_Prompt prompt;
+        app::TFQuillonFirmWare window(state, prompt);
+        const auto same_room = [](QLabel* label) {
+            QLabel plain(label->text());
+            plain.setTextFormat(label->textFormat());
+            plain.setFont(label->font());
+            plain.setAlignment(label->alignment());
+            const QByteArray name = label->objectName().toUtf8();
+            // The project's name gives up its width to elide: its height counts.
+            if (label->objectName() == QLatin1String("L_Name_Conf_L2")) {
+                QCOMPARE(label->sizeHint().height(), plain.sizeHint().height());
+                return;
+            }
+            QVERIFY2(label->sizeHint() == plain.sizeHint(), name.constData());
+            QVERIFY2(label->minimumSizeHint() == plain.minimumSizeHint(), name.constData());
+        };
+        QList<QLabel*> labels;
+        for (QLabel* label : window.findChildren<QLabel*>())
+            if (label->textFormat() == Qt::PlainText)
+                labels << label;
+        QVERIFY(labels.size() >= 12);
+        for (QLabel* label : labels)
+            same_room(label);
+        for (QLabel* label : labels) {
+            label->setText(label->text() + QStringLiteral(" and a longer text\non two lines"));
+            same_room(label);
+            QFont larger = label->font();
+            larger.setPointSizeF(larger.pointSizeF() * 1.5);
+            label->setFont(larger);
+            same_room(label);
+        }
+    }
+
     void language_file_sets_the_texts_at_start_up() {
         app::Session_State state;
         QVERIFY(Write_Test_File(dir_.filePath("Quillon.xml"),
