@@ -38,8 +38,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -130,6 +133,32 @@ protected:
                               foregroundRole());
     }
 };
+
+/// @brief The application's own style, with the room around a tool button's picture and caption
+/// that a style sheet's padding of 5 px by 10 px gives it (that padding on either side, and the
+/// 5 px a style sheet adds to any tool button), without a style sheet's cost at start. Only the
+/// size differs: the button is drawn by the style itself, as under the style sheet.
+class Padded_Tool_Button_Style : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        if (type != CT_ToolButton)
+            return QProxyStyle::sizeFromContents(type, option, size, widget);
+        return size + QSize(2 * 10 + 5, 2 * 5 + 5);
+    }
+};
+
+/// The step buttons' style: one for the application, which owns it.
+QStyle* Step_Button_Style() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new Padded_Tool_Button_Style(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    return style;
+}
 
 /// The window that shows how far a long report is: its text and a bar of the pages drawn,
 /// modal to the main window, which stays live behind it.
@@ -352,8 +381,7 @@ QToolButton* TFQuillonFirmWare::Make_Step_Button(const QString& name, Step_Icon 
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIconSize(QSize(22, 22));
     button->setMinimumWidth(190);
-    // Room around the picture and the caption.
-    button->setStyleSheet(QStringLiteral("QToolButton { padding: 5px 10px; }"));
+    button->setStyle(Step_Button_Style()); // room around the picture and the caption
     button->setAutoRaise(false);
     return button;
 }

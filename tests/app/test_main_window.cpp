@@ -171,6 +171,50 @@ private Q_SLOTS:
         }
     }
 
+    // The step buttons take their room from a style of their own instead of a style sheet's
+    // padding: each must ask for the size and show the pixels a button under that style sheet
+    // does, in every state a user sees.
+    void step_buttons_look_as_under_their_padding() {
+        QTemporaryDir dir;
+        app::Session_State state;
+        app::Start_Session(state, dir.path());
+        Scripted_Prompt prompt;
+        app::TFQuillonFirmWare window(state, prompt);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (QToolButton* step : {window.Btn_New, window.Btn_Prm_Gen, window.Btn_CreateBin}) {
+            QToolButton padded(&window); // on the same window: the same background
+            padded.setIcon(step->icon());
+            padded.setText(step->text());
+            padded.setToolButtonStyle(step->toolButtonStyle());
+            padded.setIconSize(step->iconSize());
+            padded.setMinimumWidth(step->minimumWidth());
+            padded.setStyleSheet(QStringLiteral("QToolButton { padding: 5px 10px; }"));
+            const QByteArray name = step->objectName().toUtf8();
+            QVERIFY2(step->sizeHint() == padded.sizeHint(), name.constData());
+            padded.resize(step->size());
+            const auto same_pixels = [&](const char* state_name) {
+                QVERIFY2(step->grab().toImage() == padded.grab().toImage(),
+                         (name + ", " + state_name).constData());
+            };
+            same_pixels("normal");
+            for (QToolButton* button : {step, &padded})
+                button->setDown(true);
+            same_pixels("pressed");
+            for (QToolButton* button : {step, &padded}) {
+                button->setDown(false);
+                button->setAttribute(Qt::WA_UnderMouse);
+            }
+            same_pixels("under the mouse");
+            for (QToolButton* button : {step, &padded}) {
+                button->setAttribute(Qt::WA_UnderMouse, false);
+                button->setEnabled(false);
+            }
+            same_pixels("disabled");
+            step->setEnabled(true);
+        }
+    }
+
     void language_file_sets_the_texts_at_start_up() {
         app::Session_State state;
         QVERIFY(Write_Test_File(dir_.filePath("Quillon.xml"),
