@@ -73,33 +73,34 @@ public:
 private:
     QSize Text_Size() const {
         ensurePolished(); // the style may still set the font, as QLabel's own hints allow for
+        // The room and the alignment flags QLabel measures a line of plain text with.
+        constexpr int Room = 2000;
+        const Qt::LayoutDirection direction =
+            text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const int flags = int(QStyle::visualAlignment(direction, alignment())) &
+                          ~(Qt::AlignVCenter | Qt::AlignHCenter);
+        const QMargins margins = contentsMargins();
+        const QSize extra(margins.left() + margins.right() + 2 * margin(),
+                          margins.top() + margins.bottom() + 2 * margin());
+        const int width = Room - extra.width();
         if (!measured_ || text() != measured_text_ || font() != measured_font_ ||
-            minimumSize() != measured_minimum_) {
-            // The room and the alignment flags QLabel measures a line of plain text with.
-            constexpr int Room = 2000;
-            const Qt::LayoutDirection direction =
-                text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-            const int flags = int(QStyle::visualAlignment(direction, alignment())) &
-                              ~(Qt::AlignVCenter | Qt::AlignHCenter);
-            const QMargins margins = contentsMargins();
-            const QSize extra(margins.left() + margins.right() + 2 * margin(),
-                              margins.top() + margins.bottom() + 2 * margin());
-            const QRect text_box =
-                fontMetrics().boundingRect(0, 0, Room - extra.width(), Room, flags, text());
-            size_ = (text_box.size() + extra).expandedTo(minimumSize());
+            flags != measured_flags_ || width != measured_width_) {
+            text_size_ = fontMetrics().boundingRect(0, 0, width, Room, flags, text()).size();
             measured_text_ = text();
             measured_font_ = font();
-            measured_minimum_ = minimumSize();
+            measured_flags_ = flags;
+            measured_width_ = width;
             measured_ = true;
         }
-        return size_;
+        return (text_size_ + extra).expandedTo(minimumSize());
     }
 
     mutable bool measured_ = false;
     mutable QString measured_text_;
     mutable QFont measured_font_;
-    mutable QSize measured_minimum_;
-    mutable QSize size_;
+    mutable int measured_flags_ = 0;
+    mutable int measured_width_ = 0;
+    mutable QSize text_size_;
 };
 
 QLabel* Make_Label(QWidget* parent, const char* name) {

@@ -133,7 +133,8 @@ private Q_SLOTS:
     }
 
     // The window's labels measure their text once per text and font: they must ask for the
-    // room a plain QLabel of that text and font asks for, also after the text or font changed.
+    // room a plain QLabel of that text and font asks for, also after the text, the font or the
+    // margins changed.
     void labels_measure_as_plain_labels() {
         QTemporaryDir dir;
         app::Session_State state;
@@ -145,6 +146,8 @@ private Q_SLOTS:
             plain.setTextFormat(label->textFormat());
             plain.setFont(label->font());
             plain.setAlignment(label->alignment());
+            plain.setContentsMargins(label->contentsMargins());
+            plain.setMargin(label->margin());
             const QByteArray name = label->objectName().toUtf8();
             // The project's name gives up its width to elide: its height counts.
             if (label->objectName() == QLatin1String("L_Name_Conf_L2")) {
@@ -167,6 +170,9 @@ private Q_SLOTS:
             QFont larger = label->font();
             larger.setPointSizeF(larger.pointSizeF() * 1.5);
             label->setFont(larger);
+            same_room(label);
+            label->setContentsMargins(1, 2, 3, 4);
+            label->setMargin(2);
             same_room(label);
         }
     }
