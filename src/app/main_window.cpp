@@ -38,8 +38,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -56,19 +59,71 @@ constexpr int Str_Report_Written = 64;
 constexpr int Str_Writing_Report = 2299;
 using project::Str_Open_Folder;
 
+/// @brief A label of plain text that never wraps, without indent or frame, measured
+/// once for each text and font. QLabel lays its text out three times for its size hints (as
+/// wide as it likes, as narrow, and for the height of one line), which for such a label are
+/// one and the same size: the window's labels paid that at every start.
+class Line_Label : public QLabel {
+public:
+    explicit Line_Label(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+
+    QSize sizeHint() const override { return Text_Size(); }
+    QSize minimumSizeHint() const override { return Text_Size(); }
+
+private:
+    QSize Text_Size() const {
+        ensurePolished(); // the style may still set the font, as QLabel's own hints allow for
+        // The room and the alignment flags QLabel measures a line of plain text with.
+        constexpr int Room = 2000;
+        const Qt::LayoutDirection direction =
+            text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const int flags = int(QStyle::visualAlignment(direction, alignment())) &
+                          ~(Qt::AlignVCenter | Qt::AlignHCenter);
+        const QMargins margins = contentsMargins();
+        const QSize extra(margins.left() + margins.right() + 2 * margin(),
+                          margins.top() + margins.bottom() + 2 * margin());
+        const int width = Room - extra.width();
+        if (!measured_ || text() != measured_text_ || font() != measured_font_ ||
+            flags != measured_flags_ || width != measured_width_) {
+            text_size_ = fontMetrics().boundingRect(0, 0, width, Room, flags, text()).size();
+            measured_text_ = text();
+            measured_font_ = font();
+            measured_flags_ = flags;
+            measured_width_ = width;
+            measured_ = true;
+        }
+        return (text_size_ + extra).expandedTo(minimumSize());
+    }
+
+    mutable bool measured_ = false;
+    mutable QString measured_text_;
+    mutable QFont measured_font_;
+    mutable int measured_flags_ = 0;
+    mutable int measured_width_ = 0;
+    mutable QSize text_size_;
+};
+
 QLabel* Make_Label(QWidget* parent, const char* name) {
+    auto* label = new Line_Label(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+/// A label of rich text: a link.
+QLabel* Make_Link_Label(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::RichText);
     return label;
 }
 
 /// A label that shows as much of its text as fits, with "..." in the middle, so that a long
 /// project name never widens the fixed-size window nor pushes the steps aside.
-class Elided_Label : public QLabel {
+class Elided_Label : public Line_Label {
 public:
-    using QLabel::QLabel;
-    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    using Line_Label::Line_Label;
+    QSize sizeHint() const override { return {0, Line_Label::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, Line_Label::minimumSizeHint().height()}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -79,6 +134,32 @@ protected:
                               foregroundRole());
     }
 };
+
+/// @brief The application's own style, with the room around a tool button's picture and caption
+/// that a style sheet's padding of 5 px by 10 px gives it (that padding on either side, and the
+/// 5 px a style sheet adds to any tool button), without a style sheet's cost at start. Only the
+/// size differs: the button is drawn by the style itself, as under the style sheet.
+class Padded_Tool_Button_Style : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        if (type != CT_ToolButton)
+            return QProxyStyle::sizeFromContents(type, option, size, widget);
+        return size + QSize(2 * 10 + 5, 2 * 5 + 5);
+    }
+};
+
+/// The step buttons' style: one for the application, which owns it.
+QStyle* Step_Button_Style() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new Padded_Tool_Button_Style(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    return style;
+}
 
 /// The window that shows how far a long report is: its text and a bar of the pages drawn,
 /// modal to the main window, which stays live behind it.
@@ -228,8 +309,7 @@ void TFQuillonFirmWare::Build_Header(QGridLayout* grid) {
     QFont desc_font = L_SW_Desc->font();
     desc_font.setBold(true);
     L_SW_Desc->setFont(desc_font);
-    LL_Update = Make_Label(this, "LL_Update");
-    LL_Update->setTextFormat(Qt::RichText);
+    LL_Update = Make_Link_Label(this, "LL_Update");
     connect(LL_Update, &QLabel::linkActivated, this, &TFQuillonFirmWare::LL_UpdateLinkClick);
     // The header keeps the link's room, so the fixed-size window never has to grow for it.
     QSizePolicy link_policy = LL_Update->sizePolicy();
@@ -302,8 +382,7 @@ QToolButton* TFQuillonFirmWare::Make_Step_Button(const QString& name, Step_Icon 
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIconSize(QSize(22, 22));
     button->setMinimumWidth(190);
-    // Room around the picture and the caption.
-    button->setStyleSheet(QStringLiteral("QToolButton { padding: 5px 10px; }"));
+    button->setStyle(Step_Button_Style()); // room around the picture and the caption
     button->setAutoRaise(false);
     return button;
 }
@@ -338,8 +417,7 @@ void TFQuillonFirmWare::Build_Steps(QGridLayout* grid) {
             grid->addWidget(rows[step][b], first_row + step, 1 + b);
     }
 
-    L_Tolmex = Make_Label(this, "L_Tolmex");
-    L_Tolmex->setTextFormat(Qt::RichText); // the maker's own link, nothing from outside
+    L_Tolmex = Make_Link_Label(this, "L_Tolmex"); // the maker's own link, nothing from outside
     L_Tolmex->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                           .arg(Home_Page_Url().toString(), QString::fromLatin1(Maker_Host)));
     L_Tolmex->setOpenExternalLinks(true);

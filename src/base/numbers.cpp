@@ -39,7 +39,7 @@ std::optional<qint64> Parse_Hex(QStringView digits) {
 
 // Summed here rather than by QString::toLongLong: a large project reads thousands of numbers
 // and the general parser (locale, white space, bases) cost most of that.
-std::optional<qint64> Parse_Decimal(const QString& text) {
+std::optional<qint64> Parse_Decimal(QStringView text) {
     if (text.isEmpty())
         return std::nullopt;
     const bool negative = text[0] == u'-';

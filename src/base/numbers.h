@@ -19,7 +19,7 @@ namespace base {
 int Hex_Digit(QChar c);
 
 /// Optional sign, then decimal digits, within the signed 64-bit range.
-std::optional<qint64> Parse_Decimal(const QString& text);
+std::optional<qint64> Parse_Decimal(QStringView text);
 
 /// Decimal as Parse_Decimal, or hexadecimal after "0x" (any case) or "$". Leading zeros do not
 /// count towards the 16 digits 64 bits hold; a 16-digit value keeps its bit pattern.

@@ -26,6 +26,24 @@ QStringView Trim(QStringView text) {
     return text.sliced(begin, end - begin);
 }
 
+// Where @p c first stands in @p text from @p from on, or -1. The lines of a language file are
+// short: a plain loop costs less than the library's search, set up for long texts, and the
+// start reads every line of English.lng.
+qsizetype Find(QStringView text, char16_t c, qsizetype from = 0) {
+    for (qsizetype at = from; at < text.size(); ++at)
+        if (text[at].unicode() == c)
+            return at;
+    return -1;
+}
+
+// Where the comment mark "/#/" first stands in @p text, or -1.
+qsizetype Find_Comment(QStringView text) {
+    for (qsizetype at = Find(text, u'/'); at >= 0; at = Find(text, u'/', at + 1))
+        if (text.sliced(at).startsWith(u"/#/"))
+            return at;
+    return -1;
+}
+
 struct Lng_Entry {
     int id;
     QStringView text;
@@ -38,18 +56,18 @@ std::optional<Lng_Entry> Parse_Lng_Line(QStringView raw_line) {
     const QStringView line = Trim(raw_line);
     if (!line.startsWith(u"STR"))
         return std::nullopt;
-    const qsizetype equals = line.indexOf(u'=');
+    const qsizetype equals = Find(line, u'=');
     if (equals < 0)
         return std::nullopt;
     const qsizetype id_length = equals - 1 - 3;
     const QStringView id_text = id_length > 0 ? Trim(line.sliced(3, id_length)) : QStringView();
-    const std::optional<qint64> id = base::Parse_Decimal(id_text.toString());
+    const std::optional<qint64> id = base::Parse_Decimal(id_text);
     if (!id || *id < 0 || *id >= String_Table::String_Count)
         return std::nullopt;
     QStringView text = Trim(line.sliced(equals + 1));
     if (text.isEmpty())
         return std::nullopt;
-    const qsizetype comment = text.indexOf(u"/#/");
+    const qsizetype comment = Find_Comment(text);
     if (comment >= 0) {
         text = Trim(text.first(comment));
         if (text.isEmpty())
@@ -57,7 +75,7 @@ std::optional<Lng_Entry> Parse_Lng_Line(QStringView raw_line) {
     }
     if (text.startsWith(Pilcrow))
         text = text.sliced(1);
-    const qsizetype end_mark = text.indexOf(Pilcrow);
+    const qsizetype end_mark = Find(text, Pilcrow.unicode());
     if (end_mark >= 0)
         text = text.first(end_mark);
     return Lng_Entry{static_cast<int>(*id), text};
@@ -92,7 +110,12 @@ String_Table::String_Table() {
 
 void String_Table::Apply_Line(QStringView line) {
     if (const std::optional<Lng_Entry> entry = Parse_Lng_Line(line)) {
-        entries_[entry->id] = entry->text.toString();
+        // English.lng repeats the built-in texts: a text the table holds already changes
+        // nothing, and is not copied again.
+        QString& text = entries_[entry->id];
+        if (text == entry->text)
+            return;
+        text = entry->text.toString();
         holds_defaults_ = false;
     }
 }

@@ -132,6 +132,95 @@ private Q_SLOTS:
         QCOMPARE(order, expected);
     }
 
+    // The window's labels measure their text once per text and font: they must ask for the
+    // room a plain QLabel of that text and font asks for, also after the text, the font or the
+    // margins changed.
+    void labels_measure_as_plain_labels() {
+        QTemporaryDir dir;
+        app::Session_State state;
+        app::Start_Session(state, dir.path());
+        Scripted_Prompt prompt;
+        app::TFQuillonFirmWare window(state, prompt);
+        const auto same_room = [](QLabel* label) {
+            QLabel plain(label->text());
+            plain.setTextFormat(label->textFormat());
+            plain.setFont(label->font());
+            plain.setAlignment(label->alignment());
+            plain.setContentsMargins(label->contentsMargins());
+            plain.setMargin(label->margin());
+            const QByteArray name = label->objectName().toUtf8();
+            // The project's name gives up its width to elide: its height counts.
+            if (label->objectName() == QLatin1String("L_Name_Conf_L2")) {
+                QCOMPARE(label->sizeHint().height(), plain.sizeHint().height());
+                return;
+            }
+            QVERIFY2(label->sizeHint() == plain.sizeHint(), name.constData());
+            QVERIFY2(label->minimumSizeHint() == plain.minimumSizeHint(), name.constData());
+        };
+        QList<QLabel*> labels;
+        for (QLabel* label : window.findChildren<QLabel*>())
+            if (label->textFormat() == Qt::PlainText)
+                labels << label;
+        QVERIFY(labels.size() >= 12);
+        for (QLabel* label : labels)
+            same_room(label);
+        for (QLabel* label : labels) {
+            label->setText(label->text() + QStringLiteral(" and a longer text\non two lines"));
+            same_room(label);
+            QFont larger = label->font();
+            larger.setPointSizeF(larger.pointSizeF() * 1.5);
+            label->setFont(larger);
+            same_room(label);
+            label->setContentsMargins(1, 2, 3, 4);
+            label->setMargin(2);
+            same_room(label);
+        }
+    }
+
+    // The step buttons take their room from a style of their own instead of a style sheet's
+    // padding: each must ask for the size and show the pixels a button under that style sheet
+    // does, in every state a user sees.
+    void step_buttons_look_as_under_their_padding() {
+        QTemporaryDir dir;
+        app::Session_State state;
+        app::Start_Session(state, dir.path());
+        Scripted_Prompt prompt;
+        app::TFQuillonFirmWare window(state, prompt);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (QToolButton* step : {window.Btn_New, window.Btn_Prm_Gen, window.Btn_CreateBin}) {
+            QToolButton padded(&window); // on the same window: the same background
+            padded.setIcon(step->icon());
+            padded.setText(step->text());
+            padded.setToolButtonStyle(step->toolButtonStyle());
+            padded.setIconSize(step->iconSize());
+            padded.setMinimumWidth(step->minimumWidth());
+            padded.setStyleSheet(QStringLiteral("QToolButton { padding: 5px 10px; }"));
+            const QByteArray name = step->objectName().toUtf8();
+            QVERIFY2(step->sizeHint() == padded.sizeHint(), name.constData());
+            padded.resize(step->size());
+            const auto same_pixels = [&](const char* state_name) {
+                QVERIFY2(step->grab().toImage() == padded.grab().toImage(),
+                         (name + ", " + state_name).constData());
+            };
+            same_pixels("normal");
+            for (QToolButton* button : {step, &padded})
+                button->setDown(true);
+            same_pixels("pressed");
+            for (QToolButton* button : {step, &padded}) {
+                button->setDown(false);
+                button->setAttribute(Qt::WA_UnderMouse);
+            }
+            same_pixels("under the mouse");
+            for (QToolButton* button : {step, &padded}) {
+                button->setAttribute(Qt::WA_UnderMouse, false);
+                button->setEnabled(false);
+            }
+            same_pixels("disabled");
+            step->setEnabled(true);
+        }
+    }
+
     void language_file_sets_the_texts_at_start_up() {
         app::Session_State state;
         QVERIFY(Write_Test_File(dir_.filePath("Quillon.xml"),

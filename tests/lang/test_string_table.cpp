@@ -80,6 +80,9 @@ private Q_SLOTS:
         QTest::newRow("plain") << "STR15 = Nuova" << 15 << "Nuova";
         QTest::newRow("surrounding blanks trimmed") << "  STR15 =   Nuova  \t" << 15 << "Nuova";
         QTest::newRow("comment cut") << "STR15 = Nuova /#/ note" << 15 << "Nuova";
+        QTest::newRow("slashes before the comment kept")
+            << "STR15 = a/b //# c/#/ note" << 15 << "a/b //# c";
+        QTest::newRow("comment mark at the end") << "STR15 = x /#/" << 15 << "x";
         QTest::newRow("empty before comment ignored")
             << "STR15 = /#/ note" << 15 << "New Configuration";
         QTest::newRow("trailing blank kept by pilcrow")
