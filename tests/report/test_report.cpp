@@ -1,3 +1,4 @@
+#include "../../bench/largest_project.h" // the largest project the converter takes
 #include "bacnet/bacnet_access.h"
 #include "bacnet/served_names.h"
 #include "base/version.h"
@@ -42,39 +43,6 @@ QStringList Pdf_Pages(const QString& pdf, bool layout = false) {
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
-}
-
-/// The largest project the converter takes: 2000 objects with 16-character names placed over
-/// each other, 100 HART rows with 250-byte requests; its report runs to some 80 pages.
-bool Write_Largest_Project(const QString& folder) {
-    QString rows[2];
-    for (int i = 0; i < 2000; ++i)
-        rows[i / 1000] += QStringLiteral(R"(<row Data_Type="Analog Input" Eng_Unit="62" )"
-                                         R"(Position="%1" Bit="0" Length="4" Swap="N" )"
-                                         R"(SwapWord="N" Mnemonic="Object name %2"/>)")
-                              .arg(i % 1436)
-                              .arg(i, 4, 10, QLatin1Char('0'));
-    QString hart;
-    const QString request = QStringLiteral("A5").repeated(250);
-    for (int i = 0; i < 100; ++i)
-        hart += QStringLiteral(R"(<row Enable="Y" Device_Address="0x%1" Preamble_Count="5" )"
-                               R"(Var_Cmd_Type="Command" Var_Cmd_Number="3" Cmd_Params="%2" )"
-                               R"(Position="%3" Swap="N" ConvInt="N" Var_Operation="None" )"
-                               R"(TimeOut="1000" Mnemonic="Command %4"/>)")
-                    .arg(0x1000000000LL + i, 10, 16, QLatin1Char('0'))
-                    .arg(request)
-                    .arg(i * 4)
-                    .arg(i);
-    const QDir dir(folder);
-    return Write_Test_File(dir.filePath("ParGen.xml"), "<Par_Gen></Par_Gen>") &&
-           Write_Test_File(
-               dir.filePath("HART_Variables.xml"),
-               ("<HART><HART_Variables>" + hart + "</HART_Variables></HART>").toUtf8()) &&
-           Write_Test_File(dir.filePath("BACnet_Slave.xml"),
-                           ("<BACnet_to_Modbus><BACnet_in_Read>" + rows[0] +
-                            "</BACnet_in_Read><BACnet_in_Write>" + rows[1] +
-                            "</BACnet_in_Write></BACnet_to_Modbus>")
-                               .toUtf8());
 }
 
 /// A project of @p objects read objects and as many write objects, with names that need
@@ -406,7 +374,7 @@ private Q_SLOTS:
     // its own.
     void long_report_keeps_every_section() {
         QTemporaryDir dir;
-        QVERIFY(Write_Largest_Project(dir.path()));
+        QVERIFY(bench::Write_Largest_Project(dir.path()));
         const auto& texts = Built_In_Texts();
         const QString pdf = dir.filePath("report.pdf");
         QCOMPARE(report::Write_Report(report::Build_Report(dir.path(), "Plant", When, texts), pdf,
