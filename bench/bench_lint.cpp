@@ -1,7 +1,8 @@
 // quillon-cli lint and map on the largest project the converter takes (clean, and crowded with
 // a finding for nearly every object), as whole processes,
-// against the program's own bare start (quillon-cli --version). Prints the median of each over
-// many runs and the ratios; the target is lint and map within twice the bare start.
+// against the program's own bare start (quillon-cli --version), each run paired with a bare
+// start just before it. Prints each command's median time and the median of the pairs'
+// ratios; the target is lint and map within twice the bare start.
 
 #include "process_time.h"
 
@@ -92,19 +93,16 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "bench_lint: cannot write the projects\n");
         return 1;
     }
-    const double bare = bench::Time_Process(cli, {"--version"}, Runs).median_ms;
-    std::printf("bare start (--version)        %8.1f ms\n", bare);
     for (const auto& [name, dir] : {std::pair{"clean  ", &clean}, std::pair{"crowded", &crowded}}) {
         for (const QStringList& command :
              {QStringList{"lint", dir->path()}, QStringList{"lint", dir->path(), "--json"},
               QStringList{"map", dir->path()}}) {
-            const bench::Process_Time run = bench::Time_Process(cli, command, Runs);
-            const double ms = run.median_ms;
-            const qsizetype lines = run.output.count('\n');
+            const bench::Paired_Time run = bench::Time_Against(cli, {"--version"}, command, Runs);
+            const qsizetype lines = run.command.output.count('\n');
             std::printf(
-                "%s %-12s %8.1f ms  %.2f x bare start  (%lld lines)\n", name,
+                "%s %-12s %8.1f ms  %.2f x bare start (%.1f ms)  (%lld lines)\n", name,
                 qPrintable(command.size() == 3 ? QStringLiteral("lint --json") : command.front()),
-                ms, ms / bare, static_cast<long long>(lines));
+                run.command.median_ms, run.ratio, run.baseline_ms, static_cast<long long>(lines));
         }
     }
     std::printf("target: lint and map within 2.00 x bare start\n");
