@@ -8,7 +8,6 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
-#include <QTextLayout>
 
 #include <map>
 #include <memory>
@@ -19,6 +18,9 @@ class QTextDocument;
 class QPainter;
 
 namespace report {
+
+struct Laid_Text;
+class Text_Shaper;
 
 /// @brief The report's blocks set on pages of a given body size, the way a rich-text document
 /// would set them: headings that stay with what they head, tables that repeat their header row
@@ -40,11 +42,7 @@ public:
     /// Draws page @p page (from 0) with its top left corner at the painter's origin.
     void Draw_Page(QPainter& painter, int page) const;
 
-    /// The texts of a page, top to bottom, for tests.
-    QStringList Page_Texts(int page) const;
-
 private:
-    struct Laid_Text;
     struct Text_Item {
         const Laid_Text* text;
         int first_line;
@@ -63,7 +61,7 @@ private:
     };
     class Builder;
 
-    std::vector<std::unique_ptr<Laid_Text>> laid_;
+    std::unique_ptr<Text_Shaper> shaper_; // owns every text the pages draw
     std::vector<Page> pages_;
     QImage picture_;
     std::map<const QList<Legend_Entry>*, std::unique_ptr<QTextDocument>> legends_;
