@@ -169,9 +169,7 @@ private:
     qreal First_Height(const Block& block) {
         switch (block.kind) {
         case Block::Kind::Table: {
-            const Table_Geometry& table = Measure(block.table);
-            const qreal header = 2 * border_ + table.heights.front();
-            return border_ + header + (table.heights.size() > 1 ? table.First_Line(1) : 0);
+            return Table_Opening(Measure(block.table));
         }
         case Block::Kind::Picture:
             return result_.picture_.height() * scale_;
@@ -234,6 +232,13 @@ private:
 
     // --- tables ---------------------------------------------------------------------------
 
+    // What must stand on the page a table starts: its top borders, the header row, and the
+    // first line of the first row above the bottom borders.
+    qreal Table_Opening(const Table_Geometry& table) const {
+        const qreal first_line = table.heights.size() > 1 ? table.First_Line(1) + 2 * border_ : 0;
+        return 4 * border_ + table.heights.front() + first_line;
+    }
+
     const Table_Geometry& Measure(const Report_Table& table) {
         auto found = geometries_.find(&table);
         if (found == geometries_.end())
@@ -260,9 +265,7 @@ private:
         pending_margin_ = 0;
         Open_Block(0);
         // The header and the first row start on the same page, or the table starts the next.
-        if (geometry.rows.size() > 1 && !page_empty_ &&
-            y_ + 4 * border_ + geometry.heights[0] + geometry.First_Line(1) >
-                Bottom() - 2 * border_)
+        if (!page_empty_ && y_ + Table_Opening(geometry) > Bottom())
             New_Page();
         std::vector<Row_Part> parts;
         qreal table_top = y_;
