@@ -24,8 +24,6 @@ namespace {
 constexpr qreal Document_Margin = 4;
 constexpr qreal Table_Border = 1;
 constexpr qreal Cell_Padding = 2;
-constexpr QRgb Border_Colour = 0xffa0a0a0;
-constexpr QRgb Header_Colour = 0xffe4e4e4;
 
 struct Block_Style {
     Font_Id font;

@@ -66,10 +66,12 @@ QString Block_Html(const Block& block, const QString& picture_name) {
 
 QString Report_Style_Sheet() {
     return QStringLiteral("h1 { font-size: 16pt; } h2 { font-size: 12pt; margin-top: 14px; } "
-                          "h3 { font-size: 10pt; } th { background-color: #e4e4e4; } "
-                          "table.grid { border-color: #a0a0a0; border-style: solid; } "
-                          "th, td { font-size: 7.5pt; } td.keep { white-space: nowrap; } "
-                          "table.wide th, table.wide td { font-size: 6.5pt; }");
+                          "h3 { font-size: 10pt; } th { background-color: %1; } "
+                          "table.grid { border-color: %2; border-style: solid; } "
+                          "th, td { font-size: %3pt; } td.keep { white-space: nowrap; } "
+                          "table.wide th, table.wide td { font-size: %4pt; }")
+        .arg(QColor(Header_Colour).name(), QColor(Border_Colour).name(),
+             QString::number(Cell_Point_Size), QString::number(Wide_Cell_Point_Size));
 }
 
 QString Blocks_Html(const QList<Block>& blocks, const QString& picture_name) {

@@ -43,6 +43,15 @@ struct Block {
     QList<Legend_Entry> legend;
 };
 
+/// The report's type and colours, in its HTML's style sheet and in its PDF alike: the body's
+/// point size (headings are set relative to it), the table cells', a wide table's cells', the
+/// table headers' background and the tables' borders.
+inline constexpr double Body_Point_Size = 8.5;
+inline constexpr double Cell_Point_Size = 7.5;
+inline constexpr double Wide_Cell_Point_Size = 6.5;
+inline constexpr QRgb Header_Colour = 0xffe4e4e4;
+inline constexpr QRgb Border_Colour = 0xffa0a0a0;
+
 /// The style sheet of the report's HTML.
 QString Report_Style_Sheet();
 

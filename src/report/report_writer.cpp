@@ -18,7 +18,6 @@ namespace {
 
 constexpr int Str_Cannot_Write_Report = 2291;
 constexpr int Resolution = 300; // dots per inch of the PDF's layout
-constexpr double Body_Point_Size = 8.5;
 
 // The project's name and the title at the top of the page, its number at the bottom.
 void Draw_Bands(QPainter& painter, const Report& report, const QRect& page, const QFont& font,

@@ -1,5 +1,7 @@
 #include "report/text_shaper.h"
 
+#include "report/report_document.h"
+
 #include <algorithm>
 
 namespace report {
@@ -41,15 +43,15 @@ QString Collapsed(const QString& text) {
 
 Text_Shaper::Text_Shaper(const QFont& base_font, QPaintDevice* device) : device_(device) {
     // Headings are two, one and a half and 1.2 times the body's size, as the rich-text engine
-    // sets them; cells are 7.5 points, 6.5 in a wide table, their headers bold.
-    const std::array<std::pair<qreal, bool>, Font_Count> sizes{{{8.5, false},
-                                                                {17, true},
-                                                                {12.75, true},
-                                                                {10.2, true},
-                                                                {7.5, false},
-                                                                {7.5, true},
-                                                                {6.5, false},
-                                                                {6.5, true}}};
+    // sets them; table headers are bold.
+    const std::array<std::pair<qreal, bool>, Font_Count> sizes{{{Body_Point_Size, false},
+                                                                {2 * Body_Point_Size, true},
+                                                                {1.5 * Body_Point_Size, true},
+                                                                {1.2 * Body_Point_Size, true},
+                                                                {Cell_Point_Size, false},
+                                                                {Cell_Point_Size, true},
+                                                                {Wide_Cell_Point_Size, false},
+                                                                {Wide_Cell_Point_Size, true}}};
     for (int id = 0; id < Font_Count; ++id) {
         fonts_[id] = base_font;
         fonts_[id].setPointSizeF(sizes[id].first);
