@@ -8,6 +8,7 @@
 #include "project/table_rows.h"
 
 #include <QDir>
+#include <QVarLengthArray>
 
 #include <array>
 #include <optional>
@@ -269,9 +270,6 @@ std::vector<uint8_t> Request_Bytes(const QString& text) {
 
 namespace {
 
-// A row's texts are its attributes and nothing else.
-constexpr size_t HART_Attribute_Count = sizeof(HART_Variable_Texts) / sizeof(QString);
-
 // The file read once, its rows taken with each of @p defaults: one load for each.
 template <size_t Count>
 std::array<HART_Texts_Load, Count>
@@ -308,14 +306,14 @@ Read_Texts(const QString& path, const std::array<const HART_Variable_Texts*, Cou
         if (load.row_count++ >= max_rows)
             continue;
         // Each attribute looked up and decoded once, whatever the defaults.
-        std::array<std::optional<QString>, HART_Attribute_Count> values;
-        size_t at = 0;
+        QVarLengthArray<std::optional<QString>, 16> values;
         HART_Variable_Texts names;
-        Visit_HART_Attributes(
-            names, [&](const char* name, QString&) { values[at++] = project::Attr(node, name); });
+        Visit_HART_Attributes(names, [&](const char* name, QString&) {
+            values.push_back(project::Attr(node, name));
+        });
         for (size_t d = 0; d < Count; ++d) {
             HART_Variable_Texts row = *defaults[d];
-            at = 0;
+            qsizetype at = 0;
             Visit_HART_Attributes(row, [&](const char*, QString& text) {
                 if (const std::optional<QString>& value = values[at++])
                     text = *value;
