@@ -8,13 +8,13 @@
 #include "hart/scan_records.h"
 #include "hart/scan_worker.h"
 #include "lang/string_table.h"
+#include "net/network.h"
 #include "project/project_paths.h"
 #include "project/save_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
 
 namespace cli {
 
@@ -64,9 +64,7 @@ bool Read_Values(const Command_Line& line, Scan_Arguments& parsed) {
     parsed.objects = line.Is_Set(Objects_Option);
     if (parsed.objects && parsed.project_folder.isEmpty())
         return false;
-    QHostAddress address;
-    return address.setAddress(parsed.ip_address) &&
-           address.protocol() == QAbstractSocket::IPv4Protocol;
+    return net::Network().Ipv4_Address(parsed.ip_address).has_value();
 }
 
 /// One line per listed variable, fields separated by tabs.

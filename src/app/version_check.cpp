@@ -2,9 +2,6 @@
 
 #include "app/session_state.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -75,43 +72,45 @@ bool Is_Newer_Version(const QString& answer) {
     return local != -1 && remote != -1 && remote > local;
 }
 
-Version_Request::Version_Request(QNetworkReply* reply, int time_limit_ms, QObject* parent)
-    : QObject(parent), reply_(reply), limit_(new QTimer(this)) {
-    reply_->setParent(this);
+Version_Request::Version_Request(net::Http_Client& client, const QUrl& url, int time_limit_ms,
+                                 QObject* parent)
+    : QObject(parent), limit_(new QTimer(this)) {
     limit_->setSingleShot(true);
     connect(limit_, &QTimer::timeout, this, &Version_Request::Time_Is_Up);
-    connect(reply_, &QNetworkReply::finished, this, &Version_Request::Reply_Finished);
+    reply_ = client.Get(
+        url, [this](bool answered, const QByteArray& body) { Reply_Finished(answered, body); });
     limit_->start(time_limit_ms);
 }
 
-void Version_Request::Reply_Finished() {
+Version_Request::~Version_Request() = default;
+
+void Version_Request::Reply_Finished(bool answered, const QByteArray& body) {
     if (done_)
         return;
     done_ = true;
     limit_->stop();
     // An error status or a broken connection leaves the answer empty.
-    const bool answered = reply_->error() == QNetworkReply::NoError;
-    const QString answer = answered ? QString::fromLatin1(reply_->readAll()) : QString();
+    const QString answer = answered ? QString::fromLatin1(body) : QString();
     Q_EMIT Finished(Is_Newer_Version(answer), answered);
     deleteLater();
 }
 
 void Version_Request::Time_Is_Up() {
-    // abort() finishes the reply with an error, which reports "no newer version".
-    reply_->abort();
+    // The abort finishes the request with an error, which reports "no newer version".
+    reply_->Abort();
 }
 
-Version_Checker::Version_Checker(QObject* parent)
-    : QObject(parent), manager_(new QNetworkAccessManager(this)) {}
+Version_Checker::Version_Checker(QObject* parent) : QObject(parent) {}
+
+// The requests in progress (children) go before the client they were made with.
+Version_Checker::~Version_Checker() {
+    qDeleteAll(findChildren<Version_Request*>(Qt::FindDirectChildrenOnly));
+}
 
 Version_Request* Version_Checker::Check_Version() {
-    QNetworkRequest request(Version_Query_Url(server_));
-    // A plain one-shot request: no HTTP/2, no cookies sent or kept.
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setRawHeader("Connection", "close");
-    return new Version_Request(manager_->get(request), time_limit_ms_, this);
+    if (!client_)
+        client_ = net::Network().Make_Http_Client();
+    return new Version_Request(*client_, Version_Query_Url(server_), time_limit_ms_, this);
 }
 
 } // namespace app

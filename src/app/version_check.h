@@ -1,11 +1,13 @@
 #pragma once
 
+#include "net/network.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+#include <memory>
+
 class QTimer;
 
 namespace app {
@@ -37,7 +39,9 @@ class Version_Request : public QObject {
     Q_OBJECT
 
 public:
-    Version_Request(QNetworkReply* reply, int time_limit_ms, QObject* parent);
+    /// Sends the GET of @p url through @p client; the answer is awaited @p time_limit_ms.
+    Version_Request(net::Http_Client& client, const QUrl& url, int time_limit_ms, QObject* parent);
+    ~Version_Request() override;
 
 Q_SIGNALS:
     /// @p newer: the server reported a newer version; any failure counts as "no newer version".
@@ -46,10 +50,10 @@ Q_SIGNALS:
     void Finished(bool newer, bool answered);
 
 private:
-    void Reply_Finished();
+    void Reply_Finished(bool answered, const QByteArray& body);
     void Time_Is_Up();
 
-    QNetworkReply* reply_;
+    std::unique_ptr<net::Http_Request> reply_;
     QTimer* limit_;
     bool done_ = false;
 };
@@ -63,6 +67,7 @@ public:
     static constexpr int Default_Time_Limit_Ms = 10000;
 
     explicit Version_Checker(QObject* parent = nullptr);
+    ~Version_Checker() override;
 
     /// Tests point the checker at a server on loopback and shorten the limit.
     void Set_Server(const QUrl& server) { server_ = server; }
@@ -73,7 +78,8 @@ public:
     Version_Request* Check_Version();
 
 private:
-    QNetworkAccessManager* manager_;
+    // Made at the first check: the network is not touched before.
+    std::unique_ptr<net::Http_Client> client_;
     QUrl server_ = Maker_Server_Url();
     int time_limit_ms_ = Default_Time_Limit_Ms;
 };

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 /// BVLC (BACnet/IP link), NPDU (network layer) and APDU headers: parsing and building.
@@ -35,6 +36,10 @@ struct IP_Address {
     uint16_t port = 0;
     friend bool operator==(const IP_Address&, const IP_Address&) = default;
 };
+
+/// Sees every datagram a UDP loop receives and sends: sender, receiver, bytes.
+using Datagram_Tap =
+    std::function<void(const IP_Address& from, const IP_Address& to, const QByteArray& data)>;
 
 /// A network-layer address beyond the B/IP link: a remote network and its MAC address.
 struct Remote_Address {

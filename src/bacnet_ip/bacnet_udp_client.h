@@ -1,13 +1,13 @@
 #pragma once
 
 #include "bacnet_ip/bacnet_client.h"
-#include "bacnet_ip/bacnet_udp_server.h"
+#include "net/network.h"
 
 #include <QElapsedTimer>
-#include <QHostAddress>
 #include <QObject>
 #include <QTimer>
-#include <QUdpSocket>
+
+#include <memory>
 
 namespace bacnet_ip {
 
@@ -18,18 +18,19 @@ class Udp_Client : public QObject {
 public:
     explicit Udp_Client(Client_Timing timing = {}, Client_Limits limits = {},
                         QObject* parent = nullptr);
+    ~Udp_Client() override;
 
-    /// Binds @p address:@p port (port 0, the default, picks a free one). False when refused.
-    bool Start(const QHostAddress& address = QHostAddress(QHostAddress::AnyIPv4),
-               uint16_t port = 0);
-    /// Also takes in what comes to @p address:@p port, shared with other programs (broadcast
+    /// Binds @p ip:@p port (0.0.0.0 and port 0, the defaults: every interface, a free port).
+    /// False when refused.
+    bool Start(uint32_t ip = 0, uint16_t port = 0);
+    /// Also takes in what comes to @p ip:@p port, shared with other programs (broadcast
     /// I-Ams go to the standard port); false when the system refuses.
-    bool Listen_Also(const QHostAddress& address, uint16_t port);
+    bool Listen_Also(uint32_t ip, uint16_t port);
     /// Closes the sockets and stops the timer; requests in progress are dropped unanswered.
     void Stop();
-    uint16_t Port() const { return socket_.localPort(); }
+    uint16_t Port() const { return socket_->Local_Port(); }
     /// Sees every datagram received and sent: sender, receiver, bytes.
-    void Set_Tap(Udp_Server::Datagram_Tap tap) { tap_ = std::move(tap); }
+    void Set_Tap(Datagram_Tap tap) { tap_ = std::move(tap); }
     /// The client's timer period in milliseconds (default 20).
     void Set_Tick_Interval(int ms) { timer_.setInterval(ms); }
     /// Milliseconds since the loop was made: the time the client's requests take.
@@ -38,13 +39,13 @@ public:
     Client& Protocol() { return client_; }
 
 private:
-    void Read_Datagrams(QUdpSocket& socket);
+    void Receive(const net::Udp_Socket& socket, const net::Datagram& datagram);
     void Send(const Outgoing& out);
 
     Client client_;
-    QUdpSocket socket_;
-    QUdpSocket shared_socket_;
-    Udp_Server::Datagram_Tap tap_;
+    std::unique_ptr<net::Udp_Socket> socket_;
+    std::unique_ptr<net::Udp_Socket> shared_socket_;
+    Datagram_Tap tap_;
     QTimer timer_;
     QElapsedTimer clock_;
 };

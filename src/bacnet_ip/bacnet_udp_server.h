@@ -18,8 +18,7 @@ class Udp_Server : public QObject {
     Q_OBJECT
 public:
     /// Sees every datagram received (before the engine) and sent: sender, receiver, bytes.
-    using Datagram_Tap =
-        std::function<void(const IP_Address& from, const IP_Address& to, const QByteArray& data)>;
+    using Datagram_Tap = bacnet_ip::Datagram_Tap;
 
     Udp_Server(Device_Model& model, Engine_Limits limits = {}, QObject* parent = nullptr);
 

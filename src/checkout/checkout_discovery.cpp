@@ -3,9 +3,8 @@
 #include "checkout/checkout_session.h"
 #include "checkout/checkout_texts.h"
 #include "lang/string_table.h"
+#include "net/network.h"
 
-#include <QHostAddress>
-#include <QNetworkInterface>
 #include <QSet>
 #include <QTimer>
 
@@ -24,13 +23,9 @@ constexpr uint32_t Limited_Broadcast = 0xFFFFFFFF;
 /// The limited broadcast and the broadcast of every IPv4 network of this machine.
 QList<IP_Address> Broadcasts() {
     QList<IP_Address> to{{Limited_Broadcast, Default_Port}};
-    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces())
-        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
-            bool ipv4 = false;
-            const uint32_t ip = entry.broadcast().toIPv4Address(&ipv4);
-            if (ipv4 && ip != 0 && !to.contains(IP_Address{ip, Default_Port}))
-                to << IP_Address{ip, Default_Port};
-        }
+    for (const uint32_t ip : net::Network().Ipv4_Broadcasts())
+        if (ip != 0 && !to.contains(IP_Address{ip, Default_Port}))
+            to << IP_Address{ip, Default_Port};
     return to;
 }
 
@@ -125,7 +120,7 @@ void Discovery::Start(const QString& target, int wait_ms, const Timing& timing) 
     }
     // Devices that broadcast their I-Am send it to the standard port.
     if (target.isEmpty())
-        s.session.Loop().Listen_Also(QHostAddress(QHostAddress::AnyIPv4), Default_Port);
+        s.session.Loop().Listen_Also(0, Default_Port);
     Client& client = s.session.Loop().Protocol();
     client.i_am = [&s](const I_Am_Info& info) { s.Heard(info); };
     for (const IP_Address& address : to)

@@ -5,10 +5,10 @@
 #include "image/compile_image.h"
 #include "image/image_reader.h"
 #include "lang/string_table.h"
+#include "net/network.h"
 #include "project/project_paths.h"
 
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QRegularExpression>
 
 #include <memory>
@@ -68,9 +68,10 @@ std::optional<bacnet_ip::IP_Address> Parse_Address(const QString& text, uint16_t
     if (parts.size() > 2)
         return std::nullopt;
     static const QRegularExpression Dotted(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
-    QHostAddress host;
-    if (!Dotted.match(parts[0]).hasMatch() || !host.setAddress(parts[0]) ||
-        host.protocol() != QAbstractSocket::IPv4Protocol)
+    if (!Dotted.match(parts[0]).hasMatch())
+        return std::nullopt;
+    const std::optional<uint32_t> host = net::Network().Ipv4_Address(parts[0]);
+    if (!host)
         return std::nullopt;
     uint16_t port = default_port;
     if (parts.size() == 2) {
@@ -80,11 +81,11 @@ std::optional<bacnet_ip::IP_Address> Parse_Address(const QString& text, uint16_t
             return std::nullopt;
         port = uint16_t(value);
     }
-    return bacnet_ip::IP_Address{host.toIPv4Address(), port};
+    return bacnet_ip::IP_Address{*host, port};
 }
 
 QString Address_Text(const bacnet_ip::IP_Address& address) {
-    return QStringLiteral("%1:%2").arg(QHostAddress(address.ip).toString()).arg(address.port);
+    return QStringLiteral("%1:%2").arg(net::Ipv4_Text(address.ip)).arg(address.port);
 }
 
 QString Object_Text(uint32_t type, uint32_t instance) {

@@ -1,9 +1,7 @@
 #include "hart/scan_worker.h"
 
-#include <QNetworkDatagram>
 #include <QThread>
 #include <QTimer>
-#include <QUdpSocket>
 
 namespace hart {
 
@@ -18,9 +16,11 @@ Scan_Worker::Scan_Worker(const lang::String_Table& texts, const Scan_Options& op
 Scan_Worker::~Scan_Worker() = default;
 
 void Scan_Worker::Open() {
-    socket_ = new QUdpSocket(this);
-    socket_->bind(QHostAddress::AnyIPv4, 0);
-    connect(socket_, &QUdpSocket::readyRead, this, &Scan_Worker::Read_Datagrams);
+    socket_ = net::Network().Make_Udp_Socket();
+    socket_->Bind(0, 0);
+    // The reply is taken as it comes: the next request need not wait for a tick.
+    socket_->Set_Receiver([this](const net::Datagram& datagram) { Receive(datagram); },
+                          [this] { engine_.Advance(); });
     timer_ = new QTimer(this);
     timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, [this] { engine_.Advance(); });
@@ -28,29 +28,21 @@ void Scan_Worker::Open() {
 }
 
 void Scan_Worker::HART_Discovery(const QString& ip_address, const QString& num_devs) {
-    // An address that does not parse stays null: nothing is sent, nothing answers, and the
+    // An address that does not parse stays unset: nothing is sent, nothing answers, and the
     // scan ends by its timeouts like one towards a converter that is not there.
-    converter_ = QHostAddress(ip_address);
+    converter_ = net::Network().Ipv4_Address(ip_address);
     engine_.HART_Discovery(num_devs);
     engine_.Advance(); // the search request goes out now, not a tick later
 }
 
-void Scan_Worker::Read_Datagrams() {
-    while (socket_->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = socket_->receiveDatagram();
-        const bool from_converter =
-            !converter_.isNull() && datagram.senderPort() == options_.port &&
-            datagram.senderAddress().isEqual(converter_, QHostAddress::TolerantConversion);
-        if (from_converter)
-            engine_.Datagram(datagram.data());
-    }
-    // The reply is taken now: the next request need not wait for a tick.
-    engine_.Advance();
+void Scan_Worker::Receive(const net::Datagram& datagram) {
+    if (converter_ && datagram.ip == *converter_ && datagram.port == options_.port)
+        engine_.Datagram(datagram.data);
 }
 
 void Scan_Worker::Send(const QByteArray& request) {
-    if (!converter_.isNull())
-        socket_->writeDatagram(request, converter_, options_.port);
+    if (converter_)
+        socket_->Send(request, *converter_, options_.port);
 }
 
 void Scan_Worker::Finished(bool success) {

@@ -2,17 +2,17 @@
 
 #include "hart/scan_engine.h"
 #include "lang/string_table.h"
+#include "net/network.h"
 
-#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QThread;
 class QTimer;
-class QUdpSocket;
 
 namespace hart {
 
@@ -47,14 +47,14 @@ Q_SIGNALS:
     void Scan_Failed();
 
 private:
-    void Read_Datagrams();
+    void Receive(const net::Datagram& datagram);
     void Send(const QByteArray& request);
     void Finished(bool success);
 
     Scan_Engine engine_;
     Scan_Options options_;
-    QHostAddress converter_;
-    QUdpSocket* socket_ = nullptr;
+    std::optional<uint32_t> converter_;
+    std::unique_ptr<net::Udp_Socket> socket_;
     QTimer* timer_ = nullptr;
 };
 

@@ -64,6 +64,22 @@ for bank in bank1.bin bank2.bin; do
   cmp "$home/Demo Plant/bin/$bank" "$source/tests/golden/demo-plant/$bank" || fail "$bank"
 done
 
+echo "== the network module, loaded from the installation: a HART scan of the installed simulator"
+module=$(find "$root/usr/lib" -path "*/quillon/quillon-network.so")
+[ -s "$module" ] || fail "the package lacks quillon-network.so in /usr/lib/<multiarch>/quillon"
+run "$bin/converter-sim" --port 0 >"$work/sim.log" 2>&1 &
+sim=$!
+until grep -q "listening on" "$work/sim.log"; do
+  kill -0 "$sim" 2>/dev/null || { cat "$work/sim.log"; fail "converter-sim ended while starting"; }
+  sleep 0.1
+done
+sim_port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/sim.log" | head -n 1)
+scanned=$(run "$bin/quillon-cli" scan 127.0.0.1 --port "$sim_port") || { kill "$sim"; fail "scan"; }
+kill "$sim"
+wait "$sim" 2>/dev/null || true
+echo "$scanned"
+grep -q "TT-101" <<<"$scanned" || fail "the scan found no TT-101"
+
 echo "== bash completion of quillon-cli's commands"
 completions=$(PATH="$bin:$PATH" bash -c '
   source /usr/share/bash-completion/bash_completion
