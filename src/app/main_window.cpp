@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/about_dialog.h"
+#include "app/line_label.h"
 #include "app/new_project_dialog.h"
 #include "app/open_project_dialog.h"
 #include "app/options_dialog.h"
@@ -59,61 +60,15 @@ constexpr int Str_Report_Written = 64;
 constexpr int Str_Writing_Report = 2299;
 using project::Str_Open_Folder;
 
-/// @brief A label of plain text that never wraps, without indent or frame, measured
-/// once for each text and font. QLabel lays its text out three times for its size hints (as
-/// wide as it likes, as narrow, and for the height of one line), which for such a label are
-/// one and the same size: the window's labels paid that at every start.
-class Line_Label : public QLabel {
-public:
-    explicit Line_Label(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
-
-    QSize sizeHint() const override { return Text_Size(); }
-    QSize minimumSizeHint() const override { return Text_Size(); }
-
-private:
-    QSize Text_Size() const {
-        ensurePolished(); // the style may still set the font, as QLabel's own hints allow for
-        // The room and the alignment flags QLabel measures a line of plain text with.
-        constexpr int Room = 2000;
-        const Qt::LayoutDirection direction =
-            text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-        const int flags = int(QStyle::visualAlignment(direction, alignment())) &
-                          ~(Qt::AlignVCenter | Qt::AlignHCenter);
-        const QMargins margins = contentsMargins();
-        const QSize extra(margins.left() + margins.right() + 2 * margin(),
-                          margins.top() + margins.bottom() + 2 * margin());
-        const int width = Room - extra.width();
-        if (!measured_ || text() != measured_text_ || font() != measured_font_ ||
-            flags != measured_flags_ || width != measured_width_) {
-            text_size_ = fontMetrics().boundingRect(0, 0, width, Room, flags, text()).size();
-            measured_text_ = text();
-            measured_font_ = font();
-            measured_flags_ = flags;
-            measured_width_ = width;
-            measured_ = true;
-        }
-        return (text_size_ + extra).expandedTo(minimumSize());
-    }
-
-    mutable bool measured_ = false;
-    mutable QString measured_text_;
-    mutable QFont measured_font_;
-    mutable int measured_flags_ = 0;
-    mutable int measured_width_ = 0;
-    mutable QSize text_size_;
-};
-
 QLabel* Make_Label(QWidget* parent, const char* name) {
     auto* label = new Line_Label(parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
 }
 
-/// A label of rich text: a link.
-QLabel* Make_Link_Label(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
+Link_Label* Make_Link_Label(QWidget* parent, const char* name) {
+    auto* label = new Link_Label(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::RichText);
     return label;
 }
 
@@ -418,9 +373,8 @@ void TFQuillonFirmWare::Build_Steps(QGridLayout* grid) {
     }
 
     L_Tolmex = Make_Link_Label(this, "L_Tolmex"); // the maker's own link, nothing from outside
-    L_Tolmex->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                          .arg(Home_Page_Url().toString(), QString::fromLatin1(Maker_Host)));
-    L_Tolmex->setOpenExternalLinks(true);
+    L_Tolmex->Set_Link(Home_Page_Url(), QString::fromLatin1(Maker_Host));
+    connect(L_Tolmex, &QLabel::linkActivated, this, &TFQuillonFirmWare::LL_UpdateLinkClick);
     grid->addWidget(L_Tolmex, first_row + 5, 2, Qt::AlignRight | Qt::AlignVCenter);
 
     auto* separator = new QFrame(this);
@@ -476,7 +430,7 @@ void TFQuillonFirmWare::Set_Lang() {
     // These two captions are fixed: the BACnet side keeps its English names in every language.
     Btn_BACnet_SetAccess->setText(QStringLiteral("Set BACnet Access"));
     Btn_BACnet_EDE_File->setText(QStringLiteral("BACnet EDE File"));
-    LL_Update->setText(Link_Html(Download_Page_Url(), t.Text(19)));
+    LL_Update->Set_Link(Download_Page_Url(), t.Text(19));
     Show_Active_Configuration();
 }
 

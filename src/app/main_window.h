@@ -47,6 +47,7 @@ class TFProblems;
 
 namespace app {
 
+class Link_Label;
 class TFAbout;
 class TFNew_Project;
 class TFOpenConf;
@@ -98,7 +99,7 @@ public:
 
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
-    QLabel* LL_Update = nullptr;
+    Link_Label* LL_Update = nullptr;
     QToolButton* Btn_Info = nullptr;
     QToolButton* Btn_Opz = nullptr;
     QToolButton* Btn_Close = nullptr;
@@ -117,7 +118,7 @@ public:
     QToolButton* Btn_BACnet_SetAccess = nullptr;
     QToolButton* Btn_BACnet_EDE_File = nullptr;
     QToolButton* Btn_CreateBin = nullptr;
-    QLabel* L_Tolmex = nullptr;
+    Link_Label* L_Tolmex = nullptr;
 
     // The dialogs and windows of the steps, each built when first asked for.
     TFNew_Project* New_Project_Dialog();

@@ -1,3 +1,4 @@
+#include "app/line_label.h"
 #include "app/main_window.h"
 #include "app/message_box_prompt.h"
 #include "app/new_project_dialog.h"

@@ -1,4 +1,5 @@
 #include "app/about_dialog.h"
+#include "app/line_label.h"
 #include "app/main_window.h"
 #include "app/options_dialog.h"
 #include "app/settings.h"
@@ -81,9 +82,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.LL_Update->isHidden());
         QCOMPARE(window.Timer_Update->interval(), 400);
         QVERIFY(window.Timer_Update->isActive());
-        QCOMPARE(window.LL_Update->text(),
-                 app::Link_Html(app::Download_Page_Url(),
-                                "New Version Available. Click Here for more Details"));
+        QCOMPARE(window.LL_Update->text(), "New Version Available. Click Here for more Details");
+        QCOMPARE(window.LL_Update->Target(), app::Download_Page_Url());
 
         server.body = "VER. 1.002";
         QTRY_VERIFY(window.LL_Update->isHidden());
@@ -136,6 +136,10 @@ private Q_SLOTS:
         window.LL_UpdateLinkClick(app::Download_Page_Url().toString());
         QCOMPARE(browser.opened,
                  QList<QUrl>({QUrl("https://www.tolmex.com/Home/download/download.asp#VD20417")}));
+        // The maker's link in the window's corner.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(window.L_Tolmex, Qt::LeftButton);
 
         // The Information button shows the about box; its address and logo open the home page.
         When_Modal_Shows([&program](QWidget* modal) {
@@ -157,7 +161,7 @@ private Q_SLOTS:
         });
         window.Btn_Info->click();
         const QUrl home("https://www.tolmex.com/HOME/default.asp?frompg=VX20417");
-        QCOMPARE(browser.opened.mid(1), QList<QUrl>({home, home}));
+        QCOMPARE(browser.opened.mid(1), QList<QUrl>({home, home, home}));
     }
 };
 
