@@ -4,6 +4,7 @@
 #include "app/projects.h"
 #include "base/converter_facts.h"
 #include "project/project_paths.h"
+#include "project/save_file.h"
 #include "project/xml_file.h"
 
 #include <QDir>
@@ -110,6 +111,10 @@ QString Save_Setting(Session_State& state) {
                             Flag_Text(state.Enable_Jump_Field_Tables));
     project::Add_Text_Child(flags, "Double_Click_Auto_Size",
                             Flag_Text(state.Double_Click_Auto_Size));
+    // Every close saves the settings: a file that holds them already is left as it is, so that
+    // a close without a change neither writes nor waits for the disk.
+    if (project::File_Holds(path, project::Serialise_Xml(doc)))
+        return {};
     return project::Save_Xml_File(doc, path, state.String_Table);
 }
 

@@ -3,6 +3,7 @@
 #include "lang/string_table.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -42,6 +43,14 @@ QString Save_File_Atomically(const QString& path, const QByteArray& bytes,
     if (!file.commit())
         return cannot_write(file.errorString());
     return {};
+}
+
+bool File_Holds(const QString& path, const QByteArray& bytes) {
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != bytes.size())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
 }
 
 } // namespace project

@@ -27,4 +27,8 @@ inline constexpr int Str_Not_Regular_File = 1187;
 [[nodiscard]] QString Save_File_Atomically(const QString& path, const QByteArray& bytes,
                                            const lang::String_Table& texts);
 
+/// True when @p path is a regular file (no link) holding exactly @p bytes: a save of them would
+/// change nothing.
+[[nodiscard]] bool File_Holds(const QString& path, const QByteArray& bytes);
+
 } // namespace project

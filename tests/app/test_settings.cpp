@@ -1,8 +1,10 @@
 #include "app/settings.h"
 #include "support/temp_files.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -44,6 +46,38 @@ private Q_SLOTS:
         QVERIFY(saved.startsWith("<Conf_Settings>"));
         QCOMPARE(saved.count("<enable_internet>0<"), 1);
         QCOMPARE(saved.count("<Double_Click_Auto_Size>0<"), 1);
+    }
+
+    // Every close saves the settings: unchanged, the file is not written again (its time stays);
+    // changed, it is.
+    void an_unchanged_save_leaves_the_file_alone() {
+        QTemporaryDir dir;
+        app::Session_State state;
+        app::Start_Session(state, dir.path());
+        QCOMPARE(app::Save_Setting(state), QString());
+        const QString path = app::Settings_File(state);
+        const QDateTime long_ago(QDate(2001, 2, 3), QTime(4, 5, 6), QTimeZone::utc());
+        const auto set_long_ago = [&] {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(long_ago, QFileDevice::FileModificationTime));
+        };
+        set_long_ago();
+
+        QCOMPARE(app::Save_Setting(state), QString());
+        QCOMPARE(QFileInfo(path).lastModified(), long_ago);
+
+        state.Last_IP_Address = QStringLiteral("10.1.2.3");
+        QCOMPARE(app::Save_Setting(state), QString());
+        QVERIFY(QFileInfo(path).lastModified() != long_ago);
+        QVERIFY(Read_Test_File(path).contains("<ipaddress>10.1.2.3</ipaddress>"));
+
+        // A file that differs, even only in its length, is written whole again.
+        set_long_ago();
+        QVERIFY(Read_Test_File(path).size() > 10);
+        Write_Test_File(path, Read_Test_File(path) + " ");
+        QCOMPARE(app::Save_Setting(state), QString());
+        QVERIFY(!Read_Test_File(path).endsWith(' '));
     }
 
     void flags_and_values_data() {
