@@ -71,7 +71,7 @@ QByteArray Lng_Template() {
                                           .arg(QString::number(block * 100),
                                                QString::number(block * 100 + 99)));
         }
-        out += Lng_Line(entry.id, QString::fromUtf8(entry.text)) + QStringLiteral("\r\n");
+        out += Lng_Line(entry.id, QStringView(entry.text).toString()) + QStringLiteral("\r\n");
     }
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }

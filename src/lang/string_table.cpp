@@ -142,7 +142,8 @@ void String_Table::Load_Default_Strings() {
     for (int id = 0; id < String_Count; ++id)
         entries_.append(QStringLiteral(" "));
     for (const Default_String& entry : Default_Strings())
-        entries_[entry.id] = QString::fromUtf8(entry.text);
+        entries_[entry.id] = QString::fromRawData(reinterpret_cast<const QChar*>(entry.text.data()),
+                                                  qsizetype(entry.text.size()));
     holds_defaults_ = true;
 }
 
