@@ -17,6 +17,7 @@
 #include <array>
 #include <charconv>
 #include <deque>
+#include <numeric>
 #include <span>
 #include <string_view>
 #include <tuple>
@@ -526,6 +527,48 @@ void Read_Unfilled(const Data_Area_Map& map, Collector& out) {
     }
 }
 
+} // namespace
+
+// Each check reports in file order, errors and warnings mixed: grouped by severity (keeping
+// their order), the keys are a few ascending runs, merged pairwise, instead of sorted from
+// scratch.
+void Sort_Problem_Keys(std::vector<Problem_Key>& keys) {
+    using Key = Problem_Key;
+    const auto severity = [](const Key& key) { return size_t(key.first >> 40); };
+    size_t groups = 0;
+    for (const Key& key : keys)
+        groups = std::max(groups, severity(key) + 1);
+    std::vector<size_t> start(groups + 1);
+    for (const Key& key : keys)
+        ++start[severity(key) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<Key> grouped(keys.size());
+    for (const Key& key : keys)
+        grouped[start[severity(key)]++] = key;
+    keys.swap(grouped);
+
+    std::vector<size_t> runs{0}; // where each ascending run starts, then the end
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (keys[i] < keys[i - 1])
+            runs.push_back(i);
+    runs.push_back(keys.size());
+    while (runs.size() > 2) {
+        std::vector<size_t> merged{0};
+        size_t r = 0;
+        for (; r + 2 < runs.size(); r += 2) {
+            std::inplace_merge(keys.begin() + ptrdiff_t(runs[r]),
+                               keys.begin() + ptrdiff_t(runs[r + 1]),
+                               keys.begin() + ptrdiff_t(runs[r + 2]));
+            merged.push_back(runs[r + 2]);
+        }
+        if (r + 1 < runs.size()) // a last run without a partner
+            merged.push_back(runs[r + 1]);
+        runs.swap(merged);
+    }
+}
+
+namespace {
+
 // @p problems errors first, then warnings, each in file order; problems of one place keep the
 // order they were found in. The keys are sorted rather than the problems themselves: moving
 // thousands of problems with their texts costs more than moving their numbers.
@@ -533,8 +576,7 @@ QList<Problem> In_File_Order(QList<Problem> problems) {
     // An int as an unsigned number of the same order.
     const auto ordered = [](int value) { return uint64_t(uint32_t(value) ^ 0x80000000u); };
     // Severity, file, table and row; then column and the index, so that the order is stable.
-    using Key = std::pair<uint64_t, uint64_t>;
-    std::vector<Key> keys;
+    std::vector<Problem_Key> keys;
     keys.reserve(size_t(problems.size()));
     for (qsizetype i = 0; i < problems.size(); ++i) {
         const Problem& f = problems[i];
@@ -542,7 +584,7 @@ QList<Problem> In_File_Order(QList<Problem> problems) {
                               uint64_t(f.table) << 32 | ordered(f.row),
                           ordered(f.column) << 32 | uint64_t(i));
     }
-    std::sort(keys.begin(), keys.end());
+    Sort_Problem_Keys(keys);
     // Each problem moved once to its place, cycle by cycle, in the list itself: a second list
     // of thousands of problems would be as many fresh pages.
     const auto source = [&keys](qsizetype at) {

@@ -5,7 +5,10 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace lang {
 class String_Table;
@@ -55,6 +58,12 @@ const char* Table_Name(Project_Table table);  // "", "HART_Variables", "BACnet_i
 /// each in file order (files in step order, then table, row and column).
 QList<Problem> Find_Problems(const Area_Project& project, const Data_Area_Map& map,
                              const lang::String_Table& texts);
+
+/// @brief A problem's place in the list's order: severity (from bit 40), file, table and row in
+/// the first number; column and the problem's index in the second.
+using Problem_Key = std::pair<uint64_t, uint64_t>;
+/// Sorts @p keys ascending, as std::sort would (the keys are distinct).
+void Sort_Problem_Keys(std::vector<Problem_Key>& keys);
 
 /// Reads the project of @p folder and finds its problems.
 QList<Problem> Lint_Project(const QString& folder, const lang::String_Table& texts);

@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using data_area::Problem;
@@ -125,6 +128,38 @@ private Q_SLOTS:
                  QStringLiteral("Bytes 200 to 203 are filled by no HART row and no write object"));
         QVERIFY(message(12).endsWith(QStringLiteral(": ;")));
         QVERIFY(data_area::Has_Errors(problems));
+    }
+
+    // The list's order comes from merging the checks' runs: it must be std::sort's, whatever the
+    // runs, including none, one key, keys all descending and severities interleaved.
+    void problem_keys_sort_as_std_sort_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("pattern");
+        for (const int count : {0, 1, 2, 7, 1000})
+            for (const int pattern : {0, 1, 2, 3})
+                QTest::addRow("%d keys, pattern %d", count, pattern) << count << pattern;
+    }
+    void problem_keys_sort_as_std_sort() {
+        QFETCH(int, count);
+        QFETCH(int, pattern);
+        std::vector<data_area::Problem_Key> keys;
+        uint64_t seed = 12345;
+        const auto random = [&seed] { return (seed = seed * 6364136223846793005u + 1) >> 33; };
+        for (int i = 0; i < count; ++i) {
+            uint64_t severity = uint64_t(i % 2), row = uint64_t(i);
+            if (pattern == 1) // all descending
+                row = uint64_t(count - i);
+            else if (pattern == 2) // random
+                severity = random() % 3, row = random() % 50;
+            else if (pattern == 3) // checks each in file order, one after the other
+                row = uint64_t(i % 97);
+            keys.emplace_back(severity << 40 | (random() % 2) << 32 | row,
+                              (random() % 4) << 32 | uint64_t(i));
+        }
+        std::vector<data_area::Problem_Key> expected = keys;
+        std::sort(expected.begin(), expected.end());
+        data_area::Sort_Problem_Keys(keys);
+        QVERIFY(keys == expected);
     }
 
     // Every failure the dialog would show one by one, in its order: the first is its box.
