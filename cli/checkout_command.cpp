@@ -65,6 +65,8 @@ int Run_Discover(const QStringList& arguments) {
     line.Add_Option(Wait_Option, QStringLiteral("N"));
     if (const std::optional<int> done = line.Parse(arguments))
         return *done;
+    if (!Network_Ready())
+        return Exit_Failed;
     int wait_ms = Default_Wait_Ms;
     const QString target = line.Value(Target_Option);
     if (!Read_Ms(line, Wait_Option, 0, wait_ms) ||
@@ -100,6 +102,8 @@ int Run_Checkout(const QStringList& arguments) {
     line.Add_Option(Timeout_Option, QStringLiteral("N"));
     if (const std::optional<int> done = line.Parse(arguments))
         return *done;
+    if (!Network_Ready())
+        return Exit_Failed;
     checkout::Options options;
     options.write_test = line.Is_Set(Write_Test_Option);
     const QString folder = line.Arguments().at(0);

@@ -45,5 +45,9 @@ void Print_Out(const QString& text);
 /// Bytes already encoded as UTF-8, written as they are.
 void Print_Out_Bytes(QByteArrayView bytes);
 void Print_Err(const QString& text);
+/// @brief False, with the reason printed, when the program's network module cannot be loaded:
+/// a command that talks to the network then fails (exit 1), and a valid address is never taken
+/// for bad usage for want of the module that reads it.
+bool Network_Ready();
 
 } // namespace cli

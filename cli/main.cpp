@@ -2,6 +2,7 @@
 #include "base/converter_facts.h"
 #include "base/version.h"
 #include "cli/commands.h"
+#include "net/network.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -141,6 +142,13 @@ void Print_Out_Bytes(QByteArrayView bytes) {
 void Print_Err(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+}
+
+bool Network_Ready() {
+    const QString reason = net::Unavailable_Reason();
+    if (!reason.isEmpty())
+        Print_Err(QStringLiteral("quillon-cli: no network: %1\n").arg(reason));
+    return reason.isEmpty();
 }
 
 namespace {

@@ -191,6 +191,8 @@ int Run_Scan(const QStringList& arguments) {
     line.Set_Usage_Notes(Usage_Notes());
     if (const std::optional<int> done = line.Parse(arguments))
         return *done;
+    if (!Network_Ready())
+        return Exit_Failed;
     Scan_Arguments parsed;
     if (!Read_Values(line, parsed))
         return line.Usage_Error();

@@ -87,15 +87,32 @@ std::unique_ptr<Backend> Load_Backend(const QString& path, QString* error) {
     return std::make_unique<Unavailable_Backend>();
 }
 
-Backend& Network() {
-    static const std::unique_ptr<Backend> backend = [] {
-        QString error;
-        std::unique_ptr<Backend> loaded = Load_Backend(Module_Path(Program_Folder()), &error);
-        if (!error.isEmpty())
-            qWarning("No network: %s", qUtf8Printable(error));
-        return loaded;
+namespace {
+
+struct Loaded_Backend {
+    std::unique_ptr<Backend> backend;
+    QString error;
+};
+
+const Loaded_Backend& The_Backend() {
+    static const Loaded_Backend loaded = [] {
+        Loaded_Backend result;
+        result.backend = Load_Backend(Module_Path(Program_Folder()), &result.error);
+        if (!result.error.isEmpty())
+            qWarning("No network: %s", qUtf8Printable(result.error));
+        return result;
     }();
-    return *backend;
+    return loaded;
+}
+
+} // namespace
+
+Backend& Network() {
+    return *The_Backend().backend;
+}
+
+QString Unavailable_Reason() {
+    return The_Backend().error;
 }
 
 QString Ipv4_Text(uint32_t ip) {

@@ -83,6 +83,9 @@ public:
 /// refuses to bind and every request fails, and the reason is logged once.
 Backend& Network();
 
+/// Why Network() has no module (loading it if not done yet); empty when it has one.
+QString Unavailable_Reason();
+
 /// The module at @p path, or, when it cannot be loaded, a backend that refuses everything and
 /// the reason in @p error.
 std::unique_ptr<Backend> Load_Backend(const QString& path, QString* error = nullptr);

@@ -1,7 +1,11 @@
 #include "net/network.h"
+#include "support/cli_runner.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -140,6 +144,27 @@ private Q_SLOTS:
         aborted->Abort();
         QTest::qWait(20);
         QCOMPARE(answers.size(), 1);
+    }
+
+    // A command-line program whose module is missing: its network commands fail with the
+    // reason, and a valid address is not refused as bad usage.
+    void network_commands_without_the_module_fail_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("scan") << QStringList{"scan", "127.0.0.1"};
+        QTest::newRow("discover") << QStringList{"discover", "--target", "127.0.0.1"};
+        QTest::newRow("checkout") << QStringList{"checkout", "Plant", "127.0.0.1"};
+    }
+    void network_commands_without_the_module_fail() {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir folder;
+        const QString alone = folder.filePath("bin/quillon-cli");
+        QVERIFY(QDir().mkpath(folder.filePath("bin")));
+        QVERIFY(QFile::copy(qEnvironmentVariable("QUILLON_CLI"), alone));
+        const Cli_Result result = Run_Program(alone, arguments);
+        QCOMPARE(result.exit_code, 1);
+        QVERIFY2(result.err.contains("quillon-cli: no network: ") &&
+                     result.err.contains("quillon-network.so"),
+                 result.err.constData());
     }
 };
 
