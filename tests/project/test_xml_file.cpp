@@ -6,6 +6,33 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cstring>
+
+/// Bytes handed out at most 1000 a read, by a device that may say it is sequential (a pipe,
+/// whose size is unknown) or not (a file).
+class Piecewise_Buffer : public QIODevice {
+public:
+    Piecewise_Buffer(const QByteArray& data, bool sequential)
+        : data_(data), sequential_(sequential) {}
+    bool isSequential() const override { return sequential_; }
+    qint64 size() const override { return sequential_ ? 0 : data_.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 most) override {
+        const qint64 n = std::min<qint64>({most, 1000, data_.size() - at_});
+        std::memcpy(data, data_.constData() + at_, size_t(n));
+        at_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray data_;
+    qint64 at_ = 0;
+    bool sequential_;
+};
+
 class Test_Xml_File : public QObject {
     Q_OBJECT
 
@@ -429,21 +456,30 @@ private Q_SLOTS:
     void read_at_most_data() {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<qint64>("limit");
-        QTest::newRow("empty") << qint64(0) << qint64(100000);
-        QTest::newRow("at the limit") << qint64(100000) << qint64(100000);
-        QTest::newRow("one past the limit") << qint64(100001) << qint64(100000);
-        QTest::newRow("far past the limit") << qint64(300000) << qint64(100000);
-        // A small file must not cost the limit's worth of memory on every read.
-        QTest::newRow("small file, 64 MB limit") << qint64(10) << qint64(64 * 1024 * 1024);
+        QTest::addColumn<bool>("sequential"); // a pipe: no size known beforehand
+        for (const bool sequential : {false, true}) {
+            const char* kind = sequential ? "pipe" : "file";
+            QTest::addRow("%s: empty", kind) << qint64(0) << qint64(100000) << sequential;
+            QTest::addRow("%s: at the limit", kind)
+                << qint64(100000) << qint64(100000) << sequential;
+            QTest::addRow("%s: one past the limit", kind)
+                << qint64(100001) << qint64(100000) << sequential;
+            QTest::addRow("%s: far past the limit", kind)
+                << qint64(300000) << qint64(100000) << sequential;
+            // A small file must not cost the limit's worth of memory on every read.
+            QTest::addRow("%s: small, 64 MB limit", kind)
+                << qint64(10) << qint64(64 * 1024 * 1024) << sequential;
+        }
     }
 
     void read_at_most() {
         QFETCH(qint64, size);
         QFETCH(qint64, limit);
+        QFETCH(bool, sequential);
         QByteArray source(size, Qt::Uninitialized);
         for (qint64 i = 0; i < size; ++i)
             source[i] = char(i * 7);
-        QBuffer device(&source);
+        Piecewise_Buffer device(source, sequential);
         QVERIFY(device.open(QIODevice::ReadOnly));
         QByteArray bytes;
         QVERIFY(project::Read_At_Most(device, limit, bytes));
