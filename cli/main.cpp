@@ -10,6 +10,10 @@
 #include <array>
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace cli {
 
 namespace {
@@ -178,6 +182,12 @@ int Dispatch(const QStringList& arguments) {
 } // namespace cli
 
 int main(int argc, char* argv[]) {
+#ifdef __GLIBC__
+    // A command reads a project, works through it and ends: the heap grows in large steps (what
+    // is not touched costs no memory) instead of growing and shrinking by small ones, each
+    // step a system call and each regrowth the same pages faulted in again.
+    mallopt(M_TOP_PAD, 8 * 1024 * 1024);
+#endif
     // The report lays out text and paints a PDF, which needs Qt Gui; it never needs a display.
     if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
