@@ -82,35 +82,16 @@ const QStringList& Table_Type_Choices(Access_Table table) {
 }
 
 int Object_Type_Index(const QString& data_type) {
-    // The names by length, each length's in catalogue order: a file's type is compared only
-    // with the names of its own length, and the first of them that matches is the one taken.
-    static constexpr qsizetype Longest = 64;
-    static constexpr auto By_Length = [] {
-        struct Index {
-            std::array<int, Types.size()> order{};
-            std::array<int, Longest + 2>
-                start{}; // names of length n: order[start[n] .. start[n+1])
-        } index;
+    // The lengths first: most names are told apart by them alone.
+    static constexpr auto Lengths = [] {
+        std::array<qsizetype, Types.size()> lengths{};
         for (size_t i = 0; i < Types.size(); ++i)
-            ++index.start[std::char_traits<char>::length(Types[i].name) + 1];
-        for (qsizetype n = 1; n <= Longest + 1; ++n)
-            index.start[n] += index.start[n - 1];
-        std::array<int, Longest + 1> next{};
-        for (qsizetype n = 0; n <= Longest; ++n)
-            next[n] = index.start[n];
-        for (size_t i = 0; i < Types.size(); ++i)
-            index.order[next[std::char_traits<char>::length(Types[i].name)]++] = int(i);
-        return index;
+            lengths[i] = qsizetype(std::char_traits<char>::length(Types[i].name));
+        return lengths;
     }();
-    static_assert(std::all_of(Types.begin(), Types.end(), [](const auto& type) {
-        return std::char_traits<char>::length(type.name) <= size_t(Longest);
-    }));
-    const qsizetype length = data_type.size();
-    if (length > Longest)
-        return -1;
-    for (int k = By_Length.start[length]; k < By_Length.start[length + 1]; ++k)
-        if (Same_Type_Name(data_type, Types[By_Length.order[k]].name))
-            return By_Length.order[k];
+    for (size_t i = 0; i < Types.size(); ++i)
+        if (Lengths[i] == data_type.size() && Same_Type_Name(data_type, Types[i].name))
+            return static_cast<int>(i);
     return -1;
 }
 
