@@ -28,6 +28,14 @@ namespace {
 
 const QDateTime When(QDate(2026, 3, 14), QTime(9, 30));
 
+/// Writes the report of the project in @p folder, named "Plant", in the built-in texts, as the
+/// PDF @p pdf; the failure, or an empty text.
+QString Write_Plant_Pdf(const QString& folder, const QString& pdf) {
+    const auto& texts = Built_In_Texts();
+    return report::Write_Report(report::Build_Report(folder, "Plant", When, texts), pdf, false,
+                                texts);
+}
+
 /// The text of each page of a PDF, as poppler's pdftotext extracts it (ligatures resolved);
 /// with @p layout, line by line from the top of the page down.
 QStringList Pdf_Pages(const QString& pdf, bool layout = false) {
@@ -140,9 +148,7 @@ private Q_SLOTS:
                  QString());
 
         const QString pdf = dir.filePath("report.pdf");
-        QCOMPARE(report::Write_Report(report::Build_Report(folder, "Plant", When, texts), pdf,
-                                      false, texts),
-                 QString());
+        QCOMPARE(Write_Plant_Pdf(folder, pdf), QString());
         QVERIFY(!QFileInfo::exists(QDir(folder).filePath("bin")));
         const QStringList pages = Pdf_Pages(pdf);
         QVERIFY2(!pages.isEmpty(), "pdftotext (poppler-utils) gives no text");
@@ -168,11 +174,8 @@ private Q_SLOTS:
     void demo_plant_pages_stay_as_they_are() {
         QTemporaryDir dir;
         QVERIFY(Copy_Demo(dir.path()));
-        const auto& texts = Built_In_Texts();
         const QString pdf = dir.filePath("report.pdf");
-        QCOMPARE(report::Write_Report(report::Build_Report(dir.path(), "Plant", When, texts), pdf,
-                                      false, texts),
-                 QString());
+        QCOMPARE(Write_Plant_Pdf(dir.path(), pdf), QString());
         const QStringList pages = Pdf_Pages(pdf);
         QVERIFY2(!pages.isEmpty(), "pdftotext (poppler-utils) gives no text");
         const QStringList held =
@@ -237,9 +240,7 @@ private Q_SLOTS:
         QVERIFY(objects ? Write_Large_Project(folder, objects) : Copy_Demo(folder));
         const auto& texts = Built_In_Texts();
         const QString pdf = folder + ".pdf";
-        QCOMPARE(report::Write_Report(report::Build_Report(folder, "Plant", When, texts), pdf,
-                                      false, texts),
-                 QString());
+        QCOMPARE(Write_Plant_Pdf(folder, pdf), QString());
         QSet<QString> headings;
         for (const int id : {2276, 2278, 2279, 1308, 1309, 2284, 1700, 2286})
             headings << texts.Text(id).normalized(QString::NormalizationForm_KC);
@@ -377,9 +378,7 @@ private Q_SLOTS:
         QVERIFY(bench::Write_Largest_Project(dir.path()));
         const auto& texts = Built_In_Texts();
         const QString pdf = dir.filePath("report.pdf");
-        QCOMPARE(report::Write_Report(report::Build_Report(dir.path(), "Plant", When, texts), pdf,
-                                      false, texts),
-                 QString());
+        QCOMPARE(Write_Plant_Pdf(dir.path(), pdf), QString());
         const QStringList pages = Pdf_Pages(pdf);
         QVERIFY(pages.size() > 50);
         const QString text = pages.join(u'\f');
@@ -410,9 +409,7 @@ private Q_SLOTS:
         QCOMPARE(checkout::Save_Checkout(checkout::Saved_Checkout_Path(dir.path()), saved, texts),
                  QString());
         const QString pdf = dir.filePath("report.pdf");
-        QCOMPARE(report::Write_Report(report::Build_Report(dir.path(), "Plant", When, texts), pdf,
-                                      false, texts),
-                 QString());
+        QCOMPARE(Write_Plant_Pdf(dir.path(), pdf), QString());
         const QStringList pages = Pdf_Pages(pdf);
         const QRegularExpression word(QStringLiteral("\\bw(\\d{4})\\b"));
         int next = 0;
