@@ -28,6 +28,19 @@
 #include <QTimer>
 #include <QToolButton>
 
+/// A session started in a program folder of its own, nothing in it yet.
+struct Fresh_Session {
+    Fresh_Session() { app::Start_Session(state, dir.path()); }
+    QTemporaryDir dir;
+    app::Session_State state;
+};
+
+/// The main window of a fresh session, answered by a scripted prompt.
+struct Fresh_Window : Fresh_Session {
+    Scripted_Prompt prompt;
+    app::TFQuillonFirmWare window{state, prompt};
+};
+
 class Test_Main_Window : public QObject {
     Q_OBJECT
 
@@ -65,11 +78,8 @@ private Q_SLOTS:
     }
 
     void buttons_have_one_set_of_distinct_pictures() {
-        QTemporaryDir dir;
-        app::Session_State state;
-        app::Start_Session(state, dir.path());
-        Scripted_Prompt prompt;
-        app::TFQuillonFirmWare window(state, prompt);
+        Fresh_Window fresh;
+        app::TFQuillonFirmWare& window = fresh.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QList<QToolButton*> buttons{window.Btn_Problems,
@@ -104,11 +114,8 @@ private Q_SLOTS:
     // Tab goes through the buttons as the eye reads the window: the header left to right,
     // then the steps from the top.
     void tab_order_follows_the_layout() {
-        QTemporaryDir dir;
-        app::Session_State state;
-        app::Start_Session(state, dir.path());
-        Scripted_Prompt prompt;
-        app::TFQuillonFirmWare window(state, prompt);
+        Fresh_Window fresh;
+        app::TFQuillonFirmWare& window = fresh.window;
         const QList<QToolButton*> expected{window.Btn_Problems,
                                            window.Btn_Data_Area,
                                            window.Btn_Check_Device,
@@ -137,11 +144,8 @@ private Q_SLOTS:
     // room a plain QLabel of that text and font asks for, also after the text, the font or the
     // margins changed.
     void labels_measure_as_plain_labels() {
-        QTemporaryDir dir;
-        app::Session_State state;
-        app::Start_Session(state, dir.path());
-        Scripted_Prompt prompt;
-        app::TFQuillonFirmWare window(state, prompt);
+        Fresh_Window fresh;
+        app::TFQuillonFirmWare& window = fresh.window;
         const auto same_room = [](QLabel* label) {
             QLabel plain(label->text());
             plain.setTextFormat(label->textFormat());
@@ -182,11 +186,8 @@ private Q_SLOTS:
     // padding: each must ask for the size and show the pixels a button under that style sheet
     // does, in every state a user sees.
     void step_buttons_look_as_under_their_padding() {
-        QTemporaryDir dir;
-        app::Session_State state;
-        app::Start_Session(state, dir.path());
-        Scripted_Prompt prompt;
-        app::TFQuillonFirmWare window(state, prompt);
+        Fresh_Window fresh;
+        app::TFQuillonFirmWare& window = fresh.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (QToolButton* step : {window.Btn_New, window.Btn_Prm_Gen, window.Btn_CreateBin}) {
